@@ -1,0 +1,26 @@
+# The PDF library as the imported target qpdf::libqpdf: Debian's package when
+# building natively, the static MinGW build of scripts/deps for Windows.
+if(WIN32)
+  if(DEFINED ENV{SEALMOOR_CACHE})
+    set(_cache "$ENV{SEALMOOR_CACHE}")
+  else()
+    set(_cache "$ENV{HOME}/.cache/sealmoor")
+  endif()
+  set(SEALMOOR_MINGW_PREFIX "${_cache}/mingw-qpdf-${QPDF_VERSION}-jpeg-${JPEG_VERSION}"
+      CACHE PATH "Where scripts/deps installed QPDF and libjpeg-turbo for MinGW")
+  if(NOT EXISTS "${SEALMOOR_MINGW_PREFIX}/lib/libqpdf.a")
+    message(FATAL_ERROR "QPDF for MinGW is missing in ${SEALMOOR_MINGW_PREFIX}: run scripts/deps")
+  endif()
+  find_library(SEALMOOR_MINGW_ZLIB NAMES libz.a z REQUIRED)
+  add_library(qpdf::libqpdf STATIC IMPORTED)
+  set_target_properties(qpdf::libqpdf PROPERTIES
+    IMPORTED_LOCATION "${SEALMOOR_MINGW_PREFIX}/lib/libqpdf.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${SEALMOOR_MINGW_PREFIX}/include"
+    INTERFACE_COMPILE_DEFINITIONS "POINTERHOLDER_TRANSITION=4"
+    INTERFACE_LINK_LIBRARIES "${SEALMOOR_MINGW_PREFIX}/lib/libjpeg.a;${SEALMOOR_MINGW_ZLIB};advapi32;bcrypt")
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf=${QPDF_VERSION})
+  add_library(qpdf::libqpdf ALIAS PkgConfig::QPDF)
+  target_compile_definitions(PkgConfig::QPDF INTERFACE POINTERHOLDER_TRANSITION=4)
+endif()

@@ -1,0 +1,2 @@
+# The Windows-only parts: the class layer, the dialogs and Sealmoor.exe.
+# (Added here as they are built.)

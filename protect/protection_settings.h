@@ -1,0 +1,30 @@
+// The protection settings record and the encryption types.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Item indexes of the Settings dialog's encryption list.
+enum EncryptionType : int32_t {
+    Rc4_128 = 0,
+    Aes_128 = 1,
+    Aes_256 = 2,
+};
+
+// Flags hold the check state read from the Settings dialog: 0 is off, any
+// other value is on.
+struct ProtectionSettings {
+    int32_t preventPrinting;
+    int32_t preventCopying;
+    int32_t preventEditing;
+    int32_t usePermissionPassword;  // box state only; the job goes by permissionPassword
+    int32_t encryptionType;         // an EncryptionType; other values count as Aes_128
+    char permissionPassword[1024];  // empty: none
+};
+
+// Every text handed to or returned by the job lives in buffers of this size.
+constexpr std::size_t kRequestTextSize = 1000;
+constexpr std::size_t kMessageSize = 1000;
+
+// The defaults every run starts with.
+ProtectionSettings DefaultProtectionSettings();

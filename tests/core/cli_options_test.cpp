@@ -1,0 +1,55 @@
+#include "cli/cli_options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CliOptions, ValidCalls) {
+    struct Case {
+        std::vector<std::string> args;
+        int print, copy, edit, encryption;
+        const char* userFile;
+        const char* permissionFile;
+    };
+    const Case cases[] = {
+        {{"in.pdf", "out.pdf"}, 0, 0, 0, Aes_128, "", ""},
+        {{"--encryption", "rc4-128", "in.pdf", "out.pdf"}, 0, 0, 0, Rc4_128, "", ""},
+        {{"in.pdf", "--encryption", "aes-256", "out.pdf", "--no-edit"}, 0, 0, 1, Aes_256, "", ""},
+        {{"--no-print", "--no-copy", "--no-edit", "--user-password-file", "-", "in.pdf", "out.pdf"},
+         1, 1, 1, Aes_128, "-", ""},
+        {{"--permission-password-file", "p.txt", "--user-password-file", "u.txt", "--", "-in.pdf", "out.pdf"},
+         0, 0, 0, Aes_128, "u.txt", "p.txt"},
+    };
+    for (const Case& c : cases) {
+        CliOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseCliOptions(c.args, options, error)) << error;
+        EXPECT_EQ(options.settings.preventPrinting, c.print);
+        EXPECT_EQ(options.settings.preventCopying, c.copy);
+        EXPECT_EQ(options.settings.preventEditing, c.edit);
+        EXPECT_EQ(options.settings.encryptionType, c.encryption);
+        EXPECT_EQ(options.userPasswordFile, c.userFile);
+        EXPECT_EQ(options.permissionPasswordFile, c.permissionFile);
+        EXPECT_EQ(options.target, "out.pdf");
+    }
+}
+
+TEST(CliOptions, UsageErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"in.pdf"},
+        {"in.pdf", "out.pdf", "extra.pdf"},
+        {"--encryption", "aes-192", "in.pdf", "out.pdf"},
+        {"in.pdf", "out.pdf", "--encryption"},
+        {"--password", "secret", "in.pdf", "out.pdf"},
+        {"--user-password-file", "-", "--permission-password-file", "-", "in.pdf", "out.pdf"},
+    };
+    for (const auto& args : cases) {
+        CliOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseCliOptions(args, options, error)) << ::testing::PrintToString(args);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+#include "protect/protect_job.h"
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+
+#include "protect/failure_message.h"
+#include "tests/support/pdf_fixtures.h"
+
+namespace fs = std::filesystem;
+using fixtures::TempFolder;
+
+namespace {
+
+ProtectionSettings Settings(int encryption, bool print = false, bool copy = false, bool edit = false,
+                            const char* permission = "") {
+    ProtectionSettings settings = DefaultProtectionSettings();
+    settings.encryptionType = encryption;
+    settings.preventPrinting = print;
+    settings.preventCopying = copy;
+    settings.preventEditing = edit;
+    std::strcpy(settings.permissionPassword, permission);
+    settings.usePermissionPassword = permission[0] != '\0';
+    return settings;
+}
+
+struct JobResult {
+    int result;
+    std::string message;
+};
+
+JobResult RunJob(const ProtectionSettings& settings, const fs::path& source, const fs::path& target,
+              const std::string& userPassword) {
+    std::string ansiSource, ansiTarget;
+    EXPECT_TRUE(fixtures::AnsiPath(source, ansiSource) && fixtures::AnsiPath(target, ansiTarget));
+    char message[kMessageSize] = "untouched";
+    int result = RunProtectionJob(settings, ansiSource.c_str(), ansiTarget.c_str(), userPassword.c_str(), message);
+    return {result, message};
+}
+
+// What a reader learns when it opens the file with `password`.
+struct Opened {
+    int R = 0, V = 0;
+    QPDF::encryption_method_e method = QPDF::e_none;
+    bool metadataEncrypted = true;
+    bool ownerRights = false;
+    bool print = false, extract = false, accessibility = false, assembly = false;
+    bool annotate = false, form = false, modifyOther = false;
+};
+
+Opened Open(const fs::path& file, const std::string& password) {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(file.u8string().c_str(), password.c_str());
+    Opened o;
+    int P = 0;
+    QPDF::encryption_method_e string_method, file_method;
+    EXPECT_TRUE(pdf.isEncrypted(o.R, P, o.V, o.method, string_method, file_method));
+    QPDFObjectHandle metadata = pdf.getTrailer().getKey("/Encrypt").getKey("/EncryptMetadata");
+    o.metadataEncrypted = !metadata.isBool() || metadata.getBoolValue();
+    o.ownerRights = pdf.ownerPasswordMatched();
+    o.print = pdf.allowPrintHighRes();
+    o.extract = pdf.allowExtractAll();
+    o.accessibility = pdf.allowAccessibility();
+    o.assembly = pdf.allowModifyAssembly();
+    o.annotate = pdf.allowModifyAnnotation();
+    o.form = pdf.allowModifyForm();
+    o.modifyOther = pdf.allowModifyOther();
+    EXPECT_EQ(pdf.getAllPages().size(), 2u);
+    return o;
+}
+
+class ProtectJob : public ::testing::Test {
+protected:
+    void SetUp() override {
+        source = folder / "source.pdf";
+        target = folder / "target.pdf";
+        fixtures::WritePlainPdf(source);
+    }
+    // Only the files the test made: no temporary file is ever left behind.
+    void ExpectFolderHolds(const std::string& list) { EXPECT_EQ(fixtures::ListFolder(folder.path()), list); }
+
+    TempFolder folder;
+    fs::path source, target;
+};
+
+TEST_F(ProtectJob, EncryptionTypesAndRestrictions) {
+    struct Case {
+        int encryption;
+        bool print, copy, edit;
+        int R, V;
+        QPDF::encryption_method_e method;
+        bool metadataEncrypted;
+    };
+    const auto rc4 = QPDF::e_rc4, aes = QPDF::e_aes, aesv3 = QPDF::e_aesv3;
+    const Case cases[] = {
+        {Rc4_128, false, false, false, 4, 4, rc4, false},
+        {Rc4_128, true, false, false, 4, 4, rc4, false},
+        {Rc4_128, true, true, true, 4, 4, rc4, false},
+        {Aes_128, false, false, false, 4, 4, aes, true},
+        {Aes_128, false, true, false, 4, 4, aes, true},
+        {Aes_128, false, false, true, 4, 4, aes, true},
+        {Aes_256, false, false, false, 6, 5, aesv3, true},
+        {Aes_256, true, false, true, 6, 5, aesv3, true},
+        {Aes_256, true, true, true, 6, 5, aesv3, true},
+        // Any value other than 0 and 2 is AES 128-bit.
+        {7, false, true, false, 4, 4, aes, true},
+        {-1, false, false, false, 4, 4, aes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "encryption " << c.encryption << " print/copy/edit prevented "
+                                          << c.print << c.copy << c.edit);
+        JobResult job = RunJob(Settings(c.encryption, c.print, c.copy, c.edit), source, target, "user-pw");
+        ASSERT_EQ(job.result, 1) << job.message;
+        Opened o = Open(target, "user-pw");
+        EXPECT_EQ(o.R, c.R);
+        EXPECT_EQ(o.V, c.V);
+        EXPECT_EQ(o.method, c.method);
+        EXPECT_EQ(o.metadataEncrypted, c.metadataEncrypted);
+        EXPECT_EQ(o.print, !c.print);
+        EXPECT_EQ(o.extract, !c.copy);
+        // The library grants accessibility for revisions 3 and later whatever it
+        // is asked (PDF 2.0 forbids withholding it).
+        EXPECT_TRUE(o.accessibility);
+        EXPECT_EQ(o.assembly, !c.copy);
+        EXPECT_EQ(o.annotate, !c.edit);
+        EXPECT_EQ(o.form, !c.edit);
+        EXPECT_EQ(o.modifyOther, !c.edit);
+        ExpectFolderHolds("source.pdf;target.pdf;");
+    }
+}
+
+TEST_F(ProtectJob, OwnerPassword) {
+    // No restriction, no permission password: the user password is the owner's.
+    ASSERT_EQ(RunJob(Settings(Aes_128), source, target, "user-pw").result, 1);
+    EXPECT_TRUE(Open(target, "user-pw").ownerRights);
+
+    // Restrictions without a permission password: the user gets no owner rights.
+    for (int encryption : {Rc4_128, Aes_128, Aes_256}) {
+        ASSERT_EQ(RunJob(Settings(encryption, true, false, false), source, target, "user-pw").result, 1);
+        Opened o = Open(target, "user-pw");
+        EXPECT_FALSE(o.ownerRights) << encryption;
+        EXPECT_FALSE(o.print) << encryption;
+    }
+
+    // A permission password opens with owner rights; the user password without.
+    ASSERT_EQ(RunJob(Settings(Aes_256, true, true, true, "perm-pw"), source, target, "user-pw").result, 1);
+    EXPECT_FALSE(Open(target, "user-pw").ownerRights);
+    EXPECT_TRUE(Open(target, "perm-pw").ownerRights);
+
+    // The random owner password is long and new each time.
+    ProtectionSettings restricted = Settings(Aes_128, false, true, false);
+    std::set<std::string> seen;
+    for (int i = 0; i < 20; ++i) {
+        std::string owner = ChooseOwnerPassword(restricted, "user-pw");
+        EXPECT_GE(owner.size(), 32u);
+        seen.insert(owner);
+    }
+    EXPECT_EQ(seen.size(), 20u);
+    EXPECT_EQ(ChooseOwnerPassword(Settings(Aes_128, false, true, false, "perm"), "user-pw"), "perm");
+    EXPECT_EQ(ChooseOwnerPassword(Settings(Aes_128), "user-pw"), "user-pw");
+}
+
+TEST_F(ProtectJob, EncryptedSourcesAreRefused) {
+    for (const char* openPassword : {"open-me", ""}) {
+        SCOPED_TRACE(::testing::Message() << "open password '" << openPassword << "'");
+        fs::path locked = folder / "locked.pdf";
+        fixtures::WriteEncryptedPdf(locked, openPassword);
+        JobResult job = RunJob(Settings(Aes_128), locked, target, "user-pw");
+        EXPECT_EQ(job.result, 0);
+        EXPECT_EQ(job.message, kAlreadyProtectedMessage);
+        EXPECT_FALSE(fs::exists(target));
+        ExpectFolderHolds("locked.pdf;source.pdf;");
+    }
+}
+
+TEST_F(ProtectJob, BadSourcesAndTargets) {
+    fixtures::WriteBytes(folder / "notes.pdf", "These are plain notes, not a PDF.\n");
+    std::string whole = fixtures::ReadBytes(source);
+    fixtures::WriteBytes(folder / "damaged.pdf", whole.substr(0, 200));
+    fs::create_directory(folder / "folder.pdf");
+
+    struct Case {
+        const char* source;
+        const char* target;
+        std::string message;  // empty: any pass-through "Error: " text
+    };
+    const Case cases[] = {
+        {"missing.pdf", "target.pdf", kSourceNotFoundMessage},
+        {"notes.pdf", "target.pdf", ""},
+        {"damaged.pdf", "target.pdf", ""},
+        {"source.pdf", "no-such-folder/target.pdf", kTargetNotWritableMessage},
+        {"source.pdf", "folder.pdf", kTargetNotWritableMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.source << " -> " << c.target);
+        JobResult job = RunJob(Settings(Aes_128), folder / c.source, folder / c.target, "user-pw");
+        EXPECT_EQ(job.result, 0);
+        if (c.message.empty()) {
+            EXPECT_EQ(job.message.rfind("Error: ", 0), 0u) << job.message;
+            EXPECT_EQ(job.message.find("~sealmoor"), std::string::npos) << job.message;
+        } else {
+            EXPECT_EQ(job.message, c.message);
+        }
+        EXPECT_FALSE(fs::exists(folder / "target.pdf"));
+        ExpectFolderHolds("damaged.pdf;folder.pdf;notes.pdf;source.pdf;");
+    }
+}
+
+TEST_F(ProtectJob, FailureKeepsAnExistingTargetByteForByte) {
+    const std::string old = "%PDF-1.4 the user's earlier file\n";
+    fixtures::WriteBytes(target, old);
+    fixtures::WriteBytes(folder / "damaged.pdf", "%PDF-1.7\n1 0 obj <<");
+    EXPECT_EQ(RunJob(Settings(Aes_128), folder / "damaged.pdf", target, "user-pw").result, 0);
+    EXPECT_EQ(fixtures::ReadBytes(target), old);
+
+    // A read-only target cannot be replaced.
+    fs::permissions(target, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    JobResult job = RunJob(Settings(Aes_128), source, target, "user-pw");
+    EXPECT_EQ(job.result, 0);
+    EXPECT_EQ(job.message, kTargetNotWritableMessage);
+    EXPECT_EQ(fixtures::ReadBytes(target), old);
+    ExpectFolderHolds("damaged.pdf;source.pdf;target.pdf;");
+
+    // A writable one is replaced by the protected copy.
+    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_EQ(RunJob(Settings(Aes_128), source, target, "user-pw").result, 1);
+    EXPECT_EQ(Open(target, "user-pw").R, 4);
+}
+
+TEST_F(ProtectJob, NonAsciiNamesAndPasswords) {
+    std::string ansiCheck;
+    if (!fixtures::Ansi("R\xC3\xA9sum\xC3\xA9 \xE2\x80\x93 M\xC3\xA4rz", ansiCheck)) {
+        GTEST_SKIP() << "the ANSI code page cannot hold the test's names";
+    }
+    fs::path namedSource = folder / "R\xC3\xA9sum\xC3\xA9 \xE2\x80\x93 M\xC3\xA4rz.pdf";
+    fs::path namedTarget = folder / "R\xC3\xA9sum\xC3\xA9 \xE2\x80\x93 M\xC3\xA4rz_protected.pdf";
+    fixtures::WritePlainPdf(namedSource);
+
+    const std::string utf8Password = "P\xC3\xA4ssw\xC3\xB6rd";  // "Pässwörd"
+    std::string ansiPassword;
+    ASSERT_TRUE(fixtures::Ansi(utf8Password, ansiPassword));
+    for (int encryption : {Rc4_128, Aes_128, Aes_256}) {
+        SCOPED_TRACE(encryption);
+        JobResult job = RunJob(Settings(encryption), namedSource, namedTarget, ansiPassword);
+        ASSERT_EQ(job.result, 1) << job.message;
+        // UTF-8 for AES 256-bit, PDFDocEncoding (here equal to Latin-1) for the others.
+        std::string stored;
+        ASSERT_TRUE(EncodePassword(ansiPassword.c_str(), encryption == Aes_256, stored));
+        EXPECT_EQ(stored, encryption == Aes_256 ? utf8Password : std::string("P\xE4ssw\xF6rd"));
+        EXPECT_TRUE(Open(namedTarget, stored).ownerRights);
+    }
+
+    // AES 256-bit keeps the first 127 bytes, as readers do.
+    std::string longPassword(200, 'k');
+    std::string stored;
+    ASSERT_TRUE(EncodePassword(longPassword.c_str(), true, stored));
+    EXPECT_EQ(stored, std::string(127, 'k'));
+    ASSERT_TRUE(EncodePassword(longPassword.c_str(), false, stored));
+    EXPECT_EQ(stored, longPassword);
+}
+
+TEST_F(ProtectJob, PasswordTheOlderEncryptionsCannotHold) {
+    std::string ansiPassword;
+    if (!fixtures::Ansi("\xE5\xAF\x86\xE7\xA0\x81", ansiPassword)) {  // two CJK characters
+        GTEST_SKIP() << "the ANSI code page cannot hold the password";
+    }
+    for (int encryption : {Rc4_128, Aes_128}) {
+        JobResult job = RunJob(Settings(encryption), source, target, ansiPassword);
+        EXPECT_EQ(job.result, 0);
+        EXPECT_EQ(job.message, kPasswordNotEncodableMessage);
+        EXPECT_FALSE(fs::exists(target));
+    }
+    ASSERT_EQ(RunJob(Settings(Aes_256), source, target, ansiPassword).result, 1);
+    EXPECT_TRUE(Open(target, "\xE5\xAF\x86\xE7\xA0\x81").ownerRights);
+}
+
+}  // namespace

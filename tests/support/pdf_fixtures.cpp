@@ -1,0 +1,101 @@
+#include "tests/support/pdf_fixtures.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "protect/platform_files.h"
+
+namespace fs = std::filesystem;
+
+namespace fixtures {
+
+TempFolder::TempFolder() {
+    std::random_device device;
+    path_ = fs::temp_directory_path() / ("sealmoor-test-" + std::to_string(device()) + std::to_string(device()));
+    fs::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    // Read-only files made by a test must not keep the folder alive.
+    for (auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
+        fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(path_, ignored);
+}
+
+fs::path TempFolder::operator/(const std::string& name) const { return path_ / fs::u8path(name); }
+
+namespace {
+
+void AddPages(QPDF& pdf, int pages) {
+    QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    QPDFPageDocumentHelper helper(pdf);
+    for (int i = 1; i <= pages; ++i) {
+        std::string text = "BT /F1 24 Tf 72 720 Td (Sealmoor test page " + std::to_string(i) + ") Tj ET";
+        QPDFObjectHandle contents = QPDFObjectHandle::newStream(&pdf, text);
+        QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /Font << >> >>");
+        resources.getKey("/Font").replaceKey("/F1", font);
+        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+            "<< /Type /Page /MediaBox [0 0 612 792] >>"));
+        page.replaceKey("/Contents", contents);
+        page.replaceKey("/Resources", resources);
+        helper.addPage(QPDFPageObjectHelper(page), false);
+    }
+}
+
+}  // namespace
+
+void WritePlainPdf(const fs::path& file, int pages) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    AddPages(pdf, pages);
+    QPDFWriter writer(pdf, file.u8string().c_str());
+    writer.setStaticID(true);
+    writer.write();
+}
+
+void WriteEncryptedPdf(const fs::path& file, const std::string& userPassword) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    AddPages(pdf, 1);
+    QPDFWriter writer(pdf, file.u8string().c_str());
+    writer.setR4EncryptionParametersInsecure(userPassword.c_str(), "author-owner", true, false, true, false,
+                                             false, false, qpdf_r3p_none, true, true);
+    writer.write();
+}
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + file.u8string());
+}
+
+bool Ansi(const std::string& utf8, std::string& ansi) { return Utf8ToAnsi(utf8, ansi); }
+
+bool AnsiPath(const fs::path& file, std::string& ansi) { return Utf8ToAnsi(file.u8string(), ansi); }
+
+std::string ListFolder(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().u8string());
+    std::sort(names.begin(), names.end());
+    std::string list;
+    for (auto& name : names) list += name + ";";
+    return list;
+}
+
+}  // namespace fixtures

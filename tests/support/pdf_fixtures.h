@@ -1,0 +1,43 @@
+// Small PDFs and folders made at run time for the tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace fixtures {
+
+// A folder of its own, removed with everything in it at the end of the test.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    // Path of `name` (UTF-8) inside the folder.
+    std::filesystem::path operator/(const std::string& name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// Writes a plain PDF with `pages` pages, each with its own text.
+void WritePlainPdf(const std::filesystem::path& file, int pages = 2);
+
+// Writes an AES 128-bit encrypted PDF; `userPassword` may be empty (then it
+// opens without a password but carries restrictions).
+void WriteEncryptedPdf(const std::filesystem::path& file, const std::string& userPassword);
+
+std::string ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+
+// The path as the job takes it: text in the ANSI code page. False when that
+// code page cannot hold it.
+bool AnsiPath(const std::filesystem::path& file, std::string& ansi);
+// A UTF-8 text in the ANSI code page (the test is skipped by the caller when false).
+bool Ansi(const std::string& utf8, std::string& ansi);
+
+// Names of files in `folder` (UTF-8), sorted.
+std::string ListFolder(const std::filesystem::path& folder);
+
+}  // namespace fixtures
