@@ -1,2 +1,6 @@
-# The Windows-only parts: the class layer, the dialogs and Sealmoor.exe.
-# (Added here as they are built.)
+# The Windows-only parts: the class layer, the desktop calls, the resources,
+# the main dialog and Sealmoor.exe.
+add_subdirectory(classlib)
+add_subdirectory(desktop)
+add_subdirectory(res)
+add_subdirectory(app)

@@ -1,0 +1,64 @@
+#include "classlib/app.h"
+
+namespace {
+
+CWinApp* theApp = nullptr;
+
+std::string ProgramName() {
+    char path[MAX_PATH] = "";
+    ::GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string name = path;
+    std::string::size_type slash = name.find_last_of("\\/");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    std::string::size_type dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return name;
+}
+
+}  // namespace
+
+CWinApp::CWinApp(const char* appName) : appName_(appName != nullptr ? appName : ProgramName()) { theApp = this; }
+
+CWinApp::~CWinApp() {
+    if (theApp == this) theApp = nullptr;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::Run() {
+    MSG msg;
+    BOOL got;
+    while ((got = ::GetMessageA(&msg, nullptr, 0, 0)) != 0 && got != -1) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    exitCode_ = got == 0 ? static_cast<int>(msg.wParam) : -1;
+    return ExitInstance();
+}
+
+int CWinApp::ExitInstance() { return exitCode_; }
+
+void CWinApp::OnHelp() {}
+
+CWinApp* AfxGetApp() { return theApp; }
+
+CWnd* AfxGetMainWnd() { return theApp != nullptr ? theApp->m_pMainWnd : nullptr; }
+
+const char* AfxGetAppName() {
+    if (theApp != nullptr) return theApp->AppName();
+    static const std::string name = ProgramName();
+    return name.c_str();
+}
+
+HINSTANCE AfxGetInstanceHandle() { return ::GetModuleHandleA(nullptr); }
+
+int AfxWinMain() {
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr) return -1;
+    try {
+        if (!app->InitInstance()) return app->ExitInstance();
+        return app->Run();
+    } catch (...) {
+        return -1;
+    }
+}

@@ -1,0 +1,56 @@
+#include "classlib/gdi.h"
+
+#include <cstring>
+
+#include "classlib/wnd.h"
+
+CFont& CFont::operator=(CFont&& other) noexcept {
+    if (this != &other) {
+        DeleteObject();
+        m_hObject = other.m_hObject;
+        other.m_hObject = nullptr;
+    }
+    return *this;
+}
+
+BOOL CFont::CreateFontIndirect(const LOGFONTA* logFont) {
+    DeleteObject();
+    m_hObject = ::CreateFontIndirectA(logFont);
+    return m_hObject != nullptr;
+}
+
+BOOL CFont::CreateFont(int height, int weight, BOOL italic, BOOL underline, const char* face) {
+    LOGFONTA logFont{};
+    logFont.lfHeight = height;
+    logFont.lfWeight = weight;
+    logFont.lfItalic = static_cast<BYTE>(italic ? 1 : 0);
+    logFont.lfUnderline = static_cast<BYTE>(underline ? 1 : 0);
+    logFont.lfCharSet = DEFAULT_CHARSET;
+    logFont.lfQuality = DEFAULT_QUALITY;
+    std::strncpy(logFont.lfFaceName, face, LF_FACESIZE - 1);
+    return CreateFontIndirect(&logFont);
+}
+
+BOOL CFont::DeleteObject() {
+    if (m_hObject == nullptr) return FALSE;
+    ::DeleteObject(m_hObject);
+    m_hObject = nullptr;
+    return TRUE;
+}
+
+HGDIOBJ CDC::SelectObject(HGDIOBJ object) {
+    if (savedState_ == 0) savedState_ = ::SaveDC(m_hDC);
+    return ::SelectObject(m_hDC, object);
+}
+
+void CDC::RestoreSelections() {
+    if (savedState_ != 0 && m_hDC != nullptr) ::RestoreDC(m_hDC, savedState_);
+    savedState_ = 0;
+}
+
+CPaintDC::CPaintDC(CWnd* wnd) : hWnd_(wnd->m_hWnd) { m_hDC = ::BeginPaint(hWnd_, &m_ps); }
+
+CPaintDC::~CPaintDC() {
+    RestoreSelections();
+    ::EndPaint(hWnd_, &m_ps);
+}

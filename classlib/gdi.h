@@ -1,0 +1,64 @@
+// GDI objects and device contexts, each owning its handle.
+#pragma once
+
+#include <windows.h>
+
+class CWnd;
+
+// A font that the object creates and deletes.
+class CFont {
+public:
+    CFont() = default;
+    ~CFont() { DeleteObject(); }
+    CFont(const CFont&) = delete;
+    CFont& operator=(const CFont&) = delete;
+    CFont(CFont&& other) noexcept : m_hObject(other.m_hObject) { other.m_hObject = nullptr; }
+    CFont& operator=(CFont&& other) noexcept;
+
+    BOOL CreateFontIndirect(const LOGFONTA* logFont);
+    // Height in pixels, weight (FW_*), the face name and the flags.
+    BOOL CreateFont(int height, int weight, BOOL italic, BOOL underline, const char* face);
+    BOOL DeleteObject();
+    operator HFONT() const { return m_hObject; }
+    HFONT GetSafeHandle() const { return m_hObject; }
+
+private:
+    HFONT m_hObject = nullptr;
+};
+
+// A device context that someone else owns; the derived classes own theirs.
+// Objects selected through SelectObject are put back when it ends.
+class CDC {
+public:
+    explicit CDC(HDC dc = nullptr) : m_hDC(dc) {}
+    virtual ~CDC() { RestoreSelections(); }
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    HGDIOBJ SelectObject(HGDIOBJ object);
+    COLORREF SetTextColor(COLORREF colour) { return ::SetTextColor(m_hDC, colour); }
+    COLORREF SetBkColor(COLORREF colour) { return ::SetBkColor(m_hDC, colour); }
+    int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
+    BOOL DrawIcon(int x, int y, HICON icon) { return ::DrawIcon(m_hDC, x, y, icon); }
+    operator HDC() const { return m_hDC; }
+
+    HDC m_hDC;
+
+protected:
+    void RestoreSelections();
+
+private:
+    int savedState_ = 0;
+};
+
+// The device context of one WM_PAINT: BeginPaint here, EndPaint at the end.
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(CWnd* wnd);
+    ~CPaintDC() override;
+
+    PAINTSTRUCT m_ps{};
+
+private:
+    HWND hWnd_;
+};

@@ -1,0 +1,36 @@
+// Worker threads.
+#pragma once
+
+#include <windows.h>
+
+using AFX_THREADPROC = UINT (*)(LPVOID);
+
+// A running thread. Started by AfxBeginThread, it deletes itself when its
+// procedure returns (unless m_bAutoDelete is cleared before it starts).
+class CWinThread {
+public:
+    ~CWinThread();
+    CWinThread(const CWinThread&) = delete;
+    CWinThread& operator=(const CWinThread&) = delete;
+
+    DWORD ResumeThread();
+
+    HANDLE m_hThread = nullptr;
+    DWORD m_nThreadID = 0;
+    BOOL m_bAutoDelete = TRUE;
+
+private:
+    CWinThread(AFX_THREADPROC proc, LPVOID param) : proc_(proc), param_(param) {}
+    static unsigned __stdcall Entry(void* thread);
+
+    AFX_THREADPROC proc_;
+    LPVOID param_;
+
+    friend CWinThread* AfxBeginThread(AFX_THREADPROC, LPVOID, int, UINT, DWORD, LPSECURITY_ATTRIBUTES);
+};
+
+// Starts `proc(param)` on a new thread; nullptr when no thread could be made.
+// With CREATE_SUSPENDED in `createFlags` it waits for ResumeThread.
+CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority = THREAD_PRIORITY_NORMAL,
+                           UINT stackSize = 0, DWORD createFlags = 0,
+                           LPSECURITY_ATTRIBUTES security = nullptr);

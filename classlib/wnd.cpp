@@ -1,0 +1,253 @@
+#include "classlib/wnd.h"
+
+#include "classlib/app.h"
+
+namespace {
+
+// The window property that leads from a window to its CWnd.
+const char kObjectProperty[] = "classlib.CWnd";
+
+}  // namespace
+
+BOOL CCmdTarget::OnWndMsg(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+
+CWnd::~CWnd() {
+    if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) UnsubclassWindow();
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
+    if (hWnd == nullptr) return nullptr;
+    return static_cast<CWnd*>(::GetPropA(hWnd, kObjectProperty));
+}
+
+BOOL CWnd::SubclassWindow(HWND hWnd) {
+    if (m_hWnd != nullptr || hWnd == nullptr || FromHandlePermanent(hWnd) != nullptr) return FALSE;
+    if (!::SetPropA(hWnd, kObjectProperty, this)) return FALSE;
+    m_hWnd = hWnd;
+    oldWndProc_ = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StdWndProc)));
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
+    if (parent == nullptr) return FALSE;
+    return SubclassWindow(::GetDlgItem(parent->m_hWnd, static_cast<int>(id)));
+}
+
+HWND CWnd::UnsubclassWindow() {
+    HWND hWnd = m_hWnd;
+    if (hWnd == nullptr) return nullptr;
+    if (oldWndProc_ != nullptr) {
+        ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldWndProc_));
+    }
+    ::RemovePropA(hWnd, kObjectProperty);
+    oldWndProc_ = nullptr;
+    m_hWnd = nullptr;
+    return hWnd;
+}
+
+LRESULT CALLBACK CWnd::StdWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* wnd = FromHandlePermanent(hWnd);
+    if (wnd == nullptr) return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    LRESULT result = 0;
+    CurrentMessage saved = wnd->current_;
+    wnd->current_ = {message, wParam, lParam};
+    try {
+        result = wnd->WindowProc(message, wParam, lParam);
+    } catch (...) {
+        // A handler failed; the message counts as handled rather than let
+        // the exception unwind through the system's frames.
+        result = 0;
+    }
+    wnd->current_ = saved;
+    if (message == WM_NCDESTROY) {
+        // The window is gone: the object lives on without it.
+        ::RemovePropA(hWnd, kObjectProperty);
+        wnd->oldWndProc_ = nullptr;
+        wnd->m_hWnd = nullptr;
+        wnd->PostNcDestroy();
+    }
+    return result;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    // A control's notification goes to the control's own object first.
+    if (message == WM_COMMAND && lParam != 0 &&
+        ReflectChildNotify(reinterpret_cast<HWND>(lParam), message, wParam, lParam, &result)) {
+        return result;
+    }
+    if (OnWndMsg(message, wParam, lParam, &result)) return result;
+    return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (oldWndProc_ != nullptr) return ::CallWindowProcA(oldWndProc_, m_hWnd, message, wParam, lParam);
+    return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::Default() { return DefWindowProc(current_.message, current_.wParam, current_.lParam); }
+
+BOOL CWnd::ReflectChildNotify(HWND child, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    CWnd* control = FromHandlePermanent(child);
+    if (control == nullptr || control == this) return FALSE;
+    return control->OnChildNotify(message, wParam, lParam, result);
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    return OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, result);
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    // Without an OnCtlColor of its own, a window still lets its children
+    // choose their colours.
+    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+        return ReflectChildNotify(reinterpret_cast<HWND>(lParam), message, wParam, lParam, result);
+    }
+    return CCmdTarget::OnWndMsg(message, wParam, lParam, result);
+}
+
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnPaint() { Default(); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+BOOL CWnd::OnEraseBkgnd(HDC) { return static_cast<BOOL>(Default()); }
+void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
+HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
+void CWnd::OnDropFiles(HDROP) { Default(); }
+
+HBRUSH CWnd::OnCtlColor(HDC, CWnd*, UINT) {
+    LRESULT result = 0;
+    if (ReflectChildNotify(reinterpret_cast<HWND>(current_.lParam), current_.message, current_.wParam,
+                           current_.lParam, &result)) {
+        return reinterpret_cast<HBRUSH>(result);
+    }
+    return reinterpret_cast<HBRUSH>(Default());
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return ::SendMessageA(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return ::PostMessageA(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) { return ::EnableWindow(m_hWnd, enable); }
+BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
+void CWnd::SetWindowText(const char* text) { ::SetWindowTextA(m_hWnd, text); }
+int CWnd::GetWindowText(char* buffer, int size) const { return ::GetWindowTextA(m_hWnd, buffer, size); }
+
+int CWnd::GetDlgItemText(int id, char* buffer, int size) const {
+    return static_cast<int>(::GetDlgItemTextA(m_hWnd, id, buffer, size));
+}
+
+HWND CWnd::GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
+HMENU CWnd::GetSystemMenu(BOOL revert) const { return ::GetSystemMenu(m_hWnd, revert); }
+
+HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+}
+
+void CWnd::DragAcceptFiles(BOOL accept) { ::DragAcceptFiles(m_hWnd, accept); }
+
+int CWnd::MessageBox(const char* text, const char* caption, UINT type) const {
+    return ::MessageBoxA(m_hWnd, text, caption != nullptr ? caption : AfxGetAppName(), type);
+}
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
+    if (control.m_hWnd == nullptr) control.SubclassDlgItem(static_cast<UINT>(id), dx->m_pDlgWnd);
+}
+
+HBITMAP CStatic::SetBitmap(HBITMAP bitmap) {
+    return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+}
+
+HBITMAP CStatic::GetBitmap() const {
+    return reinterpret_cast<HBITMAP>(SendMessage(STM_GETIMAGE, IMAGE_BITMAP, 0));
+}
+
+void CEdit::SetLimitText(UINT limit) { SendMessage(EM_LIMITTEXT, limit, 0); }
+void CEdit::SetSel(int start, int end) { SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end); }
+
+int CComboBox::AddString(const char* text) {
+    return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+}
+int CComboBox::GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
+int CComboBox::SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
+int CComboBox::GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : templateId_(templateId), parent_(parent) {}
+
+CDialog::~CDialog() = default;
+
+INT_PTR CDialog::DoModal() {
+    // Without a parent, a dialog is modal to the application's main window.
+    HWND owner = parent_ != nullptr ? parent_->m_hWnd : nullptr;
+    CWnd* mainWnd = AfxGetMainWnd();
+    if (owner == nullptr && mainWnd != nullptr && mainWnd != this && ::IsWindow(mainWnd->m_hWnd)) {
+        owner = mainWnd->m_hWnd;
+    }
+    return ::DialogBoxParamA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(templateId_), owner,
+                             &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+// The dialog's own procedure sees only WM_INITDIALOG: from then on the window
+// is subclassed, and everything passes through WindowProc first.
+INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_INITDIALOG) return FALSE;
+    CDialog* dialog = reinterpret_cast<CDialog*>(lParam);
+    if (dialog == nullptr || !dialog->SubclassWindow(hWnd)) return TRUE;
+    dialog->current_ = {message, wParam, lParam};
+    try {
+        return dialog->OnInitDialog();
+    } catch (...) {
+        return TRUE;
+    }
+}
+
+void CDialog::EndDialog(int result) { ::EndDialog(m_hWnd, result); }
+
+void CDialog::NextDlgCtrl(HWND control) {
+    SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+    CDataExchange dx(this, saveAndValidate);
+    DoDataExchange(&dx);
+    return TRUE;
+}
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+void CDialog::OnOK() {
+    UpdateData(TRUE);
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message == WM_COMMAND && HIWORD(wParam) == 0) {
+        if (LOWORD(wParam) == IDOK) {
+            OnOK();
+            *result = 0;
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            OnCancel();
+            *result = 0;
+            return TRUE;
+        }
+        // Commands no window takes go to the application.
+        CCmdTarget* app = AfxGetApp();
+        if (app != nullptr && app->OnWndMsg(message, wParam, lParam, result)) return TRUE;
+    }
+    return CWnd::OnWndMsg(message, wParam, lParam, result);
+}
