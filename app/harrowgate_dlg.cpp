@@ -1,0 +1,192 @@
+#include "app/harrowgate_dlg.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/build_settings.h"
+#include "app/protect_checks.h"
+#include "classlib/app.h"
+#include "classlib/cstring.h"
+#include "classlib/thread.h"
+#include "desktop/web_page.h"
+#include "desktop/windows_version.h"
+
+namespace {
+
+const char kCaption[] = "Sealmoor";
+const char kSourcePlaceholder[] = "<Drop your PDF file or select using Browse button>";
+// Typing in the target field stops here; texts the program puts there do not.
+constexpr UINT kTargetTypingLimit = 256;
+
+const char kNeedsVistaMessage[] = "Sorry!!! This software works on Vista and higher Windows versions only.";
+
+struct CheckMessage {
+    RequestProblem problem;
+    const char* text;  // with %s for the target path where it names it
+    UINT style;
+};
+
+const CheckMessage kCheckMessages[] = {
+    {RequestProblem::NoSource, "Please select the Source PDF file", MB_OK | MB_ICONINFORMATION},
+    {RequestProblem::NoTarget, "Please specify the valid name for Target PDF file", MB_OK | MB_ICONINFORMATION},
+    {RequestProblem::NoPassword, "Please enter the User Password", MB_OK | MB_ICONINFORMATION},
+    {RequestProblem::PasswordTooLong,
+     "This edition supports a User Password of up to 8 characters.\n\n"
+     "Do you want to get the PRO version for longer passwords?",
+     MB_YESNO | MB_ICONINFORMATION},
+    {RequestProblem::SameFile,
+     "You have specified Same name for both source & target PDF file. \n\n"
+     "Kindly specify different name for target file & try again",
+     MB_OK | MB_ICONWARNING},
+    {RequestProblem::SourceMissing,
+     "Specified 'Source PDF File' does not exist. Make sure you have specified correct File path",
+     MB_OK | MB_ICONWARNING},
+    {RequestProblem::TargetInUse,
+     "Unable to create target PDF file [%s]. \n\n"
+     "Please make sure the file is not opened by another application or specify different file name",
+     MB_OK | MB_ICONWARNING},
+    {RequestProblem::TargetNotCreatable,
+     "Unable to create target PDF file [%s]. \n\n"
+     "Please make sure target folder exists and you have proper permissions.\n\n"
+     "If the problem persists try specifying different target file location or try running this "
+     "application as Administrator.",
+     MB_OK | MB_ICONWARNING},
+};
+
+const CheckMessage& MessageFor(RequestProblem problem) {
+    for (const CheckMessage& message : kCheckMessages) {
+        if (message.problem == problem) return message;
+    }
+    return kCheckMessages[0];
+}
+
+}  // namespace
+
+CHarrowgateDlg::CHarrowgateDlg(CWnd* parent)
+    : CDialog(IDD_HARROWGATE_DIALOG, parent),
+      settings(DefaultProtectionSettings()),
+      sourcePath(),
+      targetPath(),
+      userPassword(),
+      appIcon(::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME))),
+      jobSettings(DefaultProtectionSettings()) {}
+
+void CHarrowgateDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_TARGET_EDIT, targetEdit);
+    DDX_Control(dx, IDC_SOURCE_EDIT, sourceEdit);
+    DDX_Control(dx, IDC_UPGRADE_LINK, upgradeLink);
+    DDX_Control(dx, IDC_ABOUT_LINK, aboutLink);
+    DDX_Control(dx, IDOK, protectButton);
+    DDX_Control(dx, IDC_BROWSE_SOURCE, browseSourceButton);
+    DDX_Control(dx, IDC_NEW_VERSION_LINK, newVersionLink);
+    DDX_Control(dx, IDC_SETTINGS, settingsButton);
+    DDX_Control(dx, IDC_BROWSE_TARGET, browseTargetButton);
+    DDX_Control(dx, IDC_BANNER, bannerStatic);
+    DDX_Control(dx, IDC_LIMIT_NOTE_LINK, limitNoteLink);
+}
+
+BEGIN_MESSAGE_MAP(CHarrowgateDlg, CDialog)
+    ON_WM_SYSCOMMAND()
+    ON_WM_QUERYDRAGICON()
+    ON_BN_CLICKED(IDOK, OnProtectPdfFile)
+    ON_MESSAGE(WM_LINKCLICKED, OnLinkClicked)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+BOOL CHarrowgateDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    HMENU systemMenu = GetSystemMenu(FALSE);
+    if (systemMenu != nullptr) {
+        CString aboutText;
+        aboutText.LoadString(IDS_ABOUTBOX);
+        if (!aboutText.IsEmpty()) {
+            ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
+            ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutText);
+        }
+    }
+
+    if (!IsWindowsAtLeast(6, 0, 0)) {
+        ShowMessage(kNeedsVistaMessage, MB_OK | MB_ICONWARNING);
+        ::ExitProcess(0);
+    }
+
+    // Start the random generator for the background grain and button faces.
+    std::srand(static_cast<unsigned>(::GetTickCount64() & 0xFFFFFFFFu));
+
+    SetIcon(appIcon, TRUE);
+    SetIcon(appIcon, FALSE);
+
+    settings = DefaultProtectionSettings();
+
+    DragAcceptFiles(TRUE);
+
+    targetEdit.SetWindowText("");
+    targetEdit.SetLimitText(kTargetTypingLimit);
+    sourceEdit.SetWindowText(kSourcePlaceholder);
+    ::SetDlgItemTextA(m_hWnd, IDC_PASSWORD_EDIT, "");
+
+    // Through the dialog manager, which also selects the placeholder so that
+    // typing replaces it.
+    NextDlgCtrl(sourceEdit.m_hWnd);
+
+    return FALSE;
+}
+
+void CHarrowgateDlg::OnCancel() {
+    if (jobRunning.load()) return;
+    CDialog::OnCancel();
+}
+
+// Runs for every system-menu command, the About entry among them.
+void CHarrowgateDlg::OnSysCommand(UINT id, LPARAM lParam) {
+    if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+        RunAboutDialog();
+        return;
+    }
+    CDialog::OnSysCommand(id, lParam);
+}
+
+HCURSOR CHarrowgateDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(appIcon); }
+
+LRESULT CHarrowgateDlg::OnLinkClicked(WPARAM wParam, LPARAM) {
+    if (wParam == IDC_ABOUT_LINK) RunAboutDialog();
+    return 0;
+}
+
+void CHarrowgateDlg::OnDestroy() { CDialog::OnDestroy(); }
+
+// The About dialog comes with its own template; until then the entry and
+// the link open nothing.
+void CHarrowgateDlg::RunAboutDialog() {}
+
+int CHarrowgateDlg::ShowMessage(const char* text, UINT style) const { return MessageBox(text, kCaption, style); }
+
+// The Protect PDF File button, and Enter in any of the fields.
+void CHarrowgateDlg::OnProtectPdfFile() {
+    GetDlgItemText(IDC_SOURCE_EDIT, sourcePath, sizeof sourcePath);
+    GetDlgItemText(IDC_TARGET_EDIT, targetPath, sizeof targetPath);
+    GetDlgItemText(IDC_PASSWORD_EDIT, userPassword, sizeof userPassword);
+
+    RequestProblem problem = CheckProtectRequest(sourcePath, targetPath, userPassword);
+    if (problem == RequestProblem::None) problem = ProbeTargetFile(targetPath);
+    if (problem != RequestProblem::None) {
+        const CheckMessage& message = MessageFor(problem);
+        if (problem == RequestProblem::TargetInUse || problem == RequestProblem::TargetNotCreatable) {
+            char text[kMessageSize];
+            std::snprintf(text, sizeof text, message.text, targetPath);
+            ShowMessage(text, message.style);
+        } else if (ShowMessage(message.text, message.style) == IDYES) {
+            OpenWebPage(kUpgradePageAddress);
+        }
+        return;
+    }
+
+    jobSettings = settings;
+    jobRunning.store(true);
+    if (AfxBeginThread(ProtectWorkerProc, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr) == nullptr) {
+        jobRunning.store(false);
+    }
+}

@@ -1,0 +1,78 @@
+// The main dialog: the request fields, the Protect command and its worker.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "classlib/gdi.h"
+#include "classlib/wnd.h"
+#include "protect/protection_settings.h"
+#include "res/resource.h"
+
+// Sent by a hyperlink label in notify mode to its parent, with its control id.
+constexpr UINT WM_LINKCLICKED = WM_USER + 101;
+
+UINT ProtectWorkerProc(LPVOID dialog);
+
+class CHarrowgateDlg : public CDialog {
+public:
+    explicit CHarrowgateDlg(CWnd* parent = nullptr);
+
+    // The protection job on the settings taken when the job was started.
+    // Returns 1 when the target was written, else 0 with the user message
+    // in `message` (kMessageSize bytes).
+    int ProtectPdfFile(const char* source, const char* target, const char* userPassword, char* message);
+
+    // True from the start of a job until its worker is done with the dialog.
+    bool IsJobRunning() const { return jobRunning.load(); }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    // Esc, the close box and Close in the system menu: refused while a job
+    // runs, since the worker still uses the dialog.
+    void OnCancel() override;
+
+    void OnSysCommand(UINT id, LPARAM lParam);
+    HCURSOR OnQueryDragIcon();
+    void OnProtectPdfFile();
+    LRESULT OnLinkClicked(WPARAM wParam, LPARAM lParam);
+    void OnDestroy();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void RunAboutDialog();
+    // Shows a box owned by the dialog with the program's caption.
+    int ShowMessage(const char* text, UINT style) const;
+
+    CFont linkFont;
+    CFont newVersionLinkFont;
+    ProtectionSettings settings;
+    char sourcePath[kRequestTextSize];
+    char targetPath[kRequestTextSize];
+    char userPassword[kRequestTextSize];
+    CEdit targetEdit;
+    CEdit sourceEdit;
+    HICON appIcon;
+    CStatic upgradeLink;
+    CStatic aboutLink;
+    CStatic limitNoteLink;
+    int32_t layoutReady = 0;
+    int32_t relayoutInProgress = 0;
+    uint32_t finishedJobCount = 0;
+    CStatic bannerStatic;
+    uint32_t bannerWidth = 0;
+    uint32_t bannerHeight = 0;
+    CButton protectButton;
+    CButton browseSourceButton;
+    CStatic newVersionLink;
+    CButton settingsButton;
+    CButton browseTargetButton;
+    // The settings the running job uses: copied when it starts, so that the
+    // Settings dialog can change `settings` meanwhile.
+    ProtectionSettings jobSettings;
+    std::atomic<bool> jobRunning{false};
+
+    friend UINT ProtectWorkerProc(LPVOID dialog);
+};

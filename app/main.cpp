@@ -1,0 +1,8 @@
+// Sealmoor.exe: the application object and the program's entry.
+#include <windows.h>
+
+#include "app/harrowgate_app.h"
+
+CHarrowgateApp theApp;
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return AfxWinMain(); }

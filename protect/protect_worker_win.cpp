@@ -1,0 +1,69 @@
+// The worker of the main dialog. It is built with the dialog (app/), whose
+// members it uses.
+#include "protect/protect_worker.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "app/build_settings.h"
+#include "app/harrowgate_dlg.h"
+#include "desktop/web_page.h"
+#include "protect/protect_job.h"
+
+namespace {
+
+const char kCaption[] = "Sealmoor";
+const char kLongSuccessMessage[] =
+    "Congratulations!!! Successfully protected PDF file with password and restrictions.\n\n"
+    "Do you want to get the PRO version for folder operations, command-line, automation & more?";
+const char kShortSuccessMessage[] =
+    "Congratulations!!! Successfully protected PDF file with password and restrictions.";
+const char kFailureFormat[] = "Unable to password protect PDF file.\n\n%s";
+
+}  // namespace
+
+int OpenTargetFile(const char* path) {
+    ::ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOW);
+    return 1;
+}
+
+int CHarrowgateDlg::ProtectPdfFile(const char* source, const char* target, const char* password, char* message) {
+    return RunProtectionJob(jobSettings, source, target, password, message);
+}
+
+UINT ProtectWorkerProc(LPVOID param) {
+    CHarrowgateDlg* dialog = static_cast<CHarrowgateDlg*>(param);
+    char message[kMessageSize] = "";
+    char text[kMessageSize] = "";
+
+    dialog->browseTargetButton.EnableWindow(FALSE);
+    dialog->browseSourceButton.EnableWindow(FALSE);
+    dialog->protectButton.EnableWindow(FALSE);
+
+    int done = dialog->ProtectPdfFile(dialog->sourcePath, dialog->targetPath, dialog->userPassword, message);
+
+    dialog->protectButton.EnableWindow(TRUE);
+    dialog->browseTargetButton.EnableWindow(TRUE);
+    dialog->browseSourceButton.EnableWindow(TRUE);
+
+    if (done) {
+        if (dialog->finishedJobCount % 3 == 0) {
+            std::snprintf(text, sizeof text, "%s", kLongSuccessMessage);
+            if (dialog->MessageBox(text, kCaption, MB_YESNO | MB_ICONINFORMATION) == IDYES) {
+                OpenWebPage(kUpgradePageAddress);
+            }
+        } else {
+            std::snprintf(text, sizeof text, "%s", kShortSuccessMessage);
+            dialog->MessageBox(text, kCaption, MB_OK | MB_ICONINFORMATION);
+        }
+        OpenTargetFile(dialog->targetPath);
+    } else {
+        std::snprintf(text, sizeof text, kFailureFormat, message);
+        dialog->MessageBox(text, kCaption, MB_OK | MB_ICONWARNING);
+    }
+    ++dialog->finishedJobCount;
+    // The last touch of the dialog: from here on it may close.
+    dialog->jobRunning.store(false);
+    return 0;
+}
