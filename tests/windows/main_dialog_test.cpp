@@ -1,0 +1,629 @@
+// The main dialog under Wine, driven through its windows and messages: the
+// dialog runs modally on a thread of its own, the test thread types, clicks
+// and answers the message boxes.
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+
+#include "app/build_settings.h"
+#include "app/harrowgate_dlg.h"
+#include "app/protect_checks.h"
+#include "desktop/web_page.h"
+#include "protect/failure_message.h"
+#include "tests/support/pdf_fixtures.h"
+
+namespace fs = std::filesystem;
+using fixtures::TempFolder;
+
+namespace {
+
+const char kPlaceholder[] = "<Drop your PDF file or select using Browse button>";
+const char kLongSuccess[] =
+    "Congratulations!!! Successfully protected PDF file with password and restrictions.\n\n"
+    "Do you want to get the PRO version for folder operations, command-line, automation & more?";
+const char kShortSuccess[] = "Congratulations!!! Successfully protected PDF file with password and restrictions.";
+
+// Polls `condition` until it holds or `ms` have passed.
+bool WaitFor(const std::function<bool()>& condition, int ms = 15000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+std::string WindowText(HWND hwnd) {
+    char text[4096] = "";
+    GetWindowTextA(hwnd, text, sizeof text);
+    return text;
+}
+
+std::string ClassName(HWND hwnd) {
+    char name[256] = "";
+    GetClassNameA(hwnd, name, sizeof name);
+    return name;
+}
+
+// Windows path of a file in the Unix file system (Wine maps / to Z:).
+std::string WindowsPath(std::string unixPath) {
+    for (char& c : unixPath) {
+        if (c == '/') c = '\\';
+    }
+    return "Z:" + unixPath;
+}
+
+std::string Ansi(const fs::path& file) {
+    std::string ansi;
+    EXPECT_TRUE(fixtures::AnsiPath(file, ansi));
+    return ansi;
+}
+
+// A message box as the user sees it.
+struct Box {
+    HWND hwnd = nullptr;
+    std::string caption;
+    std::string text;
+    UINT icon = 0;  // MB_ICONINFORMATION, MB_ICONWARNING or 0
+    std::vector<int> buttons;
+};
+
+HWND FindBoxOwnedBy(HWND owner) {
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{owner, nullptr};
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (hwnd != s->owner && IsWindowVisible(hwnd) && ClassName(hwnd) == "#32770" &&
+                GetWindow(hwnd, GW_OWNER) == s->owner && GetDlgItem(hwnd, 0xFFFF) != nullptr) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+UINT IconOf(HWND box) {
+    HICON information = LoadIconA(nullptr, MAKEINTRESOURCEA(32516));  // IDI_INFORMATION
+    HICON warning = LoadIconA(nullptr, MAKEINTRESOURCEA(32515));      // IDI_WARNING
+    UINT icon = 0;
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassName(child) != "Static" || (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
+        HICON shown = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+        if (shown == information) icon = MB_ICONINFORMATION;
+        if (shown == warning) icon = MB_ICONWARNING;
+    }
+    return icon;
+}
+
+// Waits for a message box owned by `owner` and reads it.
+bool WaitForBox(HWND owner, Box& box, int ms = 20000) {
+    HWND found = nullptr;
+    if (!WaitFor([&] { return (found = FindBoxOwnedBy(owner)) != nullptr; }, ms)) return false;
+    box.hwnd = found;
+    box.caption = WindowText(found);
+    box.text = WindowText(GetDlgItem(found, 0xFFFF));
+    box.icon = IconOf(found);
+    box.buttons.clear();
+    for (int id : {IDOK, IDCANCEL, IDYES, IDNO}) {
+        HWND button = GetDlgItem(found, id);
+        if (button != nullptr && IsWindowVisible(button)) box.buttons.push_back(id);
+    }
+    return true;
+}
+
+void Answer(const Box& box, int id) {
+    PostMessageA(box.hwnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.hwnd); })) << "the box stayed open";
+}
+
+std::vector<int> Buttons(UINT type) {
+    if (type == MB_YESNO) return {IDYES, IDNO};
+    return {IDOK};
+}
+
+// The main dialog, run modally on its own thread.
+class RunningDialog {
+public:
+    RunningDialog() {
+        thread_ = std::thread([this] {
+            threadId_ = GetCurrentThreadId();
+            CHarrowgateDlg dialog;
+            dialog_ = &dialog;
+            result_ = dialog.DoModal();
+            dialog_ = nullptr;
+            ended_ = true;
+        });
+        EXPECT_TRUE(WaitFor([this] { return (hwnd_ = FindDialog()) != nullptr; })) << "no dialog";
+    }
+    ~RunningDialog() {
+        if (!ended_) {
+            WaitFor([this] { return !jobRunning(); });
+            PostMessageA(hwnd_, WM_COMMAND, IDCANCEL, 0);
+        }
+        thread_.join();
+    }
+    RunningDialog(const RunningDialog&) = delete;
+    RunningDialog& operator=(const RunningDialog&) = delete;
+
+    HWND hwnd() const { return hwnd_; }
+    DWORD threadId() const { return threadId_; }
+    bool ended() const { return ended_; }
+    bool jobRunning() const {
+        CHarrowgateDlg* dialog = dialog_;
+        return dialog != nullptr && dialog->IsJobRunning();
+    }
+    HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
+    std::string Text(int id) const { return WindowText(Item(id)); }
+    // Typed into the field, the way WM_SETTEXT from the user's keyboard would leave it.
+    void SetText(int id, const std::string& text) const { SendMessageA(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); }
+    void Fill(const std::string& source, const std::string& target, const std::string& password) const {
+        SetText(IDC_SOURCE_EDIT, source);
+        SetText(IDC_TARGET_EDIT, target);
+        SetText(IDC_PASSWORD_EDIT, password);
+    }
+    void ClickProtect() const { PostMessageA(Item(IDOK), BM_CLICK, 0, 0); }
+    // Enter in the password field, through the dialog's own keyboard handling.
+    void PressEnter() const {
+        PostMessageA(Item(IDC_PASSWORD_EDIT), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+        PostMessageA(Item(IDC_PASSWORD_EDIT), WM_KEYUP, VK_RETURN, 0xC01C0001);
+    }
+    bool WaitEnded(int ms = 10000) const { return WaitFor([this] { return ended_.load(); }, ms); }
+
+private:
+    HWND FindDialog() const {
+        if (threadId_ == 0) return nullptr;
+        HWND found = nullptr;
+        EnumThreadWindows(
+            threadId_,
+            [](HWND hwnd, LPARAM param) -> BOOL {
+                if (ClassName(hwnd) == "#32770" && IsWindowVisible(hwnd) && GetDlgItem(hwnd, IDC_SOURCE_EDIT)) {
+                    *reinterpret_cast<HWND*>(param) = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
+    std::thread thread_;
+    std::atomic<DWORD> threadId_{0};
+    std::atomic<CHarrowgateDlg*> dialog_{nullptr};
+    std::atomic<bool> ended_{false};
+    HWND hwnd_ = nullptr;
+    INT_PTR result_ = 0;
+};
+
+void SetRegistryDefault(const std::string& key, const std::string& value) {
+    HKEY handle;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(handle);
+}
+
+// What the programs registered for .pdf and https were started with. The
+// test prefix is thrown away after the run, so the associations are ours.
+class ShellRecorder {
+public:
+    ShellRecorder() {
+        log_ = folder_ / "opened.log";
+        SetEnvironmentVariableA("SEALMOOR_RECORDER_LOG", Ansi(log_).c_str());
+        std::string command = "\"" + WindowsPath(SHELL_RECORDER_EXE) + "\" \"%1\"";
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, "https");
+        SetRegistryDefault(".pdf", "SealmoorTest.Pdf");
+        SetRegistryDefault("SealmoorTest.Pdf\\shell\\open\\command", command);
+        SetRegistryDefault("https", "URL:HyperText Transfer Protocol with Privacy");
+        SetRegistryDefault("https\\shell\\open\\command", command);
+        HKEY https;
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "https", 0, KEY_SET_VALUE, &https) == ERROR_SUCCESS) {
+            RegSetValueExA(https, "URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
+            RegCloseKey(https);
+        }
+    }
+    // The command lines recorded so far.
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        std::ifstream in(log_);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    // Waits for `count` starts in all.
+    bool WaitForLines(size_t count) const {
+        return WaitFor([&] { return Lines().size() >= count; });
+    }
+    void Clear() const { fs::remove(log_); }
+
+private:
+    TempFolder folder_;
+    fs::path log_;
+};
+
+// Wine run as root opens read-only files for writing like any other: there
+// the read-only cases cannot show anything.
+bool ReadOnlyIsEnforced(const fs::path& readOnlyFile) {
+    HANDLE file = CreateFileA(Ansi(readOnlyFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return true;
+    CloseHandle(file);
+    return false;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// True when `file` opens with `password` only, with AES 128-bit encryption.
+::testing::AssertionResult OpensOnlyWith(const fs::path& file, const std::string& password) {
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(file.u8string().c_str(), password.c_str());
+        if (!pdf.isEncrypted()) return ::testing::AssertionFailure() << "not encrypted";
+        int R = 0, P = 0, V = 0;
+        QPDF::encryption_method_e stream, string, fileMethod;
+        pdf.isEncrypted(R, P, V, stream, string, fileMethod);
+        if (R != 4 || stream != QPDF::e_aes) return ::testing::AssertionFailure() << "R=" << R;
+    } catch (std::exception& e) {
+        return ::testing::AssertionFailure() << "does not open with the password: " << e.what();
+    }
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(file.u8string().c_str(), "");
+        return ::testing::AssertionFailure() << "opens without a password";
+    } catch (std::exception&) {
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(MainDialog, StartsWithPlaceholderSelectedAndEmptyFields) {
+    RunningDialog run;
+    HWND source = run.Item(IDC_SOURCE_EDIT);
+    EXPECT_EQ(run.Text(IDC_SOURCE_EDIT), kPlaceholder);
+    DWORD start = 0, end = 0;
+    SendMessageA(source, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, std::strlen(kPlaceholder));
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetGUIThreadInfo(run.threadId(), &info));
+    EXPECT_EQ(info.hwndFocus, source);
+
+    EXPECT_EQ(run.Text(IDC_TARGET_EDIT), "");
+    EXPECT_EQ(run.Text(IDC_PASSWORD_EDIT), "");
+    EXPECT_NE(SendMessageA(run.Item(IDC_PASSWORD_EDIT), EM_GETPASSWORDCHAR, 0, 0), 0) << "password not masked";
+    EXPECT_EQ(SendMessageA(run.Item(IDC_TARGET_EDIT), EM_GETLIMITTEXT, 0, 0), 256);
+    EXPECT_EQ(WindowText(run.hwnd()), "Sealmoor");
+    EXPECT_NE(SendMessageA(run.hwnd(), WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_NE(SendMessageA(run.hwnd(), WM_GETICON, ICON_SMALL, 0), 0);
+
+    // The About entry at the end of the system menu, after a separator.
+    HMENU menu = GetSystemMenu(run.hwnd(), FALSE);
+    ASSERT_NE(menu, nullptr);
+    int count = GetMenuItemCount(menu);
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(GetMenuItemID(menu, count - 1), static_cast<UINT>(IDM_ABOUTBOX));
+    char text[128] = "";
+    GetMenuStringA(menu, static_cast<UINT>(count - 1), text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&About Harrowgate...");
+    EXPECT_TRUE(GetMenuState(menu, static_cast<UINT>(count - 2), MF_BYPOSITION) & MF_SEPARATOR);
+
+    // A program-set target is not cut at the typing limit.
+    std::string longTarget(300, 'x');
+    run.SetText(IDC_TARGET_EDIT, longTarget);
+    EXPECT_EQ(run.Text(IDC_TARGET_EDIT), longTarget);
+}
+
+TEST(MainDialog, LinkClicksAndSystemCommandsKeepTheDialog) {
+    RunningDialog run;
+    EXPECT_EQ(SendMessageA(run.hwnd(), WM_LINKCLICKED, IDC_UPGRADE_LINK, 0), 0);
+    EXPECT_EQ(SendMessageA(run.hwnd(), WM_LINKCLICKED, IDC_ABOUT_LINK, 0), 0);
+    EXPECT_EQ(SendMessageA(run.hwnd(), WM_SYSCOMMAND, IDM_ABOUTBOX + 5, 0), 0);
+    EXPECT_FALSE(run.ended());
+    // Esc ends the dialog when no job runs.
+    PostMessageA(run.Item(IDC_SOURCE_EDIT), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    EXPECT_TRUE(run.WaitEnded());
+}
+
+// The checks of the Protect command, each with its box; no job starts and the
+// target stays as it was.
+class ProtectChecks : public ::testing::Test {
+protected:
+    ProtectChecks() {
+        fixtures::WritePlainPdf(folder / "source.pdf");
+        fixtures::WriteBytes(folder / "existing.pdf", "existing target");
+        fixtures::WriteBytes(folder / "readonly.pdf", "read-only target");
+        SetFileAttributesA(Ansi(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_READONLY);
+        fs::create_directory(folder / "sub");
+    }
+    ~ProtectChecks() override {
+        SetFileAttributesA(Ansi(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    std::string P(const std::string& name) const { return Ansi(folder / name); }
+
+    TempFolder folder;
+};
+
+TEST_F(ProtectChecks, EachFailedCheckShowsItsBoxAndStartsNoJob) {
+    const std::string source = P("source.pdf");
+    const std::string target = P("target.pdf");
+    const std::string upper = source.substr(0, source.size() - 10) + "SOURCE.PDF";
+    const std::string dotted = P("sub") + "\\..\\source.pdf";
+    const std::string missingFolderTarget = P("missing") + "\\target.pdf";
+    const char* msg7a =
+        "Unable to create target PDF file [%s]. \n\nPlease make sure the file is not opened by another "
+        "application or specify different file name";
+    const char* msg7b =
+        "Unable to create target PDF file [%s]. \n\nPlease make sure target folder exists and you have proper "
+        "permissions.\n\nIf the problem persists try specifying different target file location or try running "
+        "this application as Administrator.";
+    auto Format = [](const char* format, const std::string& path) {
+        char text[2000];
+        std::snprintf(text, sizeof text, format, path.c_str());
+        return std::string(text);
+    };
+    struct Case {
+        const char* name;
+        std::string source, target, password;
+        std::string text;
+        UINT type, icon;
+    };
+    const std::string sameName =
+        "You have specified Same name for both source & target PDF file. \n\nKindly specify different name for "
+        "target file & try again";
+    const std::string missingSource =
+        "Specified 'Source PDF File' does not exist. Make sure you have specified correct File path";
+    const Case cases[] = {
+        {"no source", "", target, "pw", "Please select the Source PDF file", MB_OK, MB_ICONINFORMATION},
+        {"no target", source, "", "pw", "Please specify the valid name for Target PDF file", MB_OK, MB_ICONINFORMATION},
+        {"no password", source, target, "", "Please enter the User Password", MB_OK, MB_ICONINFORMATION},
+        {"9-byte password", source, target, "123456789",
+         "This edition supports a User Password of up to 8 characters.\n\nDo you want to get the PRO version for "
+         "longer passwords?",
+         MB_YESNO, MB_ICONINFORMATION},
+        {"same text", source, source, "pw", sameName, MB_OK, MB_ICONWARNING},
+        {"same text but case", source, upper, "pw", sameName, MB_OK, MB_ICONWARNING},
+        {"same file, other text", source, dotted, "pw", sameName, MB_OK, MB_ICONWARNING},
+        {"8-byte password passes, blank source", "   ", target, "12345678", missingSource, MB_OK, MB_ICONWARNING},
+        {"source is a folder", P("sub"), target, "pw", missingSource, MB_OK, MB_ICONWARNING},
+        {"target is a folder", source, P("sub"), "pw", Format(msg7b, P("sub")), MB_OK, MB_ICONWARNING},
+        {"target in a missing folder", source, missingFolderTarget, "pw", Format(msg7b, missingFolderTarget), MB_OK,
+         MB_ICONWARNING},
+        {"target read-only", source, P("readonly.pdf"), "pw", Format(msg7a, P("readonly.pdf")), MB_OK,
+         MB_ICONWARNING},
+    };
+    const std::string before = fixtures::ListFolder(folder.path());
+    RunningDialog run;
+    const bool readOnlyEnforced = ReadOnlyIsEnforced(folder / "readonly.pdf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.target == P("readonly.pdf") && !readOnlyEnforced) continue;
+        run.Fill(c.source, c.target, c.password);
+        run.ClickProtect();
+        Box box;
+        ASSERT_TRUE(WaitForBox(run.hwnd(), box));
+        EXPECT_EQ(box.caption, "Sealmoor");
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.icon, c.icon);
+        EXPECT_EQ(box.buttons, Buttons(c.type));
+        Answer(box, c.type == MB_YESNO ? IDNO : IDOK);
+        EXPECT_FALSE(WaitFor([&] { return FindBoxOwnedBy(run.hwnd()) != nullptr || run.jobRunning(); }, 300))
+            << "a job started";
+        EXPECT_EQ(fixtures::ListFolder(folder.path()), before);
+        EXPECT_EQ(fixtures::ReadBytes(folder / "readonly.pdf"), "read-only target");
+    }
+}
+
+TEST_F(ProtectChecks, TargetHeldOpenWithoutSharingGetsTheInUseMessage) {
+    HANDLE held = CreateFileA(P("existing.pdf").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    RunningDialog run;
+    run.Fill(P("source.pdf"), P("existing.pdf"), "pw");
+    run.ClickProtect();
+    Box box;
+    ASSERT_TRUE(WaitForBox(run.hwnd(), box));
+    EXPECT_TRUE(Contains(box.text, "Unable to create target PDF file [" + P("existing.pdf") + "]. \n\nPlease make "
+                                   "sure the file is not opened by another application"))
+        << box.text;
+    Answer(box, IDOK);
+    CloseHandle(held);
+}
+
+TEST_F(ProtectChecks, LongTargetIsCutInTheMessage) {
+    RunningDialog run;
+    std::string target = P("missing") + "\\" + std::string(980, 'x') + ".pdf";
+    run.Fill(P("source.pdf"), target, "pw");
+    run.ClickProtect();
+    Box box;
+    ASSERT_TRUE(WaitForBox(run.hwnd(), box));
+    EXPECT_EQ(box.text.size(), 999u);
+    EXPECT_EQ(box.text.rfind("Unable to create target PDF file [" + P("missing"), 0), 0u);
+    Answer(box, IDOK);
+}
+
+TEST(TargetProbe, LeavesTheFileSystemAsItWas) {
+    TempFolder folder;
+    fixtures::WriteBytes(folder / "existing.pdf", std::string("exact\r\nbytes\0kept", 17));
+    fixtures::WriteBytes(folder / "readonly.pdf", "ro");
+    SetFileAttributesA(Ansi(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_READONLY);
+    fs::create_directory(folder / "sub");
+    struct Case {
+        const char* name;
+        fs::path target;
+        RequestProblem expected;
+    };
+    const Case cases[] = {
+        {"existing target", folder / "existing.pdf", RequestProblem::None},
+        {"new target", folder / "new.pdf", RequestProblem::None},
+        {"folder", folder / "sub", RequestProblem::TargetNotCreatable},
+        {"read-only file", folder / "readonly.pdf", RequestProblem::TargetInUse},
+        {"missing folder", folder / "missing" / "new.pdf", RequestProblem::TargetNotCreatable},
+    };
+    const std::string before = fixtures::ListFolder(folder.path());
+    const bool readOnlyEnforced = ReadOnlyIsEnforced(folder / "readonly.pdf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.target == folder / "readonly.pdf" && !readOnlyEnforced) continue;
+        EXPECT_EQ(ProbeTargetFile(Ansi(c.target).c_str()), c.expected);
+        EXPECT_EQ(fixtures::ListFolder(folder.path()), before);
+    }
+    EXPECT_EQ(fixtures::ReadBytes(folder / "existing.pdf"), std::string("exact\r\nbytes\0kept", 17));
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+    SetFileAttributesA(Ansi(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Records WM_ENABLE of the three action buttons as the dialog's thread
+// receives them.
+class EnableRecorder {
+public:
+    EnableRecorder(DWORD threadId, HWND dialog) {
+        instance = this;
+        dialog_ = dialog;
+        hook_ = SetWindowsHookExA(WH_CALLWNDPROC, &EnableRecorder::Hook, nullptr, threadId);
+    }
+    ~EnableRecorder() {
+        UnhookWindowsHookEx(hook_);
+        instance = nullptr;
+    }
+    std::vector<std::string> Take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> events;
+        events.swap(events_);
+        return events;
+    }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        auto* message = reinterpret_cast<CWPSTRUCT*>(lParam);
+        EnableRecorder* self = instance;
+        if (code == HC_ACTION && self != nullptr && message->message == WM_ENABLE &&
+            GetParent(message->hwnd) == self->dialog_) {
+            int id = GetDlgCtrlID(message->hwnd);
+            if (id == IDOK || id == IDC_BROWSE_SOURCE || id == IDC_BROWSE_TARGET) {
+                std::lock_guard<std::mutex> lock(self->mutex_);
+                self->events_.push_back((message->wParam ? "+" : "-") + std::to_string(id));
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline EnableRecorder* instance = nullptr;
+    HWND dialog_;
+    HHOOK hook_;
+    std::mutex mutex_;
+    std::vector<std::string> events_;
+};
+
+TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
+    TempFolder folder;
+    ShellRecorder recorder;
+    fixtures::WritePlainPdf(folder / "report.pdf");
+    fixtures::WriteEncryptedPdf(folder / "locked.pdf", "secret");
+    RunningDialog run;
+    EnableRecorder enables(run.threadId(), run.hwnd());
+
+    struct Job {
+        const char* source;
+        const char* target;
+        const char* password;
+        std::string text;
+        UINT type, icon;
+        int answer;
+        bool upgradeOpened;
+    };
+    const Job jobs[] = {
+        {"report.pdf", "out1.pdf", "pw1", kLongSuccess, MB_YESNO, MB_ICONINFORMATION, IDNO, false},
+        {"report.pdf", "out2.pdf", "12345678", kShortSuccess, MB_OK, MB_ICONINFORMATION, IDOK, false},
+        {"locked.pdf", "out3.pdf", "pw3",
+         std::string("Unable to password protect PDF file.\n\n") + kAlreadyProtectedMessage, MB_OK, MB_ICONWARNING,
+         IDOK, false},
+        {"report.pdf", "out4.pdf", "pw4", kLongSuccess, MB_YESNO, MB_ICONINFORMATION, IDYES, true},
+        {"report.pdf", "out5.pdf", "pw5", kShortSuccess, MB_OK, MB_ICONINFORMATION, IDOK, false},
+    };
+    for (const Job& job : jobs) {
+        SCOPED_TRACE(job.target);
+        recorder.Clear();
+        enables.Take();
+        const fs::path target = folder / job.target;
+        run.Fill(Ansi(folder / job.source), Ansi(target), job.password);
+        run.PressEnter();
+        Box box;
+        ASSERT_TRUE(WaitForBox(run.hwnd(), box));
+        // The buttons were locked in their order and are free again before the box.
+        EXPECT_EQ(enables.Take(), (std::vector<std::string>{"-1004", "-1001", "-1", "+1", "+1004", "+1001"}));
+        for (int id : {IDOK, IDC_BROWSE_SOURCE, IDC_BROWSE_TARGET, IDC_SETTINGS}) {
+            EXPECT_TRUE(IsWindowEnabled(run.Item(id))) << id;
+        }
+        EXPECT_EQ(box.caption, "Sealmoor");
+        EXPECT_EQ(box.text, job.text);
+        EXPECT_EQ(box.icon, job.icon);
+        EXPECT_EQ(box.buttons, Buttons(job.type));
+
+        // Closing is refused while the job's box is open.
+        PostMessageA(run.hwnd(), WM_COMMAND, IDCANCEL, 0);
+        PostMessageA(run.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        Sleep(300);
+        EXPECT_FALSE(run.ended());
+        ASSERT_TRUE(IsWindow(box.hwnd));
+        Answer(box, job.answer);
+        ASSERT_TRUE(WaitFor([&] { return !run.jobRunning(); }));
+
+        bool success = job.icon == MB_ICONINFORMATION;
+        if (success) {
+            EXPECT_TRUE(OpensOnlyWith(target, job.password));
+            size_t expected = job.upgradeOpened ? 2 : 1;
+            ASSERT_TRUE(recorder.WaitForLines(expected));
+            Sleep(300);
+            std::vector<std::string> opened = recorder.Lines();
+            ASSERT_EQ(opened.size(), expected);
+            if (job.upgradeOpened) {
+                EXPECT_TRUE(Contains(opened[0], kUpgradePageAddress)) << opened[0];
+            }
+            EXPECT_TRUE(Contains(opened.back(), job.target)) << opened.back();
+        } else {
+            Sleep(500);
+            EXPECT_TRUE(recorder.Lines().empty()) << "a failed job opened something";
+        }
+        EXPECT_FALSE(run.ended());
+    }
+    // With no job running, the close box ends the dialog.
+    PostMessageA(run.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(run.WaitEnded());
+}
+
+TEST(ProtectJob, PasswordOverTheLimitOffersTheUpgradePageOnYes) {
+    TempFolder folder;
+    ShellRecorder recorder;
+    fixtures::WritePlainPdf(folder / "report.pdf");
+    RunningDialog run;
+    run.Fill(Ansi(folder / "report.pdf"), Ansi(folder / "out.pdf"), "123456789");
+    run.ClickProtect();
+    Box box;
+    ASSERT_TRUE(WaitForBox(run.hwnd(), box));
+    Answer(box, IDYES);
+    ASSERT_TRUE(recorder.WaitForLines(1));
+    EXPECT_TRUE(Contains(recorder.Lines()[0], kUpgradePageAddress));
+    Sleep(300);
+    EXPECT_FALSE(run.jobRunning());
+    EXPECT_FALSE(fs::exists(folder / "out.pdf"));
+}
+
+}  // namespace
