@@ -48,12 +48,7 @@ protected:
     }
     void Protect(int encryption, bool print, bool copy, bool edit, const char* permission,
                  const std::string& user = "user-pw") {
-        ProtectionSettings settings = DefaultProtectionSettings();
-        settings.encryptionType = encryption;
-        settings.preventPrinting = print;
-        settings.preventCopying = copy;
-        settings.preventEditing = edit;
-        std::strcpy(settings.permissionPassword, permission);
+        ProtectionSettings settings = fixtures::Settings(encryption, print, copy, edit, permission);
         char message[kMessageSize];
         ASSERT_EQ(RunProtectionJob(settings, source.c_str(), target.c_str(), user.c_str(), message), 1) << message;
     }

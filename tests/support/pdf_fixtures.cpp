@@ -11,11 +11,23 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "protect/failure_message.h"
 #include "protect/platform_files.h"
 
 namespace fs = std::filesystem;
 
 namespace fixtures {
+
+ProtectionSettings Settings(int encryption, bool print, bool copy, bool edit, const char* permission) {
+    ProtectionSettings settings = DefaultProtectionSettings();
+    settings.encryptionType = encryption;
+    settings.preventPrinting = print;
+    settings.preventCopying = copy;
+    settings.preventEditing = edit;
+    CopyText(settings.permissionPassword, sizeof settings.permissionPassword, permission);
+    settings.usePermissionPassword = permission[0] != '\0';
+    return settings;
+}
 
 TempFolder::TempFolder() {
     std::random_device device;
