@@ -75,17 +75,14 @@ std::string ChooseOwnerPassword(const ProtectionSettings& settings, const char* 
 }
 
 bool EncodePassword(const char* ansiPassword, bool aes256, std::string& encoded) {
-    std::string utf8;
-    if (IsAscii(ansiPassword)) {
-        utf8 = ansiPassword;
-    } else if (!AnsiToUtf8(ansiPassword, utf8)) {
-        return false;
-    }
+    const bool ascii = IsAscii(ansiPassword);
+    std::string utf8 = ansiPassword;
+    if (!ascii && !AnsiToUtf8(ansiPassword, utf8)) return false;
     if (aes256) {
         encoded = utf8.substr(0, kAes256PasswordBytes);
         return true;
     }
-    if (IsAscii(ansiPassword)) {
+    if (ascii) {
         encoded = utf8;
         return true;
     }
