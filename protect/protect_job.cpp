@@ -75,17 +75,14 @@ std::string ChooseOwnerPassword(const ProtectionSettings& settings, const char* 
 }
 
 bool EncodePassword(const char* ansiPassword, bool aes256, std::string& encoded) {
-    std::string utf8;
-    if (IsAscii(ansiPassword)) {
-        utf8 = ansiPassword;
-    } else if (!AnsiToUtf8(ansiPassword, utf8)) {
-        return false;
-    }
+    const bool ascii = IsAscii(ansiPassword);
+    std::string utf8 = ansiPassword;
+    if (!ascii && !AnsiToUtf8(ansiPassword, utf8)) return false;
     if (aes256) {
         encoded = utf8.substr(0, kAes256PasswordBytes);
         return true;
     }
-    if (IsAscii(ansiPassword)) {
+    if (ascii) {
         encoded = utf8;
         return true;
     }
@@ -132,13 +129,15 @@ int RunProtectionJob(const ProtectionSettings settings, const char* source, cons
 
         // Written beside the target and moved over it only when complete, so a
         // failure never leaves a partial file or destroys the one that was there.
-        if (!CreateSiblingTempFile(targetPath, tempPath)) {
+        std::FILE* output = CreateSiblingTempFile(targetPath, tempPath);
+        if (output == nullptr) {
             CopyText(message, kMessageSize, kTargetNotWritableMessage);
             return 0;
         }
         TempFileGuard tempFile(tempPath);
         {
-            QPDFWriter writer(pdf, tempPath.c_str());
+            // The writer closes the file when it is done or destroyed.
+            QPDFWriter writer(pdf, tempPath.c_str(), output, /*close_file=*/true);
             const qpdf_r3_print_e print = preventPrinting ? qpdf_r3p_none : qpdf_r3p_full;
             const bool extraction = !preventCopying;
             const bool modification = !preventEditing;

@@ -12,21 +12,10 @@
 #include "tests/support/pdf_fixtures.h"
 
 namespace fs = std::filesystem;
+using fixtures::Settings;
 using fixtures::TempFolder;
 
 namespace {
-
-ProtectionSettings Settings(int encryption, bool print = false, bool copy = false, bool edit = false,
-                            const char* permission = "") {
-    ProtectionSettings settings = DefaultProtectionSettings();
-    settings.encryptionType = encryption;
-    settings.preventPrinting = print;
-    settings.preventCopying = copy;
-    settings.preventEditing = edit;
-    std::strcpy(settings.permissionPassword, permission);
-    settings.usePermissionPassword = permission[0] != '\0';
-    return settings;
-}
 
 struct JobResult {
     int result;

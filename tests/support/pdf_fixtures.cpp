@@ -11,11 +11,23 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "protect/failure_message.h"
 #include "protect/platform_files.h"
 
 namespace fs = std::filesystem;
 
 namespace fixtures {
+
+ProtectionSettings Settings(int encryption, bool print, bool copy, bool edit, const char* permission) {
+    ProtectionSettings settings = DefaultProtectionSettings();
+    settings.encryptionType = encryption;
+    settings.preventPrinting = print;
+    settings.preventCopying = copy;
+    settings.preventEditing = edit;
+    CopyText(settings.permissionPassword, sizeof settings.permissionPassword, permission);
+    settings.usePermissionPassword = permission[0] != '\0';
+    return settings;
+}
 
 TempFolder::TempFolder() {
     std::random_device device;
@@ -59,7 +71,8 @@ void WritePlainPdf(const fs::path& file, int pages) {
     QPDF pdf;
     pdf.emptyPDF();
     AddPages(pdf, pages);
-    QPDFWriter writer(pdf, file.u8string().c_str());
+    const std::string name = file.u8string();  // the writer keeps the pointer
+    QPDFWriter writer(pdf, name.c_str());
     writer.setStaticID(true);
     writer.write();
 }
@@ -68,7 +81,8 @@ void WriteEncryptedPdf(const fs::path& file, const std::string& userPassword) {
     QPDF pdf;
     pdf.emptyPDF();
     AddPages(pdf, 1);
-    QPDFWriter writer(pdf, file.u8string().c_str());
+    const std::string name = file.u8string();  // the writer keeps the pointer
+    QPDFWriter writer(pdf, name.c_str());
     writer.setR4EncryptionParametersInsecure(userPassword.c_str(), "author-owner", true, false, true, false,
                                              false, false, qpdf_r3p_none, true, true);
     writer.write();

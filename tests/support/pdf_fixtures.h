@@ -4,7 +4,13 @@
 #include <filesystem>
 #include <string>
 
+#include "protect/protection_settings.h"
+
 namespace fixtures {
+
+// Settings with the given encryption, restrictions and permission password.
+ProtectionSettings Settings(int encryption, bool print = false, bool copy = false, bool edit = false,
+                            const char* permission = "");
 
 // A folder of its own, removed with everything in it at the end of the test.
 class TempFolder {
