@@ -627,3 +627,90 @@ TEST(ProtectJob, PasswordOverTheLimitOffersTheUpgradePageOnYes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wine reports Windows XP to Sealmoor.exe: the warning, exit code 0, no dialog.
+TEST(StartUp, OlderThanVistaWarnsAndEndsWithoutTheDialog) {
+    const char appDefaults[] = "Software\\Wine\\AppDefaults\\Sealmoor.exe";
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, appDefaults, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("winxp"), 6);
+    RegCloseKey(key);
+
+    std::string commandLine = "\"" + WindowsPath(SEALMOOR_EXE) + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+    struct Search {
+        DWORD processId;
+        HWND box;
+    } search{process.dwProcessId, nullptr};
+    bool found = WaitFor([&] {
+        EnumWindows(
+            [](HWND hwnd, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(hwnd, &owner);
+                if (owner == s->processId && IsWindowVisible(hwnd) && GetDlgItem(hwnd, 0xFFFF) != nullptr &&
+                    GetDlgItem(hwnd, IDC_SOURCE_EDIT) == nullptr) {
+                    s->box = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.box != nullptr;
+    });
+    RegDeleteKeyA(HKEY_CURRENT_USER, appDefaults);
+    if (found) {
+        EXPECT_EQ(WindowText(search.box), "Sealmoor");
+        EXPECT_EQ(WindowText(GetDlgItem(search.box, 0xFFFF)),
+                  "Sorry!!! This software works on Vista and higher Windows versions only.");
+        // (The icon is not compared: icon handles do not cross processes.)
+        HWND owner = GetWindow(search.box, GW_OWNER);
+        ASSERT_NE(owner, nullptr);
+        EXPECT_FALSE(IsWindowVisible(owner)) << "the main dialog was shown";
+        PostMessageA(search.box, WM_COMMAND, IDOK, 0);
+    }
+    EXPECT_TRUE(found) << "no warning box";
+    if (WaitForSingleObject(process.hProcess, 15000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+TEST(OpenWebPage, GoesThroughTheShell) {
+    ShellRecorder recorder;
+    const std::string address = "https://www.example.com/a page?x=1&y=2";
+    OpenWebPage(address.c_str());
+    ASSERT_TRUE(recorder.WaitForLines(1));
+    EXPECT_TRUE(Contains(recorder.Lines()[0], address)) << recorder.Lines()[0];
+}
+
+// Without a handler for https the launcher starts Edge itself, from the
+// drive of the Windows folder, with the address as one quoted argument.
+TEST(OpenWebPage, FallsBackToEdgeWhenTheShellRefuses) {
+    ShellRecorder recorder;
+    ASSERT_EQ(RegDeleteTreeA(HKEY_CLASSES_ROOT, "https"), ERROR_SUCCESS);
+    char windows[MAX_PATH] = "";
+    GetSystemWindowsDirectoryA(windows, sizeof windows);
+    const std::string folder = std::string(1, windows[0]) + ":\\Program Files\\Microsoft\\Edge\\Application";
+    const std::string edge = folder + "\\msedge.exe";
+    fs::create_directories(folder);
+    ASSERT_TRUE(CopyFileA(WindowsPath(SHELL_RECORDER_EXE).c_str(), edge.c_str(), FALSE));
+
+    const std::string address = "https://www.example.com/a page?x=1&y=2";
+    OpenWebPage(address.c_str());
+    bool started = recorder.WaitForLines(1);
+    DeleteFileA(edge.c_str());
+    ASSERT_TRUE(started) << "no browser started";
+    EXPECT_EQ(recorder.Lines()[0], "\"" + edge + "\" \"" + address + "\"");
+}
+
+}  // namespace
