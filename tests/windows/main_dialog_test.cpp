@@ -268,6 +268,16 @@ bool ReadOnlyIsEnforced(const fs::path& readOnlyFile) {
     return false;
 }
 
+// Leaves a copy of a protected file, named after its password, where the
+// readers of the host look at it after this program (SEALMOOR_READER_FOLDER,
+// a Unix path).
+void KeepForTheReaders(const fs::path& file, const std::string& password) {
+    char folder[MAX_PATH] = "";
+    if (GetEnvironmentVariableA("SEALMOOR_READER_FOLDER", folder, sizeof folder) == 0) return;
+    std::string copy = WindowsPath(folder) + "\\" + password + ".pdf";
+    EXPECT_TRUE(CopyFileA(Ansi(file).c_str(), copy.c_str(), FALSE)) << copy;
+}
+
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // True when `file` opens with `password` only, with AES 128-bit encryption.
@@ -589,6 +599,7 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
         bool success = job.icon == MB_ICONINFORMATION;
         if (success) {
             EXPECT_TRUE(OpensOnlyWith(target, job.password));
+            KeepForTheReaders(target, job.password);
             size_t expected = job.upgradeOpened ? 2 : 1;
             ASSERT_TRUE(recorder.WaitForLines(expected));
             Sleep(300);
