@@ -1,0 +1,122 @@
+// The class layer's dispatch: reflection of notifications to the control's
+// own object, and exceptions kept inside window and thread procedures.
+#include <windows.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "classlib/thread.h"
+#include "classlib/wnd.h"
+#include "res/resource.h"
+
+namespace {
+
+// A button that handles its own clicks.
+class SelfClickingButton : public CButton {
+public:
+    int clicks = 0;
+
+protected:
+    void OnReflectedClick() { ++clicks; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(SelfClickingButton, CButton)
+    ON_CONTROL_REFLECT(BN_CLICKED, OnReflectedClick)
+END_MESSAGE_MAP()
+
+// A label that chooses its own background brush.
+class ColouredLabel : public CStatic {
+public:
+    ColouredLabel() : brush(CreateSolidBrush(RGB(1, 2, 3))) {}
+    ~ColouredLabel() override { DeleteObject(brush); }
+    HBRUSH brush;
+
+protected:
+    HBRUSH CtlColor(HDC, UINT) { return brush; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ColouredLabel, CStatic)
+    ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
+class ProbeDialog : public CDialog {
+public:
+    ProbeDialog() : CDialog(IDD_HARROWGATE_DIALOG) {}
+    SelfClickingButton button;
+    ColouredLabel label;
+    std::atomic<int> parentClicks{0};
+    std::atomic<int> throws{0};
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Control(dx, IDC_BROWSE_SOURCE, button);
+        DDX_Control(dx, IDC_SOURCE_LABEL, label);
+    }
+    void OnParentClick() { ++parentClicks; }
+    void OnThrow() {
+        ++throws;
+        throw std::runtime_error("handler failed");
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ProbeDialog, CDialog)
+    ON_BN_CLICKED(IDC_BROWSE_SOURCE, OnParentClick)
+    ON_BN_CLICKED(IDC_SETTINGS, OnThrow)
+END_MESSAGE_MAP()
+
+TEST(ClassLayer, ReflectsNotificationsAndContainsExceptions) {
+    ProbeDialog dialog;
+    std::atomic<HWND> hwnd{nullptr};
+    INT_PTR result = 0;
+    std::thread ui([&] { result = dialog.DoModal(); });
+    for (int i = 0; i < 1500 && (hwnd = dialog.m_hWnd) == nullptr; ++i) Sleep(10);
+    ASSERT_NE(hwnd.load(), nullptr);
+    HWND button = GetDlgItem(hwnd, IDC_BROWSE_SOURCE);
+    HWND label = GetDlgItem(hwnd, IDC_SOURCE_LABEL);
+    EXPECT_EQ(dialog.button.m_hWnd, button);
+
+    SendMessageA(button, BM_CLICK, 0, 0);
+    EXPECT_EQ(dialog.button.clicks, 1);
+    EXPECT_EQ(dialog.parentClicks, 0) << "the parent saw a notification its child took";
+
+    HDC dc = GetDC(label);
+    EXPECT_EQ(SendMessageA(hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label)),
+              reinterpret_cast<LRESULT>(dialog.label.brush));
+    ReleaseDC(label, dc);
+
+    SendMessageA(GetDlgItem(hwnd, IDC_SETTINGS), BM_CLICK, 0, 0);
+    EXPECT_EQ(dialog.throws, 1);
+    EXPECT_TRUE(IsWindow(hwnd));
+
+    PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
+    ui.join();
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    EXPECT_EQ(dialog.button.m_hWnd, nullptr) << "still attached to a destroyed window";
+}
+
+TEST(ClassLayer, ThreadProcedureExceptionEndsOnlyTheThread) {
+    CWinThread* thread = AfxBeginThread([](LPVOID) -> UINT { throw std::runtime_error("worker failed"); }, nullptr,
+                                        THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(thread, nullptr);
+    thread->m_bAutoDelete = FALSE;
+    thread->ResumeThread();
+    ASSERT_EQ(WaitForSingleObject(thread->m_hThread, 10000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeThread(thread->m_hThread, &code);
+    EXPECT_EQ(code, 0xFFFFFFFFu);
+    delete thread;
+
+    std::atomic<int> ran{0};
+    ASSERT_NE(AfxBeginThread([](LPVOID ran) -> UINT { return ++*static_cast<std::atomic<int>*>(ran); }, &ran), nullptr);
+    for (int i = 0; i < 1000 && ran == 0; ++i) Sleep(10);
+    EXPECT_EQ(ran, 1);
+}
+
+}  // namespace
