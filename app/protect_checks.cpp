@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "classlib/handle.h"
 #include "desktop/web_page.h"
 
 namespace {
@@ -23,12 +24,9 @@ bool EqualIgnoringAsciiCase(const char* first, const char* second) {
 
 // The volume serial number and file index of an existing file.
 bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
-    HANDLE file = ::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    bool ok = ::GetFileInformationByHandle(file, &info) != FALSE;
-    ::CloseHandle(file);
-    return ok;
+    CHandle file(::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.IsValid() && ::GetFileInformationByHandle(file.Get(), &info) != FALSE;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "classlib/handle.h"
 #include "protect/failure_message.h"
 
 namespace {
@@ -75,7 +76,8 @@ int StartProcess(const char* commandLine) {
         ::GetLastError();
         return 0;
     }
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+    // The browser lives on its own: nothing waits for it.
+    CHandle thread(process.hThread);
+    CHandle started(process.hProcess);
     return 1;
 }

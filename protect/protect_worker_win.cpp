@@ -34,6 +34,11 @@ int CHarrowgateDlg::ProtectPdfFile(const char* source, const char* target, const
 
 UINT ProtectWorkerProc(LPVOID param) {
     CHarrowgateDlg* dialog = static_cast<CHarrowgateDlg*>(param);
+    // The last touch of the dialog, however the worker ends: from then on it may close.
+    struct JobEnd {
+        CHarrowgateDlg* dialog;
+        ~JobEnd() { dialog->jobRunning.store(false); }
+    } jobEnd{dialog};
     char message[kMessageSize] = "";
     char text[kMessageSize] = "";
 
@@ -63,7 +68,5 @@ UINT ProtectWorkerProc(LPVOID param) {
         dialog->MessageBox(text, kCaption, MB_OK | MB_ICONWARNING);
     }
     ++dialog->finishedJobCount;
-    // The last touch of the dialog: from here on it may close.
-    dialog->jobRunning.store(false);
     return 0;
 }

@@ -212,6 +212,13 @@ private:
     INT_PTR result_ = 0;
 };
 
+// The tests that change the machine's file associations or version run only
+// in Wine's throwaway prefixes.
+bool UnderWine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 void SetRegistryDefault(const std::string& key, const std::string& value) {
     HKEY handle;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
@@ -544,6 +551,7 @@ private:
 
 TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
     TempFolder folder;
+    if (!UnderWine()) GTEST_SKIP() << "changes the file associations of the machine";
     ShellRecorder recorder;
     fixtures::WritePlainPdf(folder / "report.pdf");
     fixtures::WriteEncryptedPdf(folder / "locked.pdf", "secret");
@@ -605,10 +613,15 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
             Sleep(300);
             std::vector<std::string> opened = recorder.Lines();
             ASSERT_EQ(opened.size(), expected);
-            if (job.upgradeOpened) {
-                EXPECT_TRUE(Contains(opened[0], kUpgradePageAddress)) << opened[0];
-            }
-            EXPECT_TRUE(Contains(opened.back(), job.target)) << opened.back();
+            // The starts race each other: the order of the lines proves nothing.
+            auto AnyContains = [&](const std::string& part) {
+                for (const std::string& line : opened) {
+                    if (Contains(line, part)) return true;
+                }
+                return false;
+            };
+            EXPECT_EQ(AnyContains(kUpgradePageAddress), job.upgradeOpened) << opened[0];
+            EXPECT_TRUE(AnyContains(Ansi(target))) << opened[0];
         } else {
             Sleep(500);
             EXPECT_TRUE(recorder.Lines().empty()) << "a failed job opened something";
@@ -622,6 +635,7 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
 
 TEST(ProtectJob, PasswordOverTheLimitOffersTheUpgradePageOnYes) {
     TempFolder folder;
+    if (!UnderWine()) GTEST_SKIP() << "changes the file associations of the machine";
     ShellRecorder recorder;
     fixtures::WritePlainPdf(folder / "report.pdf");
     RunningDialog run;
@@ -643,6 +657,7 @@ namespace {
 
 // Wine reports Windows XP to Sealmoor.exe: the warning, exit code 0, no dialog.
 TEST(StartUp, OlderThanVistaWarnsAndEndsWithoutTheDialog) {
+    if (!UnderWine()) GTEST_SKIP() << "needs Wine to report an older Windows";
     const char appDefaults[] = "Software\\Wine\\AppDefaults\\Sealmoor.exe";
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, appDefaults, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
@@ -697,6 +712,7 @@ TEST(StartUp, OlderThanVistaWarnsAndEndsWithoutTheDialog) {
 }
 
 TEST(OpenWebPage, GoesThroughTheShell) {
+    if (!UnderWine()) GTEST_SKIP() << "changes the file associations of the machine";
     ShellRecorder recorder;
     const std::string address = "https://www.example.com/a page?x=1&y=2";
     OpenWebPage(address.c_str());
@@ -707,6 +723,7 @@ TEST(OpenWebPage, GoesThroughTheShell) {
 // Without a handler for https the launcher starts Edge itself, from the
 // drive of the Windows folder, with the address as one quoted argument.
 TEST(OpenWebPage, FallsBackToEdgeWhenTheShellRefuses) {
+    if (!UnderWine()) GTEST_SKIP() << "changes the file associations of the machine";
     ShellRecorder recorder;
     ASSERT_EQ(RegDeleteTreeA(HKEY_CLASSES_ROOT, "https"), ERROR_SUCCESS);
     char windows[MAX_PATH] = "";
