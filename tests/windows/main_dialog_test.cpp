@@ -331,6 +331,7 @@ TEST(MainDialog, StartsWithPlaceholderSelectedAndEmptyFields) {
     EXPECT_EQ(WindowText(run.hwnd()), "Sealmoor");
     EXPECT_NE(SendMessageA(run.hwnd(), WM_GETICON, ICON_BIG, 0), 0);
     EXPECT_NE(SendMessageA(run.hwnd(), WM_GETICON, ICON_SMALL, 0), 0);
+    EXPECT_EQ(SendMessageA(run.hwnd(), WM_QUERYDRAGICON, 0, 0), SendMessageA(run.hwnd(), WM_GETICON, ICON_BIG, 0));
 
     // The About entry at the end of the system menu, after a separator.
     HMENU menu = GetSystemMenu(run.hwnd(), FALSE);
