@@ -427,6 +427,16 @@ TEST_F(ProtectChecks, EachFailedCheckShowsItsBoxAndStartsNoJob) {
          MB_ICONWARNING},
         {"target read-only", source, P("readonly.pdf"), "pw", Format(msg7a, P("readonly.pdf")), MB_OK,
          MB_ICONWARNING},
+        // Several faults at once: the earliest check speaks.
+        {"all empty", "", "", "", "Please select the Source PDF file", MB_OK, MB_ICONINFORMATION},
+        {"no target, no password", source, "", "", "Please specify the valid name for Target PDF file", MB_OK,
+         MB_ICONINFORMATION},
+        {"long password, same name", source, source, "123456789",
+         "This edition supports a User Password of up to 8 characters.\n\nDo you want to get the PRO version for "
+         "longer passwords?",
+         MB_YESNO, MB_ICONINFORMATION},
+        {"same name, missing source", P("gone.pdf"), P("GONE.pdf"), "pw", sameName, MB_OK, MB_ICONWARNING},
+        {"missing source, folder target", P("gone.pdf"), P("sub"), "pw", missingSource, MB_OK, MB_ICONWARNING},
     };
     const std::string before = fixtures::ListFolder(folder.path());
     RunningDialog run;
