@@ -108,7 +108,9 @@ protected:
     }
     // Delivers the drop and returns when the dialog has handled it.
     void Drop(const std::vector<std::string>& names, bool wide = false) {
-        ::SendMessageA(run.window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(names, wide)), 0);
+        HDROP drop = MakeDrop(names, wide);
+        ::SendMessageA(run.window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        EXPECT_EQ(::GlobalSize(drop), 0u) << "the drop was not released";
     }
 
     fixtures::TempFolder folder;
@@ -199,6 +201,9 @@ void UseFileDialog(MainDialogRun& run, int button, const std::string& typed, int
     run.PostClick(button);
     HWND fileDialog = driver::WaitFor([&] { return driver::FindOwnedDialog(run.window); });
     ASSERT_NE(fileDialog, nullptr);
+    const int kFileTypeBox = 0x470;
+    EXPECT_EQ(driver::ItemText(fileDialog, kFileTypeBox),
+              button == IDC_BROWSE_SOURCE ? "Source PDF File (*.pdf)" : "Target PDF File (*.pdf)");
     HWND nameBox = nullptr;
     ::EnumChildWindows(
         fileDialog,

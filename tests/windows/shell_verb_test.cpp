@@ -229,4 +229,39 @@ TEST(ShellVerb, WithoutPdfKey) {
     for (const char* fileType : kShellVerbFileTypes) EXPECT_EQ(VerbCommand(fileType), command) << fileType;
 }
 
+// Where HKEY_CLASSES_ROOT refuses the key, the user's own classes get it.
+TEST(ShellVerb, FallsBackToTheUserClasses) {
+    const char kDenied[] = "SealmoorTest.Denied";
+    {
+        CRegistryKey progIdKey;
+        ASSERT_EQ(progIdKey.Create(HKEY_CLASSES_ROOT, kDenied), ERROR_SUCCESS);
+        // Everyone may read the key, no one may add to it.
+        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+        PSID everyone = nullptr;
+        ASSERT_TRUE(::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+        alignas(ACL) char aclBytes[256];
+        ACL* acl = reinterpret_cast<ACL*>(aclBytes);
+        ::InitializeAcl(acl, sizeof aclBytes, ACL_REVISION);
+        ::AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ, everyone);
+        SECURITY_DESCRIPTOR descriptor;
+        ::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+        ::SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
+        ASSERT_EQ(::RegSetKeySecurity(progIdKey, DACL_SECURITY_INFORMATION, &descriptor), ERROR_SUCCESS);
+        ::FreeSid(everyone);
+    }
+    SetPdfDefaultValue(kDenied, sizeof kDenied, REG_SZ);
+
+    ASSERT_EQ(RegisterShellVerb(), 1);
+    char program[MAX_PATH] = "";
+    ::GetModuleFileNameA(nullptr, program, sizeof program);
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, VerbKeyPath(kDenied)));
+    CRegistryKey userKey;
+    ASSERT_EQ(userKey.Open(HKEY_CURRENT_USER, ("Software\\Classes\\" + VerbKeyPath(kDenied)).c_str(), KEY_QUERY_VALUE),
+              ERROR_SUCCESS);
+    char value[1024] = "";
+    DWORD size = sizeof value - 1;
+    ASSERT_EQ(userKey.QueryValue(nullptr, value, &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(value), "\"" + std::string(program) + "\" \"%1\"");
+}
+
 }  // namespace
