@@ -144,24 +144,28 @@ TEST(Start, TakesTheFileOfItsCommandLine) {
     fixtures::WriteBytes(folder / "My Report.PDF", "%PDF-1.4\n");
     const std::string taken = LongPathOf(Lower(file));
 
+    const std::string missing = driver::Ansi((folder / "No Such" / "Paper.PDF").wstring());
+
     struct Case {
         std::string commandLine;
-        bool takesFile;
+        std::string source;  // "" when no file is taken
     };
     const Case cases[] = {
-        {"\"" + program + "\" \"" + file + "\"", true},
-        {"\"" + program + "\"", false},
-        {"\"" + program + "\"   ", false},
+        {"\"" + program + "\" \"" + file + "\"", taken},
+        // Without a long form the path is shown as it came.
+        {"\"" + program + "\" " + missing, Lower(missing)},
+        {"\"" + program + "\"", ""},
+        {"\"" + program + "\"   ", ""},
         // Typed in a console as the bare name.
-        {"Sealmoor \"" + file + "\"", false},
+        {"Sealmoor \"" + file + "\"", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine);
         SealmoorRun run(program, c.commandLine);
         ASSERT_NE(run.window, nullptr);
-        if (c.takesFile) {
-            EXPECT_EQ(run.Source(), taken);
-            EXPECT_EQ(run.Target(), *ProposeTargetPath(taken));
+        if (!c.source.empty()) {
+            EXPECT_EQ(run.Source(), c.source);
+            EXPECT_EQ(run.Target(), *ProposeTargetPath(c.source));
             EXPECT_EQ(run.Focus(), run.Item(IDC_PASSWORD_EDIT));
         } else {
             EXPECT_EQ(run.Source(), kPlaceholder);
