@@ -12,7 +12,6 @@
 
 namespace {
 
-const char kCaption[] = "Sealmoor";
 const char kSourceFilter[] = "Source PDF File (*.pdf)|*.pdf||";
 const char kTargetFilter[] = "Target PDF File (*.pdf)|*.pdf||";
 const char kRefusedDropMessage[] =
@@ -59,7 +58,7 @@ void CHarrowgateDlg::OnDropFiles(HDROP drop) {
             ShowSource(sourceEdit, targetEdit, LongPathOf(name));
             NextDlgCtrl(GetDlgItem(IDC_PASSWORD_EDIT));
         } else {
-            MessageBox(kRefusedDropMessage, kCaption, MB_OK | MB_ICONERROR);
+            ShowMessage(kRefusedDropMessage, MB_OK | MB_ICONERROR);
         }
     }
     ::DragFinish(drop);
