@@ -144,6 +144,8 @@ TEST(Start, TakesTheFileOfItsCommandLine) {
     fixtures::WriteBytes(folder / "My Report.PDF", "%PDF-1.4\n");
     const std::string taken = LongPathOf(Lower(file));
 
+    fixtures::WriteBytes(folder / "Scan.tiff", "II*\0");
+    const std::string scan = driver::Ansi((folder / "Scan.tiff").wstring());
     const std::string missing = driver::Ansi((folder / "No Such" / "Paper.PDF").wstring());
 
     struct Case {
@@ -152,6 +154,8 @@ TEST(Start, TakesTheFileOfItsCommandLine) {
     };
     const Case cases[] = {
         {"\"" + program + "\" \"" + file + "\"", taken},
+        // Any type of file: the command line has no extension test.
+        {"\"" + program + "\" \"" + scan + "\"", LongPathOf(Lower(scan))},
         // Without a long form the path is shown as it came.
         {"\"" + program + "\" " + missing, Lower(missing)},
         {"\"" + program + "\"", ""},
