@@ -9,6 +9,7 @@
 #include "classlib/app.h"
 #include "classlib/cstring.h"
 #include "classlib/thread.h"
+#include "desktop/shell_verb.h"
 #include "desktop/web_page.h"
 #include "desktop/windows_version.h"
 
@@ -90,9 +91,12 @@ void CHarrowgateDlg::DoDataExchange(CDataExchange* dx) {
 BEGIN_MESSAGE_MAP(CHarrowgateDlg, CDialog)
     ON_WM_SYSCOMMAND()
     ON_WM_QUERYDRAGICON()
+    ON_WM_DROPFILES()
     ON_BN_CLICKED(IDOK, OnProtectPdfFile)
+    ON_BN_CLICKED(IDC_BROWSE_SOURCE, OnBrowseSource)
     ON_MESSAGE(WM_LINKCLICKED, OnLinkClicked)
     ON_WM_DESTROY()
+    ON_BN_CLICKED(IDC_BROWSE_TARGET, OnBrowseTarget)
 END_MESSAGE_MAP()
 
 BOOL CHarrowgateDlg::OnInitDialog() {
@@ -131,6 +135,9 @@ BOOL CHarrowgateDlg::OnInitDialog() {
     // Through the dialog manager, which also selects the placeholder so that
     // typing replaces it.
     NextDlgCtrl(sourceEdit.m_hWnd);
+
+    TakeCommandLineFile();
+    RegisterShellVerb();
 
     return FALSE;
 }

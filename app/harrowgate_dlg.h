@@ -39,6 +39,13 @@ protected:
     LRESULT OnLinkClicked(WPARAM wParam, LPARAM lParam);
     void OnDestroy();
 
+    // File intake (file_intake.cpp).
+    void OnBrowseSource();
+    void OnBrowseTarget();
+    void OnDropFiles(HDROP drop);
+    // Fills the fields from a file named on the command line; FALSE when it names none.
+    BOOL TakeCommandLineFile();
+
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -1,6 +1,5 @@
-# The Windows-only parts: the class layer, the desktop calls, the resources,
-# the main dialog and Sealmoor.exe.
+# The Windows-only parts: the class layer, the desktop calls and the
+# resources. app/ is added for every build: its intake rules are portable.
 add_subdirectory(classlib)
 add_subdirectory(desktop)
 add_subdirectory(res)
-add_subdirectory(app)

@@ -1,0 +1,25 @@
+// What the file intake decides, on plain texts: the target proposed for a
+// source, the file a command line names, and the dropped names it takes.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The intake's path buffers: at most 519 characters and the terminating zero.
+constexpr std::size_t kIntakePathSize = 520;
+
+// The source cut at its last dot (folders included) with "_protected.pdf"
+// appended; none when the source has no dot or the result would not fit
+// kIntakePathSize.
+std::optional<std::string> ProposeTargetPath(std::string_view source);
+
+// The file named on a command line: the lower-cased text after the first
+// blank that follows the first ".exe", trimmed, with every double and single
+// quote removed and trimmed again. None without ".exe", without a blank after
+// it, or with nothing but white space after the blank.
+std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine);
+
+// True when the text after the last dot of `name` is "pdf" in any letter case.
+bool HasPdfExtension(std::string_view name);

@@ -1,0 +1,31 @@
+// A registry key that the object opens or creates and closes.
+#pragma once
+
+#include <windows.h>
+
+class CRegistryKey {
+public:
+    CRegistryKey() = default;
+    ~CRegistryKey() { Close(); }
+    CRegistryKey(const CRegistryKey&) = delete;
+    CRegistryKey& operator=(const CRegistryKey&) = delete;
+    CRegistryKey(CRegistryKey&& other) noexcept : m_hKey(other.m_hKey) { other.m_hKey = nullptr; }
+    CRegistryKey& operator=(CRegistryKey&& other) noexcept;
+
+    // Creates `subKey` of `parent`, or opens it when it exists: no class
+    // text, kept across restarts. The system's error code, ERROR_SUCCESS on success.
+    LONG Create(HKEY parent, const char* subKey, REGSAM access = KEY_ALL_ACCESS);
+    LONG Open(HKEY parent, const char* subKey, REGSAM access = KEY_READ);
+    // Reads value `name` (nullptr: the default value) of any type into
+    // `buffer`; `*size` holds the buffer's size and receives the bytes read.
+    LONG QueryValue(const char* name, void* buffer, DWORD* size, DWORD* type = nullptr) const;
+    // Sets value `name` (nullptr: the default value) to `text` as REG_SZ,
+    // terminating zero included.
+    LONG SetStringValue(const char* name, const char* text);
+    void Close();
+
+    operator HKEY() const { return m_hKey; }
+
+private:
+    HKEY m_hKey = nullptr;
+};

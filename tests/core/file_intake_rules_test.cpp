@@ -1,0 +1,97 @@
+#include "app/file_intake_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// nullptr where the rule gives nothing.
+struct Case {
+    std::string input;
+    const char* expected;
+};
+
+void ExpectResult(const Case& c, const std::optional<std::string>& result) {
+    if (c.expected == nullptr) {
+        EXPECT_FALSE(result.has_value()) << "input [" << c.input << "] gave [" << result.value_or("") << "]";
+    } else {
+        ASSERT_TRUE(result.has_value()) << "input [" << c.input << "]";
+        EXPECT_EQ(*result, c.expected) << "input [" << c.input << "]";
+    }
+}
+
+TEST(ProposeTargetPath, Examples) {
+    const Case cases[] = {
+        {R"(C:\Docs\report.pdf)", R"(C:\Docs\report_protected.pdf)"},
+        {R"(C:\Docs\report.final.PDF)", R"(C:\Docs\report.final_protected.pdf)"},
+        {R"(C:\Docs\scan.tiff)", R"(C:\Docs\scan_protected.pdf)"},
+        {R"(C:\My.Docs\report)", R"(C:\My_protected.pdf)"},
+        {R"(C:\Docs\report)", nullptr},
+        {"", nullptr},
+        {R"(C:\Docs\report.)", R"(C:\Docs\report_protected.pdf)"},
+    };
+    for (const Case& c : cases) ExpectResult(c, ProposeTargetPath(c.input));
+}
+
+TEST(ProposeTargetPath, OnlyWhatFitsThePathBuffer) {
+    // The dot at 505 gives 505 + 14 = 519 characters, the most a buffer holds.
+    const std::string longest = "C:\\" + std::string(502, 'a') + ".pdf";
+    std::optional<std::string> target = ProposeTargetPath(longest);
+    ASSERT_TRUE(target.has_value());
+    EXPECT_EQ(target->size(), kIntakePathSize - 1);
+
+    EXPECT_FALSE(ProposeTargetPath("C:\\" + std::string(503, 'a') + ".pdf").has_value());
+    // Only the part up to the dot counts.
+    EXPECT_TRUE(ProposeTargetPath("C:\\a.pdf" + std::string(600, 'b')).has_value());
+}
+
+TEST(ExtractCommandLineFile, Cases) {
+    const Case cases[] = {
+        // Quoted program and quoted path with blanks: lower-cased, unquoted.
+        {R"("C:\Tools\app.exe" "D:\My Files\Report.PDF")", R"(d:\my files\report.pdf)"},
+        // Without quotes the rest of the line is still one path.
+        {R"(C:\Tools\app.exe D:\My Files\Report.pdf)", R"(d:\my files\report.pdf)"},
+        {R"(C:\TOOLS\APP.EXE   D:\X.PDF  )", R"(d:\x.pdf)"},
+        {R"("C:\Program Files\My Tools\app.exe" "D:\a b.pdf")", R"(d:\a b.pdf)"},
+        // The program alone, with and without blanks after it.
+        {R"("C:\Tools\app.exe")", nullptr},
+        {R"(C:\Tools\app.exe)", nullptr},
+        {R"("C:\Tools\app.exe"   )", nullptr},
+        {"\"C:\\Tools\\app.exe\" \t \r\n", nullptr},
+        // Started by a name without ".exe": nothing is taken, whatever follows.
+        {R"(app D:\report.pdf)", nullptr},
+        {R"("C:\Tools\app" "D:\report.pdf")", nullptr},
+        // Quote characters go wherever they are, apostrophes in names too.
+        {R"(app.exe "D:\Bob's Files\Jo's report.pdf")", R"(d:\bobs files\jos report.pdf)"},
+        {R"(app.exe " 'D:\x.pdf' ")", R"(d:\x.pdf)"},
+        {R"(app.exe "" '')", ""},
+        // A tab does not end the program's name; around the path it is trimmed.
+        {"app.exe\tD:\\x.pdf", nullptr},
+        {"\"C:\\Tools\\app.exe\"\t\"D:\\x.pdf\"", nullptr},
+        {"app.exe \t\"D:\\x y.pdf\"\t", R"(d:\x y.pdf)"},
+        // Only the first ".exe" counts.
+        {R"(app.exe D:\setup.exe)", R"(d:\setup.exe)"},
+    };
+    for (const Case& c : cases) ExpectResult(c, ExtractCommandLineFile(c.input));
+}
+
+TEST(HasPdfExtension, Names) {
+    const struct {
+        const char* name;
+        bool accepted;
+    } cases[] = {
+        {R"(C:\Docs\report.pdf)", true},
+        {R"(C:\Docs\REPORT.PDF)", true},
+        {R"(C:\Docs\Report.Pdf)", true},
+        {R"(C:\Docs\old.pdf)", true},  // a folder of that name too
+        {R"(C:\Docs\report.pdf.txt)", false},
+        {R"(C:\Docs\report.pd)", false},
+        {R"(C:\Docs\report.pdfx)", false},
+        {R"(C:\Docs\report)", false},
+        {R"(C:\old.pdf\report)", false},
+        {R"(C:\Docs\report.)", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HasPdfExtension(c.name), c.accepted) << c.name;
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "tests/windows/dialog_driver.h"
+
+#include <vector>
+
+namespace driver {
+
+HWND WaitFor(const std::function<HWND()>& find, DWORD timeoutMs) {
+    ULONGLONG end = ::GetTickCount64() + timeoutMs;
+    for (;;) {
+        HWND found = find();
+        if (found != nullptr || ::GetTickCount64() > end) return found;
+        ::Sleep(20);
+    }
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    ULONGLONG end = ::GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (done()) return true;
+        if (::GetTickCount64() > end) return false;
+        ::Sleep(20);
+    }
+}
+
+std::string Text(HWND window) {
+    // WM_GETTEXT rather than GetWindowText, which gives only the caption of
+    // another process's window and not what an edit field holds.
+    std::vector<char> text(4096);
+    ::SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    return text.data();
+}
+
+std::string ItemText(HWND dialog, int id) { return Text(::GetDlgItem(dialog, id)); }
+
+HWND FocusIn(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+namespace {
+
+struct OwnedSearch {
+    HWND owner;
+    HWND except;
+    HWND found;
+};
+
+BOOL CALLBACK FindOwned(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<OwnedSearch*>(param);
+    char className[64] = "";
+    ::GetClassNameA(window, className, sizeof className);
+    if (window != search->except && ::IsWindowVisible(window) && std::string(className) == "#32770" &&
+        ::GetWindow(window, GW_OWNER) == search->owner) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK FindIcon(HWND child, LPARAM param) {
+    char className[64] = "";
+    ::GetClassNameA(child, className, sizeof className);
+    if (_stricmp(className, "Static") == 0 && (::GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        *reinterpret_cast<HICON*>(param) = reinterpret_cast<HICON>(::SendMessageA(child, STM_GETICON, 0, 0));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND FindOwnedDialog(HWND owner, HWND except) {
+    OwnedSearch search{owner, except, nullptr};
+    ::EnumWindows(FindOwned, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+MessageBoxSeen AnswerMessageBox(HWND owner, int answer, DWORD timeoutMs) {
+    MessageBoxSeen seen;
+    HWND box = WaitFor([&] { return FindOwnedDialog(owner); }, timeoutMs);
+    if (box == nullptr) return seen;
+    seen.shown = true;
+    seen.caption = Text(box);
+    seen.text = ItemText(box, 0xFFFF);
+    ::EnumChildWindows(box, FindIcon, reinterpret_cast<LPARAM>(&seen.icon));
+    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(box, answer)));
+    WaitUntil([&] { return !::IsWindow(box); }, timeoutMs);
+    return seen;
+}
+
+std::string Ansi(const std::wstring& path) {
+    int size = ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, text.data(), size, nullptr, nullptr);
+    text.resize(static_cast<std::size_t>(size > 0 ? size - 1 : 0));
+    return text;
+}
+
+}  // namespace driver

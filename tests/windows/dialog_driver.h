@@ -1,0 +1,40 @@
+// Driving real dialogs from a test: finding them, reading their fields and
+// answering the message boxes they show.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace driver {
+
+// Polls `find` until it gives a window or `timeoutMs` pass; nullptr then.
+HWND WaitFor(const std::function<HWND()>& find, DWORD timeoutMs = 10000);
+// Polls `done` until true or `timeoutMs` pass; its last answer.
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
+
+std::string Text(HWND window);
+std::string ItemText(HWND dialog, int id);
+
+// The window that has the keyboard focus in `window`'s thread.
+HWND FocusIn(HWND window);
+
+// A visible dialog-class window owned by `owner`, other than `except`.
+HWND FindOwnedDialog(HWND owner, HWND except = nullptr);
+
+struct MessageBoxSeen {
+    bool shown = false;
+    std::string caption;
+    std::string text;
+    HICON icon = nullptr;
+};
+
+// Waits for a message box owned by `owner`, reads it and closes it with the
+// button `answer` (IDOK, IDYES...).
+MessageBoxSeen AnswerMessageBox(HWND owner, int answer, DWORD timeoutMs = 10000);
+
+// The path in the ANSI code page; the tests use plain ASCII names.
+std::string Ansi(const std::wstring& path);
+
+}  // namespace driver

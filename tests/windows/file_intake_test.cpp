@@ -1,0 +1,261 @@
+// Files reaching the real main dialog, driven in-process: drops through a
+// hand-made drop handle, and the system's open-file dialog behind the two
+// Browse buttons.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/harrowgate_dlg.h"
+#include "tests/support/pdf_fixtures.h"
+#include "tests/windows/dialog_driver.h"
+
+namespace {
+
+const char kRefusedDropMessage[] =
+    "Only PDF files are accepted.\n\nMake sure it is valid PDF file and end with .pdf extension";
+
+// The main dialog, run modally on a thread of its own as the program runs it.
+class MainDialogRun {
+public:
+    MainDialogRun() {
+        thread_ = ::CreateThread(nullptr, 0, &MainDialogRun::Run, this, 0, &threadId_);
+        window = driver::WaitFor([this] { return FindDialog(); });
+    }
+    ~MainDialogRun() {
+        if (::IsWindow(window)) ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        ::WaitForSingleObject(thread_, 20000);
+        ::CloseHandle(thread_);
+    }
+    MainDialogRun(const MainDialogRun&) = delete;
+    MainDialogRun& operator=(const MainDialogRun&) = delete;
+
+    HWND Item(int id) const { return ::GetDlgItem(window, id); }
+    std::string Source() const { return driver::ItemText(window, IDC_SOURCE_EDIT); }
+    std::string Target() const { return driver::ItemText(window, IDC_TARGET_EDIT); }
+    HWND Focus() const { return driver::FocusIn(window); }
+
+    void SetFields(const char* source, const char* target) {
+        ::SetWindowTextA(Item(IDC_SOURCE_EDIT), source);
+        ::SetWindowTextA(Item(IDC_TARGET_EDIT), target);
+        ::SendMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(IDC_SOURCE_EDIT)), TRUE);
+    }
+    // Clicks a button without waiting for what the click opens.
+    void PostClick(int id) {
+        ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+    }
+
+    HWND window = nullptr;
+    CHarrowgateDlg* dialog = nullptr;
+
+private:
+    static DWORD WINAPI Run(LPVOID param) {
+        auto* self = static_cast<MainDialogRun*>(param);
+        CHarrowgateDlg dialog;
+        self->dialog = &dialog;
+        dialog.DoModal();
+        self->dialog = nullptr;
+        return 0;
+    }
+    static BOOL CALLBACK FindVisible(HWND window, LPARAM param) {
+        if (!::IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+    }
+    HWND FindDialog() const {
+        HWND found = nullptr;
+        ::EnumThreadWindows(threadId_, FindVisible, reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
+    HANDLE thread_ = nullptr;
+    DWORD threadId_ = 0;
+};
+
+// A drop handle as the shell makes it: the names one after another, each
+// ending in a zero, the list in another zero.
+HDROP MakeDrop(const std::vector<std::string>& names, bool wide) {
+    std::vector<char> list;
+    for (const std::string& name : names) {
+        if (wide) {
+            std::wstring text(name.begin(), name.end());
+            const char* bytes = reinterpret_cast<const char*>(text.c_str());
+            list.insert(list.end(), bytes, bytes + (text.size() + 1) * sizeof(wchar_t));
+        } else {
+            list.insert(list.end(), name.c_str(), name.c_str() + name.size() + 1);
+        }
+    }
+    list.insert(list.end(), wide ? sizeof(wchar_t) : 1, '\0');
+    HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + list.size());
+    auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = wide ? TRUE : FALSE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), list.data(), list.size());
+    ::GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+class FileIntake : public ::testing::Test {
+protected:
+    std::string PathOf(const std::string& name) const { return driver::Ansi((folder / name).wstring()); }
+    std::string MakeFile(const std::string& name) {
+        fixtures::WriteBytes(folder / name, "%PDF-1.4\n");
+        return PathOf(name);
+    }
+    // Delivers the drop and returns when the dialog has handled it.
+    void Drop(const std::vector<std::string>& names, bool wide = false) {
+        HDROP drop = MakeDrop(names, wide);
+        ::SendMessageA(run.window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        EXPECT_EQ(::GlobalSize(drop), 0u) << "the drop was not released";
+    }
+
+    fixtures::TempFolder folder;
+    MainDialogRun run;
+};
+
+TEST_F(FileIntake, DroppedPdfFillsTheFieldsAndMovesTheFocus) {
+    ASSERT_NE(run.window, nullptr);
+    const std::string report = MakeFile("Report File.PDF");
+    char shortName[MAX_PATH] = "";
+    ::GetShortPathNameA(report.c_str(), shortName, sizeof shortName);
+    ASSERT_NE(std::string(shortName), report);
+    const std::string second = MakeFile("second.pdf");
+    MakeFile("notes.txt");
+    std::filesystem::create_directory(folder / "old.pdf");
+
+    struct Case {
+        std::vector<std::string> names;
+        bool wide;
+        std::string source, target;
+    };
+    const Case cases[] = {
+        // The long form of the name is taken.
+        {{shortName}, false, report, PathOf("Report File_protected.pdf")},
+        // Only the first of several names counts.
+        {{second, PathOf("notes.txt"), report}, true, second, PathOf("second_protected.pdf")},
+        // A folder with the extension is taken like a file.
+        {{PathOf("old.pdf")}, false, PathOf("old.pdf"), PathOf("old_protected.pdf")},
+        // No long form for a name that does not exist: it is shown as dropped.
+        {{PathOf("gone.pdf")}, false, PathOf("gone.pdf"), PathOf("gone_protected.pdf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.front());
+        run.SetFields("old source", "old target");
+        Drop(c.names, c.wide);
+        EXPECT_EQ(run.Source(), c.source);
+        EXPECT_EQ(run.Target(), c.target);
+        EXPECT_EQ(run.Focus(), run.Item(IDC_PASSWORD_EDIT));
+    }
+}
+
+TEST_F(FileIntake, DropOfAnotherKindIsRefused) {
+    ASSERT_NE(run.window, nullptr);
+    for (const char* name : {"report.pdf.txt", "report.pd", "report"}) {
+        SCOPED_TRACE(name);
+        const std::string path = MakeFile(name);
+        run.SetFields("old source", "old target");
+        ::PostMessageA(run.window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({path}, false)), 0);
+        driver::MessageBoxSeen box = driver::AnswerMessageBox(run.window, IDOK);
+        ASSERT_TRUE(box.shown);
+        EXPECT_EQ(box.caption, "Sealmoor");
+        EXPECT_EQ(box.text, kRefusedDropMessage);
+        EXPECT_EQ(box.icon, ::LoadIconA(nullptr, IDI_ERROR));
+        EXPECT_EQ(run.Source(), "old source");
+        EXPECT_EQ(run.Target(), "old target");
+    }
+}
+
+// The job keeps the request it was started with; a drop meanwhile only
+// changes what the fields show.
+TEST_F(FileIntake, DropWhileAJobRunsChangesOnlyTheFields) {
+    ASSERT_NE(run.window, nullptr);
+    fixtures::WritePlainPdf(folder / "first.pdf");
+    const std::string next = MakeFile("next.pdf");
+    run.SetFields(PathOf("first.pdf").c_str(), PathOf("first_protected.pdf").c_str());
+    ::SetWindowTextA(run.Item(IDC_PASSWORD_EDIT), "pw");
+
+    run.PostClick(IDOK);
+    // The job's outcome box: the job lasts until it is answered.
+    HWND box = driver::WaitFor([&] { return driver::FindOwnedDialog(run.window); });
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(run.dialog->IsJobRunning());
+
+    Drop({next});
+    EXPECT_EQ(run.Source(), next);
+    EXPECT_EQ(run.Target(), PathOf("next_protected.pdf"));
+
+    driver::MessageBoxSeen outcome = driver::AnswerMessageBox(run.window, IDNO);
+    EXPECT_EQ(outcome.text.rfind("Congratulations!!!", 0), 0u) << outcome.text;
+    EXPECT_TRUE(driver::WaitUntil([&] { return !run.dialog->IsJobRunning(); }));
+    EXPECT_TRUE(std::filesystem::exists(folder / "first_protected.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "next_protected.pdf"));
+}
+
+// The system's open-file dialog behind a Browse button: the name typed in
+// its file-name box, then Open or Cancel.
+void UseFileDialog(MainDialogRun& run, int button, const std::string& typed, int answer) {
+    run.PostClick(button);
+    HWND fileDialog = driver::WaitFor([&] { return driver::FindOwnedDialog(run.window); });
+    ASSERT_NE(fileDialog, nullptr);
+    const int kFileTypeBox = 0x470;
+    EXPECT_EQ(driver::ItemText(fileDialog, kFileTypeBox),
+              button == IDC_BROWSE_SOURCE ? "Source PDF File (*.pdf)" : "Target PDF File (*.pdf)");
+    HWND nameBox = nullptr;
+    ::EnumChildWindows(
+        fileDialog,
+        [](HWND child, LPARAM param) -> BOOL {
+            char className[64] = "";
+            ::GetClassNameA(child, className, sizeof className);
+            if (_stricmp(className, "Edit") != 0 || ::GetDlgCtrlID(child) != 0x47c) return TRUE;
+            *reinterpret_cast<HWND*>(param) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&nameBox));
+    ASSERT_NE(nameBox, nullptr);
+    ::SetWindowTextA(nameBox, typed.c_str());
+    ::PostMessageA(fileDialog, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(fileDialog, answer)));
+    ASSERT_TRUE(driver::WaitUntil([&] { return !::IsWindow(fileDialog); }));
+}
+
+TEST_F(FileIntake, BrowseButtonsUseTheOpenFileDialog) {
+    ASSERT_NE(run.window, nullptr);
+    const std::string source = MakeFile("Doc.Final.pdf");
+    const std::string noDot = MakeFile("nodot");
+    run.SetFields("old source", "old target");
+
+    {
+        SCOPED_TRACE("source");
+        UseFileDialog(run, IDC_BROWSE_SOURCE, source, IDOK);
+        EXPECT_EQ(run.Source(), source);
+        EXPECT_EQ(run.Target(), PathOf("Doc.Final_protected.pdf"));
+        EXPECT_EQ(run.Focus(), run.Item(IDC_SOURCE_EDIT));
+    }
+    {
+        SCOPED_TRACE("source without a dot");
+        UseFileDialog(run, IDC_BROWSE_SOURCE, noDot, IDOK);
+        EXPECT_EQ(run.Source(), noDot);
+        EXPECT_EQ(run.Target(), PathOf("Doc.Final_protected.pdf"));
+    }
+    {
+        // A name that does not exist yet, without extension, in the folder
+        // the dialog shows: the last one used.
+        SCOPED_TRACE("target");
+        UseFileDialog(run, IDC_BROWSE_TARGET, "out", IDOK);
+        EXPECT_EQ(run.Source(), noDot);
+        EXPECT_EQ(run.Target(), PathOf("out"));
+    }
+    {
+        SCOPED_TRACE("cancelled");
+        UseFileDialog(run, IDC_BROWSE_SOURCE, source, IDCANCEL);
+        UseFileDialog(run, IDC_BROWSE_TARGET, source, IDCANCEL);
+        EXPECT_EQ(run.Source(), noDot);
+        EXPECT_EQ(run.Target(), PathOf("out"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// The context-menu verb: the values a start of Sealmoor.exe writes, per
+// Windows version and program folder, and the verb used through the shell.
+// RegisterShellVerb is also called in-process for the odd ".pdf" values.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/file_intake_rules.h"
+#include "classlib/registry_key.h"
+#include "desktop/shell_verb.h"
+#include "res/resource.h"
+#include "tests/support/pdf_fixtures.h"
+#include "tests/windows/dialog_driver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kPlaceholder[] = "<Drop your PDF file or select using Browse button>";
+const char kTestProgId[] = "SealmoorTest.Document";
+
+std::string VerbKeyPath(const std::string& fileType) {
+    return fileType + "\\shell\\" + kShellVerbName + "\\command";
+}
+
+// The command value for `fileType`, "" when there is none.
+std::string VerbCommand(const std::string& fileType) {
+    CRegistryKey key;
+    if (key.Open(HKEY_CLASSES_ROOT, VerbKeyPath(fileType).c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS) return "";
+    char value[2048] = "";
+    DWORD size = sizeof value - 1;
+    DWORD type = 0;
+    if (key.QueryValue(nullptr, value, &size, &type) != ERROR_SUCCESS || type != REG_SZ) return "";
+    return value;
+}
+
+bool KeyExists(HKEY root, const std::string& path) {
+    CRegistryKey key;
+    return key.Open(root, path.c_str(), KEY_QUERY_VALUE) == ERROR_SUCCESS;
+}
+
+void SetPdfDefaultValue(const void* bytes, DWORD size, DWORD type) {
+    CRegistryKey pdf;
+    ASSERT_EQ(pdf.Create(HKEY_CLASSES_ROOT, ".pdf"), ERROR_SUCCESS);
+    ASSERT_EQ(::RegSetValueExA(pdf, nullptr, 0, type, static_cast<const BYTE*>(bytes), size), ERROR_SUCCESS);
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return static_cast<char>(::tolower(c)); });
+    return text;
+}
+
+std::string LongPathOf(const std::string& path) {
+    char longPath[kIntakePathSize];
+    DWORD length = ::GetLongPathNameA(path.c_str(), longPath, sizeof longPath);
+    return length != 0 && length < sizeof longPath ? longPath : path;
+}
+
+// The version Wine reports to every program named Sealmoor.exe started from now on.
+void SetSealmoorWindowsVersion(const char* version) {
+    CRegistryKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\Sealmoor.exe"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetStringValue("Version", version), ERROR_SUCCESS);
+}
+
+// The main dialog of a Sealmoor.exe of another process; nullptr when there is none.
+HWND FindSealmoorDialog() {
+    HWND window = ::FindWindowA("#32770", "Sealmoor");
+    if (window == nullptr || !::IsWindowVisible(window)) return nullptr;
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    return processId != ::GetCurrentProcessId() ? window : nullptr;
+}
+
+// A running Sealmoor.exe whose dialog has finished its start.
+class SealmoorRun {
+public:
+    // Started by the test with `commandLine`.
+    SealmoorRun(const std::string& program, const std::string& commandLine) {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info{};
+        std::vector<char> line(commandLine.begin(), commandLine.end());
+        line.push_back('\0');
+        if (::CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &info)) {
+            ::CloseHandle(info.hThread);
+            process_ = info.hProcess;
+            window = driver::WaitFor(FindSealmoorDialog);
+        }
+    }
+    // Started by someone else, the shell for instance.
+    SealmoorRun() {
+        window = driver::WaitFor(FindSealmoorDialog);
+        DWORD processId = 0;
+        if (window != nullptr) ::GetWindowThreadProcessId(window, &processId);
+        if (processId != 0) process_ = ::OpenProcess(SYNCHRONIZE, FALSE, processId);
+    }
+    ~SealmoorRun() { Close(); }
+    SealmoorRun(const SealmoorRun&) = delete;
+    SealmoorRun& operator=(const SealmoorRun&) = delete;
+
+    // Closes the dialog as Esc does and waits for the program to end.
+    void Close() {
+        if (window != nullptr) ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        window = nullptr;
+        if (process_ != nullptr) {
+            EXPECT_EQ(::WaitForSingleObject(process_, 20000), WAIT_OBJECT_0);
+            ::CloseHandle(process_);
+            process_ = nullptr;
+        }
+    }
+
+    std::string Source() const { return driver::ItemText(window, IDC_SOURCE_EDIT); }
+    std::string Target() const { return driver::ItemText(window, IDC_TARGET_EDIT); }
+    HWND Focus() const { return driver::FocusIn(window); }
+    HWND Item(int id) const { return ::GetDlgItem(window, id); }
+
+    HWND window = nullptr;
+
+private:
+    HANDLE process_ = nullptr;
+};
+
+// Sealmoor.exe of this build, copied to `folder` so that it runs from there.
+std::string InstallSealmoor(const fs::path& folder) {
+    fs::create_directories(folder);
+    std::string built = SEALMOOR_EXE;
+    std::replace(built.begin(), built.end(), '/', '\\');
+    fs::copy_file(fs::u8path("Z:" + built), folder / "Sealmoor.exe", fs::copy_options::overwrite_existing);
+    return driver::Ansi((folder / "Sealmoor.exe").wstring());
+}
+
+TEST(Start, TakesTheFileOfItsCommandLine) {
+    fixtures::TempFolder folder;
+    const std::string program = InstallSealmoor(folder.path());
+    const std::string file = driver::Ansi((folder / "My Report.PDF").wstring());
+    fixtures::WriteBytes(folder / "My Report.PDF", "%PDF-1.4\n");
+    const std::string taken = LongPathOf(Lower(file));
+
+    fixtures::WriteBytes(folder / "Scan.tiff", "II*\0");
+    const std::string scan = driver::Ansi((folder / "Scan.tiff").wstring());
+    const std::string missing = driver::Ansi((folder / "No Such" / "Paper.PDF").wstring());
+
+    struct Case {
+        std::string commandLine;
+        std::string source;  // "" when no file is taken
+    };
+    const Case cases[] = {
+        {"\"" + program + "\" \"" + file + "\"", taken},
+        // Any type of file: the command line has no extension test.
+        {"\"" + program + "\" \"" + scan + "\"", LongPathOf(Lower(scan))},
+        // Without a long form the path is shown as it came.
+        {"\"" + program + "\" " + missing, Lower(missing)},
+        {"\"" + program + "\"", ""},
+        {"\"" + program + "\"   ", ""},
+        // Typed in a console as the bare name.
+        {"Sealmoor \"" + file + "\"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        SealmoorRun run(program, c.commandLine);
+        ASSERT_NE(run.window, nullptr);
+        if (!c.source.empty()) {
+            EXPECT_EQ(run.Source(), c.source);
+            EXPECT_EQ(run.Target(), *ProposeTargetPath(c.source));
+            EXPECT_EQ(run.Focus(), run.Item(IDC_PASSWORD_EDIT));
+        } else {
+            EXPECT_EQ(run.Source(), kPlaceholder);
+            EXPECT_EQ(run.Target(), "");
+            EXPECT_EQ(run.Focus(), run.Item(IDC_SOURCE_EDIT));
+            // Selected whole, so that typing replaces it.
+            DWORD selection = static_cast<DWORD>(::SendMessageA(run.Item(IDC_SOURCE_EDIT), EM_GETSEL, 0, 0));
+            EXPECT_EQ(LOWORD(selection), 0);
+            EXPECT_EQ(HIWORD(selection), std::string(kPlaceholder).size());
+        }
+    }
+}
+
+// Every start writes the command naming the program that ran, "*" only
+// from Windows 8 on; the shell then starts Sealmoor through the verb.
+TEST(ShellVerb, EveryStartRegistersTheProgramThatRan) {
+    fixtures::TempFolder folder;
+    SetPdfDefaultValue(kTestProgId, sizeof kTestProgId, REG_SZ);
+    std::vector<std::string> fileTypes(std::begin(kShellVerbFileTypes), std::end(kShellVerbFileTypes));
+    fileTypes.push_back(kTestProgId);
+
+    struct Start {
+        const char* folder;
+        const char* windowsVersion;
+        bool allFiles;
+    };
+    const Start starts[] = {{"first", "win7", false}, {"second folder with blanks", "win8", true}};
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.windowsVersion);
+        const std::string program = InstallSealmoor(folder / start.folder);
+        SetSealmoorWindowsVersion(start.windowsVersion);
+        SealmoorRun run(program, "\"" + program + "\"");
+        ASSERT_NE(run.window, nullptr);
+        run.Close();
+
+        const std::string command = "\"" + program + "\" \"%1\"";
+        for (const std::string& fileType : fileTypes) EXPECT_EQ(VerbCommand(fileType), command) << fileType;
+        EXPECT_EQ(VerbCommand("*"), start.allFiles ? command : "");
+        // Writes that HKEY_CLASSES_ROOT takes need no per-user copy.
+        EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\Classes\\.pdf\\shell"));
+    }
+
+    // The verb used for real, on a file whose path has blanks.
+    fs::create_directory(folder / "Shared Files");
+    fixtures::WriteBytes(folder / "Shared Files" / "Report.pdf", "%PDF-1.4\n");
+    const std::string file = driver::Ansi((folder / "Shared Files" / "Report.pdf").wstring());
+    HINSTANCE shell = ::ShellExecuteA(nullptr, kShellVerbName, file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ASSERT_GT(reinterpret_cast<INT_PTR>(shell), 32);
+    SealmoorRun run;
+    ASSERT_NE(run.window, nullptr);
+    const std::string taken = LongPathOf(Lower(file));
+    EXPECT_EQ(run.Source(), taken);
+    EXPECT_EQ(run.Target(), *ProposeTargetPath(taken));
+}
+
+// Without ".pdf" the ProgID step is skipped; the fixed names are still
+// written, ".pdf" itself first.
+TEST(ShellVerb, WithoutPdfKey) {
+    ::RegDeleteTreeA(HKEY_CLASSES_ROOT, ".pdf");
+    ASSERT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".pdf"));
+    ASSERT_EQ(RegisterShellVerb(), 1);
+    char program[MAX_PATH] = "";
+    ::GetModuleFileNameA(nullptr, program, sizeof program);
+    const std::string command = "\"" + std::string(program) + "\" \"%1\"";
+    for (const char* fileType : kShellVerbFileTypes) EXPECT_EQ(VerbCommand(fileType), command) << fileType;
+}
+
+// Where HKEY_CLASSES_ROOT refuses the key, the user's own classes get it.
+TEST(ShellVerb, FallsBackToTheUserClasses) {
+    const char kDenied[] = "SealmoorTest.Denied";
+    {
+        CRegistryKey progIdKey;
+        ASSERT_EQ(progIdKey.Create(HKEY_CLASSES_ROOT, kDenied), ERROR_SUCCESS);
+        // Everyone may read the key, no one may add to it.
+        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+        PSID everyone = nullptr;
+        ASSERT_TRUE(::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+        alignas(ACL) char aclBytes[256];
+        ACL* acl = reinterpret_cast<ACL*>(aclBytes);
+        ::InitializeAcl(acl, sizeof aclBytes, ACL_REVISION);
+        ::AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ, everyone);
+        SECURITY_DESCRIPTOR descriptor;
+        ::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+        ::SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
+        ASSERT_EQ(::RegSetKeySecurity(progIdKey, DACL_SECURITY_INFORMATION, &descriptor), ERROR_SUCCESS);
+        ::FreeSid(everyone);
+    }
+    SetPdfDefaultValue(kDenied, sizeof kDenied, REG_SZ);
+
+    ASSERT_EQ(RegisterShellVerb(), 1);
+    char program[MAX_PATH] = "";
+    ::GetModuleFileNameA(nullptr, program, sizeof program);
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, VerbKeyPath(kDenied)));
+    CRegistryKey userKey;
+    ASSERT_EQ(userKey.Open(HKEY_CURRENT_USER, ("Software\\Classes\\" + VerbKeyPath(kDenied)).c_str(), KEY_QUERY_VALUE),
+              ERROR_SUCCESS);
+    char value[1024] = "";
+    DWORD size = sizeof value - 1;
+    ASSERT_EQ(userKey.QueryValue(nullptr, value, &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(value), "\"" + std::string(program) + "\" \"%1\"");
+}
+
+}  // namespace
