@@ -3,6 +3,7 @@
 // form the PDF library takes on every platform.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 // Converts a text in the system's ANSI code page to UTF-8; returns false when
@@ -13,10 +14,12 @@ bool AnsiToUtf8(const char* ansi, std::string& utf8);
 // false when a character has no form there.
 bool Utf8ToAnsi(const std::string& utf8, std::string& ansi);
 
-// Creates a new, empty file with a unique name in the folder of `target`
-// and returns its path in `created`. Returns false when that folder does not
-// take new files.
-bool CreateSiblingTempFile(const std::string& target, std::string& created);
+// Creates a new, empty file with a unique name in the folder of `target`,
+// returns its path in `created` and the file, open for binary writing.
+// Returns null when that folder does not take new files. Writing through the
+// file that was created, rather than reopening it by name, spares the file
+// system the flush it does when a file is truncated and written anew.
+std::FILE* CreateSiblingTempFile(const std::string& target, std::string& created);
 
 // Moves `from` over `to`, replacing an existing file unless it is read-only
 // or held open by another program. Returns false when nothing was moved.

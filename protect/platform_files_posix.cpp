@@ -18,20 +18,25 @@ bool Utf8ToAnsi(const std::string& utf8, std::string& ansi) {
     return true;
 }
 
-bool CreateSiblingTempFile(const std::string& target, std::string& created) {
+std::FILE* CreateSiblingTempFile(const std::string& target, std::string& created) {
     std::string::size_type slash = target.find_last_of('/');
     std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = folder + "~sealmoor-" + RandomText(12) + ".tmp";
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            ::close(fd);
+            std::FILE* file = ::fdopen(fd, "wb");
+            if (file == nullptr) {
+                ::close(fd);
+                ::unlink(candidate.c_str());
+                return nullptr;
+            }
             created = candidate;
-            return true;
+            return file;
         }
-        if (errno != EEXIST) return false;
+        if (errno != EEXIST) return nullptr;
     }
-    return false;
+    return nullptr;
 }
 
 bool ReplaceWithFile(const std::string& from, const std::string& to) {

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include "protect/random_text.h"
 
 namespace {
@@ -53,7 +56,7 @@ bool Utf8ToAnsi(const std::string& utf8, std::string& ansi) {
     return true;
 }
 
-bool CreateSiblingTempFile(const std::string& target, std::string& created) {
+std::FILE* CreateSiblingTempFile(const std::string& target, std::string& created) {
     std::string::size_type slash = target.find_last_of("\\/:");
     std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -61,13 +64,24 @@ bool CreateSiblingTempFile(const std::string& target, std::string& created) {
         HANDLE file = CreateFileW(WidePath(candidate).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
+            // From here the C stream owns the handle.
+            int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | _O_WRONLY);
+            std::FILE* stream = fd == -1 ? nullptr : _fdopen(fd, "wb");
+            if (stream == nullptr) {
+                if (fd == -1) {
+                    CloseHandle(file);
+                } else {
+                    _close(fd);
+                }
+                DeleteFileW(WidePath(candidate).c_str());
+                return nullptr;
+            }
             created = candidate;
-            return true;
+            return stream;
         }
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return nullptr;
     }
-    return false;
+    return nullptr;
 }
 
 bool ReplaceWithFile(const std::string& from, const std::string& to) {

@@ -132,13 +132,15 @@ int RunProtectionJob(const ProtectionSettings settings, const char* source, cons
 
         // Written beside the target and moved over it only when complete, so a
         // failure never leaves a partial file or destroys the one that was there.
-        if (!CreateSiblingTempFile(targetPath, tempPath)) {
+        std::FILE* output = CreateSiblingTempFile(targetPath, tempPath);
+        if (output == nullptr) {
             CopyText(message, kMessageSize, kTargetNotWritableMessage);
             return 0;
         }
         TempFileGuard tempFile(tempPath);
         {
-            QPDFWriter writer(pdf, tempPath.c_str());
+            // The writer closes the file when it is done or destroyed.
+            QPDFWriter writer(pdf, tempPath.c_str(), output, /*close_file=*/true);
             const qpdf_r3_print_e print = preventPrinting ? qpdf_r3p_none : qpdf_r3p_full;
             const bool extraction = !preventCopying;
             const bool modification = !preventEditing;

@@ -1,1 +1,141 @@
+// Outputs of the job as independent readers see them: poppler's pdfinfo and
+// the qpdf command-line program, run as separate processes.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include <gtest/gtest.h>
+
+#include "protect/protect_job.h"
+#include "tests/support/pdf_fixtures.h"
+
+namespace {
+
+struct Output {
+    int status;
+    std::string text;
+};
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+Output Shell(const std::string& command) {
+    Output out{-1, ""};
+    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.text.append(buffer, n);
+    out.status = pclose(pipe);
+    return out;
+}
+
+std::string Line(const std::string& text, const std::string& start) {
+    auto at = text.find(start);
+    if (at == std::string::npos) return "";
+    return text.substr(at, text.find('\n', at) - at);
+}
+
+class Readers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        source = (folder / "source.pdf").u8string();
+        target = (folder / "target.pdf").u8string();
+        fixtures::WritePlainPdf(source);
+    }
+    void Protect(int encryption, bool print, bool copy, bool edit, const char* permission,
+                 const std::string& user = "user-pw") {
+        ProtectionSettings settings = DefaultProtectionSettings();
+        settings.encryptionType = encryption;
+        settings.preventPrinting = print;
+        settings.preventCopying = copy;
+        settings.preventEditing = edit;
+        std::strcpy(settings.permissionPassword, permission);
+        char message[kMessageSize];
+        ASSERT_EQ(RunProtectionJob(settings, source.c_str(), target.c_str(), user.c_str(), message), 1) << message;
+    }
+    std::string PdfInfo(const std::string& password) {
+        Output out = Shell("pdfinfo -upw " + Quote(password) + " " + Quote(target));
+        EXPECT_EQ(out.status, 0) << out.text;
+        EXPECT_EQ(Line(out.text, "Pages:"), "Pages:           2");
+        return Line(out.text, "Encrypted:");
+    }
+
+    fixtures::TempFolder folder;
+    std::string source, target;
+};
+
+TEST_F(Readers, AlgorithmAndPermissions) {
+    struct Case {
+        int encryption;
+        bool print, copy, edit;
+        const char* pdfinfo;
+        const char* R;
+    };
+    const Case cases[] = {
+        {Rc4_128, false, false, false, "yes (print:yes copy:yes change:yes addNotes:yes algorithm:RC4)", "R = 4"},
+        {Rc4_128, true, true, true, "yes (print:no copy:no change:no addNotes:no algorithm:RC4)", "R = 4"},
+        {Aes_128, false, false, false, "yes (print:yes copy:yes change:yes addNotes:yes algorithm:AES)", "R = 4"},
+        {Aes_128, true, false, false, "yes (print:no copy:yes change:yes addNotes:yes algorithm:AES)", "R = 4"},
+        {Aes_128, false, true, false, "yes (print:yes copy:no change:yes addNotes:yes algorithm:AES)", "R = 4"},
+        {Aes_256, false, false, true, "yes (print:yes copy:yes change:no addNotes:no algorithm:AES-256)", "R = 6"},
+        {Aes_256, true, true, true, "yes (print:no copy:no change:no addNotes:no algorithm:AES-256)", "R = 6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "encryption " << c.encryption << " prevented " << c.print << c.copy
+                                          << c.edit);
+        Protect(c.encryption, c.print, c.copy, c.edit, "");
+        EXPECT_EQ(PdfInfo("user-pw"), std::string("Encrypted:       ") + c.pdfinfo);
+        Output wrong = Shell("pdfinfo -upw wrong-pw " + Quote(target));
+        EXPECT_NE(wrong.status, 0);
+        EXPECT_NE(wrong.text.find("Incorrect password"), std::string::npos) << wrong.text;
+
+        Output shown = Shell("qpdf --show-encryption --password=user-pw " + Quote(target));
+        EXPECT_EQ(shown.status, 0) << shown.text;
+        EXPECT_EQ(Line(shown.text, "R = "), c.R);
+        // Restrictions without a permission password leave the user no owner rights.
+        const bool restricted = c.print || c.copy || c.edit;
+        EXPECT_EQ(Line(shown.text, "Supplied password"),
+                  restricted ? "Supplied password is user password" : "Supplied password is owner password");
+    }
+}
+
+TEST_F(Readers, PermissionPasswordGivesOwnerRights) {
+    Protect(Aes_128, true, true, true, "perm-pw");
+    Output owner = Shell("qpdf --show-encryption --password=perm-pw " + Quote(target));
+    EXPECT_EQ(Line(owner.text, "Supplied password"), "Supplied password is owner password");
+    Output user = Shell("qpdf --show-encryption --password=user-pw " + Quote(target));
+    EXPECT_EQ(Line(user.text, "Supplied password"), "Supplied password is user password");
+    EXPECT_EQ(Line(user.text, "print high resolution"), "print high resolution: not allowed");
+}
+
+TEST_F(Readers, NonAsciiAndLongPasswords) {
+    // A reader takes the password bytes as the file's encryption stores them:
+    // PDFDocEncoding (here Latin-1) for the older encryptions, UTF-8 for AES 256-bit.
+    const std::string utf8 = "P\xC3\xA4ssw\xC3\xB6rd";  // "Pässwörd"
+    const std::string pdfDoc = "P\xE4ssw\xF6rd";
+    const struct {
+        int encryption;
+        const std::string& stored;
+    } cases[] = {{Rc4_128, pdfDoc}, {Aes_128, pdfDoc}, {Aes_256, utf8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encryption);
+        Protect(c.encryption, false, false, false, "", utf8);
+        PdfInfo(c.stored);
+    }
+    // AES 256-bit keeps the first 127 bytes of a longer password, the part
+    // readers use; the whole and the cut one open it. (This poppler opens
+    // only passwords of up to 32 bytes, so qpdf is the reader here.)
+    const std::string longPassword(200, 'k');
+    Protect(Aes_256, false, false, false, "", longPassword);
+    for (const std::string& password : {longPassword, longPassword.substr(0, 127)}) {
+        Output shown = Shell("qpdf --show-encryption --password=" + Quote(password) + " " + Quote(target));
+        EXPECT_EQ(shown.status, 0) << shown.text;
+        EXPECT_EQ(Line(shown.text, "Supplied password"), "Supplied password is owner password");
+    }
+}
+
+}  // namespace

@@ -59,7 +59,8 @@ void WritePlainPdf(const fs::path& file, int pages) {
     QPDF pdf;
     pdf.emptyPDF();
     AddPages(pdf, pages);
-    QPDFWriter writer(pdf, file.u8string().c_str());
+    const std::string name = file.u8string();  // the writer keeps the pointer
+    QPDFWriter writer(pdf, name.c_str());
     writer.setStaticID(true);
     writer.write();
 }
@@ -68,7 +69,8 @@ void WriteEncryptedPdf(const fs::path& file, const std::string& userPassword) {
     QPDF pdf;
     pdf.emptyPDF();
     AddPages(pdf, 1);
-    QPDFWriter writer(pdf, file.u8string().c_str());
+    const std::string name = file.u8string();  // the writer keeps the pointer
+    QPDFWriter writer(pdf, name.c_str());
     writer.setR4EncryptionParametersInsecure(userPassword.c_str(), "author-owner", true, false, true, false,
                                              false, false, qpdf_r3p_none, true, true);
     writer.write();
