@@ -9,6 +9,7 @@
 
 #include "ui/indexed_dib.h"
 #include "ui/random_source.h"
+#include "ui/shade_faces.h"
 #include "ui/shade_painter.h"
 
 namespace {
@@ -297,6 +298,40 @@ TEST(ShadePicture, SameStartValueSameBytes) {
     };
     EXPECT_EQ(paint(12345), paint(12345));
     EXPECT_NE(paint(12345), paint(12346));
+}
+
+// The button faces share one grain; their colour tables are the background's
+// tinted toward white, then toward the highlight, or made grey.
+TEST(BuildShadeFaces, OneGrainThreeColourTables) {
+    const ColorRef highlight = MakeColorRef(49, 106, 197);
+    ShadeFaces faces;
+    SetRandomStart(5);
+    BuildShadeFaces(faces, 11, 6, kColors, highlight, 8, 20, 5);
+    const int after = NextRandom();
+
+    CIndexedDib background;
+    SetRandomStart(5);
+    ShadePicture(background, 11, 6, kColors);
+    EXPECT_EQ(NextRandom(), after) << "one random number per pixel, once for all three faces";
+    for (const CIndexedDib* face : {&faces.normal, &faces.hover, &faces.disabled}) {
+        for (int row = 0; row < 6; ++row) {
+            EXPECT_EQ(std::memcmp(face->PixelRows() + row * face->RowStride(),
+                                  background.PixelRows() + row * background.RowStride(), 11),
+                      0);
+        }
+    }
+    for (int i = 0; i < 256; ++i) {
+        const ColorRef normal = Tinted(background.PaletteColor(i), 0xFFFFFF, 5);
+        ASSERT_EQ(faces.normal.PaletteColor(i), normal) << "entry " << i;
+        ASSERT_EQ(faces.hover.PaletteColor(i), Tinted(normal, highlight, 20)) << "entry " << i;
+        const ColorRef grey = faces.disabled.PaletteColor(i);
+        ASSERT_TRUE(Red(grey) == Green(grey) && Green(grey) == Blue(grey)) << "entry " << i;
+    }
+
+    // Percentages past either end are taken as the end.
+    BuildShadeFaces(faces, 2, 2, kColors, highlight, 8, -30, 250);
+    EXPECT_EQ(faces.normal.PaletteColor(0), 0xFFFFFFu);
+    EXPECT_EQ(faces.hover.PaletteColor(0), 0xFFFFFFu);
 }
 
 }  // namespace
