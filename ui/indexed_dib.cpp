@@ -26,24 +26,41 @@ std::uint16_t ColorCountFor(std::uint16_t bits) {
 
 void CIndexedDib::Free() {
     block.reset();
+    blockSize = 0;
     header = DibHeader{};
     stride = 0;
     colorCount = 0;
 }
 
 std::uint8_t* CIndexedDib::Allocate(std::int32_t width, std::int32_t height, std::uint16_t bitsPerPixel) {
-    Free();
-    if (width < 0 || height < 0) return nullptr;
+    if (width < 0 || height < 0) {
+        Free();
+        return nullptr;
+    }
     const std::uint16_t bits = NormaliseBitsPerPixel(bitsPerPixel);
     const std::uint16_t colors = ColorCountFor(bits);
     // In 64 bits, so that no size wraps; the header keeps 32-bit sizes.
     const std::int64_t rowBytes = ((static_cast<std::int64_t>(width) * bits + 31) / 32) * 4;
     const std::int64_t imageBytes = rowBytes * height;
     const std::int64_t blockBytes = static_cast<std::int64_t>(sizeof(DibHeader)) + 4 * colors + imageBytes;
-    if (blockBytes > std::numeric_limits<std::int32_t>::max()) return nullptr;
+    if (blockBytes > std::numeric_limits<std::int32_t>::max()) {
+        Free();
+        return nullptr;
+    }
 
-    std::unique_ptr<std::uint8_t[]> memory(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(blockBytes)]);
-    if (memory == nullptr) return nullptr;
+    // A block of the same size is taken over as it is: a dialog repainted at
+    // an unchanged size then touches no fresh memory, which costs more than
+    // the whole shading. Its old contents count as uninitialised.
+    std::unique_ptr<std::uint8_t[]> memory;
+    if (block != nullptr && blockSize == blockBytes) {
+        memory = std::move(block);
+    } else {
+        Free();
+        memory.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(blockBytes)]);
+        if (memory == nullptr) return nullptr;
+    }
+    Free();
+    blockSize = blockBytes;
 
     header.width = width;
     header.height = height;

@@ -40,11 +40,12 @@ public:
     CIndexedDib(const CIndexedDib&) = delete;
     CIndexedDib& operator=(const CIndexedDib&) = delete;
 
-    // Frees any previous block and allocates one for width x height pixels of
-    // `bitsPerPixel` (normalised to 1, 4, 8 or 24). The colour table and the
-    // pixels are left as the allocator gives them. Returns the block; null,
-    // with the picture left empty, for a negative size, a size whose block
-    // would not fit in 32 bits, or when the memory is not there.
+    // Sets the picture up for width x height pixels of `bitsPerPixel`
+    // (normalised to 1, 4, 8 or 24) in a new block, or in the previous one
+    // when that has exactly the size needed. The colour table and the pixels
+    // are left uninitialised. Returns the block; null, with the picture left
+    // empty, for a negative size, a size whose block would not fit in 32
+    // bits, or when the memory is not there.
     std::uint8_t* Allocate(std::int32_t width, std::int32_t height, std::uint16_t bitsPerPixel);
 
     // Writes colour-table entry `index` (taken modulo 256) as blue, green,
@@ -77,6 +78,7 @@ private:
     void Free();
 
     std::unique_ptr<std::uint8_t[]> block;
+    std::int64_t blockSize = 0;
     DibHeader header;
     std::int32_t stride = 0;
     std::uint16_t colorCount = 0;

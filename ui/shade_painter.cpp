@@ -1,5 +1,6 @@
 #include "ui/shade_painter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ui/random_source.h"
@@ -33,6 +34,27 @@ void SetShadePalette(CIndexedDib& picture, const ShadeColors& colors) {
     picture.TintPalette(kShadeTintColor, kShadeTintPercent);
 }
 
+namespace {
+
+// The pixels of one stored row: base value plus noise, one random number
+// each. A divisor known at compile time keeps the division out of the loop.
+template <int kGranularity>
+void FillNoisyRow(std::uint8_t* row, const std::uint8_t* base, int width) {
+    // Unsigned, as the numbers are never negative: a multiply and a shift.
+    constexpr unsigned kDivisor = kRandomMax / (2 * kGranularity);
+    for (int x = 0; x < width; ++x) {
+        const unsigned noise = static_cast<unsigned>(NextRandom()) / kDivisor;
+        row[x] = static_cast<std::uint8_t>(base[x] + noise - kGranularity);
+    }
+}
+
+void FillNoisyRow(std::uint8_t* row, const std::uint8_t* base, int width, int granularity) {
+    const int divisor = kRandomMax / (2 * granularity);
+    for (int x = 0; x < width; ++x) row[x] = static_cast<std::uint8_t>(base[x] + NextRandom() / divisor - granularity);
+}
+
+}  // namespace
+
 void FillShading(CIndexedDib& picture, int granularity) {
     std::uint8_t* rows = picture.PixelRows();
     const DibHeader& header = picture.Header();
@@ -43,8 +65,6 @@ void FillShading(CIndexedDib& picture, int granularity) {
     if (granularity > 127) granularity = 127;
     const int low = granularity;
     const int high = 255 - granularity;
-    // For 8: rand() / 2047 - 8, from -8 to +8.
-    const int divisor = granularity > 0 ? kRandomMax / (2 * granularity) : 1;
 
     // The column term does not change from row to row.
     std::vector<int> columnCube(static_cast<std::size_t>(width));
@@ -65,12 +85,11 @@ void FillShading(CIndexedDib& picture, int granularity) {
         }
         std::uint8_t* row = rows + static_cast<std::ptrdiff_t>(r) * stride;
         if (granularity == 0) {
-            for (int x = 0; x < width; ++x) row[x] = base[static_cast<std::size_t>(x)];
-            continue;
-        }
-        for (int x = 0; x < width; ++x) {
-            const int noise = NextRandom() / divisor - granularity;
-            row[x] = static_cast<std::uint8_t>(base[static_cast<std::size_t>(x)] + noise);
+            std::copy(base.begin(), base.end(), row);
+        } else if (granularity == kBackgroundGranularity) {
+            FillNoisyRow<kBackgroundGranularity>(row, base.data(), width);
+        } else {
+            FillNoisyRow(row, base.data(), width, granularity);
         }
     }
 }

@@ -57,12 +57,14 @@ TEST(CIndexedDib, AllocateSizes) {
     };
     const Case cases[] = {
         {1, 1, 0, 1, 4, 2},      {33, 2, 1, 1, 8, 2},    {3, 1, 2, 4, 4, 16},   {9, 2, 4, 4, 8, 16},
-        {5, 3, 5, 8, 8, 256},    {4, 2, 8, 8, 4, 256},   {3, 2, 9, 24, 12, 0},  {5, 1, 32, 24, 16, 0},
-        {0, 7, 8, 8, 0, 256},    {7, 0, 8, 8, 8, 256},
+        {5, 3, 5, 8, 8, 256},    {4, 2, 8, 8, 4, 256},   {4, 2, 8, 8, 4, 256},  {3, 2, 9, 24, 12, 0},
+        {5, 1, 32, 24, 16, 0},   {0, 7, 8, 8, 0, 256},   {7, 0, 8, 8, 8, 256},  {2, 1, 24, 24, 8, 0},
     };
+    // One picture for all: each size replaces the last, in a block of the
+    // same size or a new one.
+    CIndexedDib picture;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.bits << " bits");
-        CIndexedDib picture;
         std::uint8_t* block = picture.Allocate(c.width, c.height, static_cast<std::uint16_t>(c.bits));
         ASSERT_NE(block, nullptr);
         const DibHeader& header = picture.Header();
