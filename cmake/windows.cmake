@@ -4,3 +4,5 @@ add_subdirectory(classlib)
 add_subdirectory(desktop)
 add_subdirectory(res)
 add_subdirectory(app)
+# The background painter's benchmark (scripts/bench-paint).
+add_subdirectory(bench/paint)
