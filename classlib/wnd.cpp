@@ -26,6 +26,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
     m_hWnd = hWnd;
     oldWndProc_ = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StdWndProc)));
+    PreSubclassWindow();
     return TRUE;
 }
 
@@ -76,6 +77,13 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && lParam != 0 &&
         ReflectChildNotify(reinterpret_cast<HWND>(lParam), message, wParam, lParam, &result)) {
         return result;
+    }
+    // An owner-drawn control draws itself.
+    if (message == WM_DRAWITEM && lParam != 0) {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlType != ODT_MENU && ReflectChildNotify(item->hwndItem, message, wParam, lParam, &result)) {
+            return result;
+        }
     }
     if (OnWndMsg(message, wParam, lParam, &result)) return result;
     return DefWindowProc(message, wParam, lParam);

@@ -75,6 +75,8 @@ protected:
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     // Runs after the last message of the window; the object is detached.
     virtual void PostNcDestroy() {}
+    // Runs once when the object has been attached to its window.
+    virtual void PreSubclassWindow() {}
 
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 

@@ -3,3 +3,5 @@
 add_subdirectory(classlib)
 add_subdirectory(desktop)
 add_subdirectory(res)
+# The background painter's benchmark (scripts/bench-paint).
+add_subdirectory(bench/paint)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Draws the program's pictures with ImageMagick: the application icon
-# (app.ico, 16 to 256 pixels) and the banner of the main dialog (banner.bmp,
-# 560 x 115, 32 bits per pixel). The outputs are committed; run this again
-# after changing it.
+# (app.ico, 16 to 256 pixels), the banner of the main dialog (banner.bmp,
+# 560 x 115, 32 bits per pixel) and the button icons (one image each, 32 bits
+# per pixel). The outputs are committed; run this again after changing it.
 set -euo pipefail
 cd "$(dirname "$0")"
 work=$(mktemp -d)
@@ -36,3 +36,44 @@ convert -size 560x115 gradient:'#ffffff'-'#d2202f' \
   -font DejaVu-Sans-Bold -pointsize 38 -fill '#7a0010' -annotate +124+52 'Sealmoor' \
   -font DejaVu-Sans -pointsize 15 -fill '#3a0008' -annotate +127+76 'Password-protect your PDF files' \
   -alpha set -define bmp3:alpha=true -type TrueColorAlpha BMP3:banner.bmp
+
+# Button icons: each drawn on 256 x 256 and scaled to its one size.
+#   icon_at SOURCE SIZE OUTPUT [extra convert options]
+icon_at() {
+  local source=$1 size=$2 output=$3
+  shift 3
+  convert "$source" -resize ${size}x${size} "$@" -depth 8 "PNG32:$work/button-$size.png"
+  convert "$work/button-$size.png" "$output"
+}
+# Grey and a little lighter: the look of a button that cannot be pressed.
+greyed=(-colorspace Gray -fill white -colorize 35% -colorspace sRGB)
+
+# A yellow folder with its tab, for the two Browse buttons.
+convert -size 256x256 xc:none \
+  -fill '#d9a400' -stroke '#8a6300' -strokewidth 10 \
+  -draw "roundrectangle 16,40 112,96 14,14" \
+  -draw "roundrectangle 16,64 240,224 16,16" \
+  -fill '#ffd34d' -stroke '#8a6300' -strokewidth 10 \
+  -draw "path 'M 44,104 L 250,104 L 222,224 L 16,224 Z'" \
+  "$work/folder.png"
+
+# A white gear on a red rounded square, for the Settings button.
+convert -size 256x256 xc:none \
+  -fill '#c8102e' -stroke '#7a0010' -strokewidth 8 -draw "roundrectangle 8,8 248,248 44,44" \
+  -stroke none -fill white \
+  -draw "translate 128,128 rotate 0 rectangle -18,-96 18,96" \
+  -draw "translate 128,128 rotate 45 rectangle -18,-96 18,96" \
+  -draw "translate 128,128 rotate 90 rectangle -18,-96 18,96" \
+  -draw "translate 128,128 rotate 135 rectangle -18,-96 18,96" \
+  -draw "circle 128,128 128,56" \
+  -fill '#c8102e' -draw "circle 128,128 128,98" \
+  "$work/gear.png"
+
+icon_at "$work/emblem.png" 26 icon138_protect.ico
+icon_at "$work/emblem.png" 28 icon135_protect_hover.ico
+icon_at "$work/emblem.png" 26 icon150_protect_disabled.ico "${greyed[@]}"
+icon_at "$work/folder.png" 14 icon140_browse.ico
+icon_at "$work/folder.png" 16 icon139_browse_hover.ico
+icon_at "$work/folder.png" 14 icon149_browse_disabled.ico "${greyed[@]}"
+icon_at "$work/gear.png" 24 icon158_settings.ico
+icon_at "$work/gear.png" 26 icon160_settings_hover.ico

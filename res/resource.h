@@ -6,6 +6,16 @@
 #define IDR_MAINFRAME 128
 #define IDB_BANNER 141
 
+// Icons of the shaded buttons: normal, hover (larger) and disabled (grey).
+#define IDI_PROTECT_HOVER 135
+#define IDI_PROTECT 138
+#define IDI_BROWSE_HOVER 139
+#define IDI_BROWSE 140
+#define IDI_BROWSE_DISABLED 149
+#define IDI_PROTECT_DISABLED 150
+#define IDI_SETTINGS 158
+#define IDI_SETTINGS_HOVER 160
+
 // System-menu command of the About entry.
 #define IDM_ABOUTBOX 0x0010
 

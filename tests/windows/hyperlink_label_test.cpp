@@ -1,0 +1,222 @@
+// The hyperlink label through a real dialog: binding, clicks, hover with the
+// real pointer, colours on the screen and the tooltip.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "classlib/gdi.h"
+#include "tests/windows/look_dialog.h"
+
+namespace {
+
+const char kUpgradeAddress[] = "https://www.example.com/sealmoor/upgrade?from=test";
+const char kAboutAddress[] = "https://www.example.com/sealmoor/about-must-not-open";
+
+std::string ToolText(HWND tip, HWND tool, UINT_PTR id) {
+    char text[512] = "";
+    TOOLINFOA info{};
+    info.cbSize = TTTOOLINFOA_V2_SIZE;
+    info.hwnd = tool;
+    info.uId = id;
+    info.lpszText = text;
+    ::SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
+    return text;
+}
+
+LOGFONTA FontOf(HWND wnd) {
+    LOGFONTA font{};
+    ::GetObjectA(reinterpret_cast<HFONT>(::SendMessageA(wnd, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font;
+}
+
+// The colour and brush a label answers when it is asked through its parent.
+struct ColourAnswer {
+    COLORREF text;
+    int backgroundMode;
+    HBRUSH brush;
+};
+ColourAnswer AskColour(HWND dialog, HWND label) {
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    ::SetTextColor(dc, RGB(1, 2, 3));
+    ::SetBkMode(dc, OPAQUE);
+    auto brush = reinterpret_cast<HBRUSH>(
+        ::SendMessageA(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label)));
+    ColourAnswer answer{::GetTextColor(dc), ::GetBkMode(dc), brush};
+    ::DeleteDC(dc);
+    return answer;
+}
+
+int CountNear(const Pixels& pixels, COLORREF color, int tolerance) {
+    int count = 0;
+    for (COLORREF c : pixels.colors) count += Near(c, color, tolerance) ? 1 : 0;
+    return count;
+}
+
+void ClickAt(POINT point) {
+    MovePointerTo(point);
+    INPUT inputs[2]{};
+    inputs[0].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].type = INPUT_MOUSE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, inputs, sizeof(INPUT));
+    Pump(150);
+}
+
+class HyperLinkTest : public testing::Test {
+protected:
+    void SetUp() override {
+        MovePointerTo(POINT{0, 0});  // away from where the dialog appears
+        ASSERT_TRUE(dialog.Create());
+        // As the main dialog does: a bold font set after binding.
+        boldFont.CreateFont(13, FW_BOLD, FALSE, FALSE, "MS Shell Dlg");
+        dialog.upgradeLink.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(boldFont.GetSafeHandle()), TRUE);
+        dialog.limitNoteLink.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(boldFont.GetSafeHandle()), TRUE);
+
+        dialog.upgradeLink.SetLinkAddress(kUpgradeAddress);
+        dialog.upgradeLink.SetToolTipEnabled(TRUE);
+        dialog.upgradeLink.SetToolTipText("Download PRO version for more advanced benefits...");
+        dialog.upgradeLink.SetNormalColor(RGB(250, 255, 255));
+        dialog.upgradeLink.SetHoverColor(RGB(0, 0, 0));
+
+        dialog.limitNoteLink.SetNormalColor(RGB(0, 0, 0));
+        dialog.limitNoteLink.SetHoverColor(RGB(0, 0, 255));
+
+        // The about link keeps the dialog's font, and with it the underline.
+        dialog.aboutLink.SetNotifyParent(TRUE);
+        dialog.aboutLink.SetLinkAddress(kAboutAddress);
+        ::InvalidateRect(dialog, nullptr, TRUE);
+        Pump(100);
+    }
+
+    LookDialog dialog;
+    CFont boldFont;
+};
+
+TEST_F(HyperLinkTest, BindingUnderlinesTheFontItFinds) {
+    for (HWND label : {dialog.upgradeLink.m_hWnd, dialog.aboutLink.m_hWnd, dialog.newVersionLink.m_hWnd,
+                       dialog.limitNoteLink.m_hWnd}) {
+        EXPECT_NE(::GetWindowLongA(label, GWL_STYLE) & SS_NOTIFY, 0) << ::GetDlgCtrlID(label);
+    }
+    const LOGFONTA dialogFont = FontOf(dialog);
+    const LOGFONTA aboutFont = FontOf(dialog.aboutLink);
+    EXPECT_TRUE(aboutFont.lfUnderline);
+    EXPECT_EQ(aboutFont.lfHeight, dialogFont.lfHeight);
+    EXPECT_EQ(aboutFont.lfWeight, dialogFont.lfWeight);
+    EXPECT_STREQ(aboutFont.lfFaceName, dialogFont.lfFaceName);
+    EXPECT_FALSE(dialogFont.lfUnderline) << "the dialog's own font is left alone";
+
+    // A font set after binding is not underlined again.
+    const LOGFONTA upgradeFont = FontOf(dialog.upgradeLink);
+    EXPECT_FALSE(upgradeFont.lfUnderline);
+    EXPECT_EQ(upgradeFont.lfWeight, FW_BOLD);
+    EXPECT_EQ(upgradeFont.lfHeight, 13);
+}
+
+// In notify mode the parent hears of the click and the address is ignored;
+// otherwise the address opens in the program registered for web pages.
+TEST_F(HyperLinkTest, ClicksNotifyOrOpenTheAddress) {
+    char folder[MAX_PATH] = "";
+    ::GetTempPathA(sizeof folder, folder);
+    const std::string log = std::string(folder) + "opened-addresses.txt";
+    ::DeleteFileA(log.c_str());
+    char exe[MAX_PATH] = "";
+    ::GetModuleFileNameA(nullptr, exe, sizeof exe);
+    std::string recorder = exe;
+    recorder = recorder.substr(0, recorder.find_last_of("\\/") + 1) + "open_recorder.exe";
+    const std::string command = "\"" + recorder + "\" \"" + log + "\" \"%1\"";
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CLASSES_ROOT, "https\\shell\\open\\command", 0, nullptr, 0, KEY_SET_VALUE,
+                                nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ::RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                     static_cast<DWORD>(command.size() + 1));
+    ::RegCloseKey(key);
+
+    ClickAt(CentreOf(dialog.aboutLink));
+    ASSERT_EQ(dialog.linkClicks.size(), 1u);
+    EXPECT_EQ(dialog.linkClicks[0].wParam, static_cast<WPARAM>(IDC_ABOUT_LINK));
+    EXPECT_EQ(dialog.linkClicks[0].lParam, 0);
+
+    ClickAt(CentreOf(dialog.upgradeLink));
+    EXPECT_EQ(dialog.linkClicks.size(), 1u) << "only the notifying label tells the parent";
+    std::string opened;
+    for (int i = 0; i < 100 && opened.empty(); ++i) {
+        Pump(100);
+        std::ifstream in(log);
+        std::getline(in, opened, '\0');
+    }
+    // Launched one after the other: the about address would stand first.
+    EXPECT_EQ(opened, std::string(kUpgradeAddress) + "\n");
+}
+
+// Hover starts with the first move over the label and takes the capture; a
+// move inside keeps it; the move outside ends it and releases the capture.
+TEST_F(HyperLinkTest, HoverFollowsThePointer) {
+    HWND label = dialog.limitNoteLink;
+    const Pixels before = CaptureClient(label);
+    EXPECT_GT(CountNear(before, RGB(0, 0, 0), 40), 20);
+    EXPECT_EQ(CountNear(before, RGB(0, 0, 255), 40), 0);
+    ColourAnswer answer = AskColour(dialog, label);
+    EXPECT_EQ(answer.text, RGB(0, 0, 0));
+
+    const POINT centre = CentreOf(label);
+    MovePointerTo(centre);
+    EXPECT_EQ(::GetCapture(), label);
+    EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));
+    answer = AskColour(dialog, label);
+    EXPECT_EQ(answer.text, RGB(0, 0, 255));
+    EXPECT_EQ(answer.backgroundMode, TRANSPARENT);
+    EXPECT_EQ(answer.brush, static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH)));
+    EXPECT_GT(CountNear(CaptureClient(label), RGB(0, 0, 255), 40), 20);
+
+    MovePointerTo(POINT{centre.x + 3, centre.y + 1});
+    EXPECT_EQ(::GetCapture(), label);
+    EXPECT_EQ(AskColour(dialog, label).text, RGB(0, 0, 255));
+
+    RECT rect{};
+    ::GetWindowRect(label, &rect);
+    MovePointerTo(POINT{centre.x, rect.bottom + 12});
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(AskColour(dialog, label).text, RGB(0, 0, 0));
+    EXPECT_GT(CountNear(CaptureClient(label), RGB(0, 0, 0), 40), 20);
+}
+
+TEST_F(HyperLinkTest, ToolTip) {
+    // Text given before the switch is dropped; after it, it is taken.
+    CStaticHyperLink& link = dialog.newVersionLink;
+    HWND tip = FindToolTip(link, CStaticHyperLink::kToolId);
+    ASSERT_NE(tip, nullptr);
+    link.SetToolTipText("dropped");
+    EXPECT_EQ(ToolText(tip, link, CStaticHyperLink::kToolId), "");
+    EXPECT_TRUE(link.SetToolTipEnabled(TRUE));
+    link.SetToolTipText("Get New Version");
+    EXPECT_EQ(ToolText(tip, link, CStaticHyperLink::kToolId), "Get New Version");
+    EXPECT_FALSE(link.SetToolTipEnabled(FALSE));
+    link.SetToolTipText("dropped again");
+    EXPECT_EQ(ToolText(tip, link, CStaticHyperLink::kToolId), "Get New Version");
+
+    // The tool keeps the rectangle the label had when it was bound.
+    RECT client{};
+    ::GetClientRect(link, &client);
+    ::SetWindowPos(link, nullptr, 0, 0, client.right + 40, client.bottom + 5, SWP_NOMOVE | SWP_NOZORDER);
+    TOOLINFOA info{};
+    info.cbSize = TTTOOLINFOA_V2_SIZE;
+    info.hwnd = link;
+    info.uId = CStaticHyperLink::kToolId;
+    ASSERT_TRUE(::SendMessageA(tip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info)));
+    EXPECT_TRUE(::EqualRect(&info.rect, &client));
+
+    // Resting on a label shows its tip.
+    HWND upgradeTip = FindToolTip(dialog.upgradeLink, CStaticHyperLink::kToolId);
+    ASSERT_NE(upgradeTip, nullptr);
+    EXPECT_FALSE(::IsWindowVisible(upgradeTip));
+    MovePointerTo(CentreOf(dialog.upgradeLink));
+    for (int i = 0; i < 30 && !::IsWindowVisible(upgradeTip); ++i) Pump(100);
+    EXPECT_TRUE(::IsWindowVisible(upgradeTip));
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The picture on a device context, and the background in the system's colours.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "ui/indexed_dib.h"
+#include "ui/random_source.h"
+#include "ui/shade_painter.h"
+
+namespace {
+
+// A 32-bit top-down memory surface whose pixels can be read directly.
+class Surface {
+public:
+    Surface(int width, int height) : width_(width) {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
+        old_ = SelectObject(dc_, bitmap_);
+        for (int i = 0; i < width * height; ++i) bits_[i] = 0x123456;
+    }
+    ~Surface() {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    HDC dc() const { return dc_; }
+    // As 0x00BBGGRR.
+    COLORREF At(int x, int y) const {
+        DWORD p = bits_[y * width_ + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+
+private:
+    int width_;
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_;
+    DWORD* bits_ = nullptr;
+};
+
+TEST(PaintAt, NeedsAPictureAndADeviceContext) {
+    Surface surface(4, 4);
+    CIndexedDib empty;
+    EXPECT_FALSE(empty.PaintAt(surface.dc(), 0, 0));
+    CIndexedDib picture;
+    ShadeBackground(picture, 2, 2);
+    EXPECT_FALSE(picture.PaintAt(nullptr, 0, 0));
+    EXPECT_TRUE(picture.PaintAt(surface.dc(), 0, 0));
+    CIndexedDib nothing;
+    ShadeBackground(nothing, 0, 3);
+    EXPECT_TRUE(nothing.PaintAt(surface.dc(), 0, 0));
+    EXPECT_EQ(surface.At(3, 3), 0x563412u) << "a picture without pixels shows nothing";
+}
+
+// Stored row 0 is the bottom row on the screen; the picture is not scaled
+// and nothing around it is touched.
+TEST(PaintAt, PlacesThePictureUnscaled) {
+    const int width = 5, height = 3, left = 2, top = 1;
+    CIndexedDib picture;
+    SetRandomStart(1);
+    ShadeBackground(picture, width, height);
+    Surface surface(10, 6);
+    ASSERT_TRUE(picture.PaintAt(surface.dc(), left, top));
+    for (int row = 0; row < height; ++row) {
+        for (int x = 0; x < width; ++x) {
+            const int index = picture.PixelRows()[row * picture.RowStride() + x];
+            EXPECT_EQ(surface.At(left + x, top + height - 1 - row), picture.PaletteColor(index))
+                << "pixel " << x << ", row " << row;
+        }
+    }
+    for (int y = 0; y < 6; ++y) {
+        EXPECT_EQ(surface.At(left - 1, y), 0x563412u);
+        EXPECT_EQ(surface.At(left + width, y), 0x563412u);
+    }
+    for (int x = 0; x < 10; ++x) {
+        EXPECT_EQ(surface.At(x, top - 1), 0x563412u);
+        EXPECT_EQ(surface.At(x, top + height), 0x563412u);
+    }
+}
+
+TEST(ShadeBackground, UsesTheSystemColours) {
+    auto tinted = [](COLORREF c) {
+        return RGB((GetRValue(c) * 95 + 8 * 5) / 100, (GetGValue(c) * 95 + 113 * 5) / 100,
+                   (GetBValue(c) * 95 + 230 * 5) / 100);
+    };
+    CIndexedDib picture;
+    ShadeBackground(picture, 3, 3);
+    EXPECT_EQ(picture.PaletteColor(0), tinted(GetSysColor(COLOR_BTNSHADOW)));
+    EXPECT_EQ(picture.PaletteColor(255), tinted(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    EXPECT_EQ(picture.PaletteColor(128), tinted(RGB((GetRValue(face) * 127 + GetRValue(light)) / 128,
+                                                    (GetGValue(face) * 127 + GetGValue(light)) / 128,
+                                                    (GetBValue(face) * 127 + GetBValue(light)) / 128)));
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include "ui/shade_button.h"
+
+#include <vector>
+
+BEGIN_MESSAGE_MAP(CxShadeButton, CButton)
+    ON_WM_DRAWITEM_REFLECT()
+    ON_WM_MOUSEMOVE()
+    ON_WM_MOUSELEAVE()
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr int kIconMargin = 4;
+constexpr int kCaptionGap = 4;
+
+}  // namespace
+
+void CxShadeButton::PreSubclassWindow() {
+    CButton::PreSubclassWindow();
+    const LONG style = ::GetWindowLongA(m_hWnd, GWL_STYLE);
+    isDefault = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    ::SetWindowLongA(m_hWnd, GWL_STYLE, (style & ~BS_TYPEMASK) | BS_OWNERDRAW);
+}
+
+LRESULT CxShadeButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+        MSG msg{m_hWnd, message, wParam, lParam, static_cast<DWORD>(::GetMessageTime()), {}};
+        const DWORD position = ::GetMessagePos();
+        msg.pt = POINT{(short)LOWORD(position), (short)HIWORD(position)};
+        toolTip.RelayEvent(&msg);
+    }
+    switch (message) {
+        case WM_GETDLGCODE:
+            // Still a push button to the dialog: Enter and the default
+            // button's frame follow the focus as for any other.
+            return DLGC_BUTTON | (isDefault ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+        case BM_SETSTYLE: {
+            // The dialog makes buttons default and back by their style; the
+            // button stays owner-drawn and remembers which it is.
+            isDefault = (wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+            LRESULT result = CButton::WindowProc(message, (wParam & ~BS_TYPEMASK) | BS_OWNERDRAW, lParam);
+            ::InvalidateRect(m_hWnd, nullptr, FALSE);
+            return result;
+        }
+        case WM_ENABLE:
+            if (wParam == FALSE) hovering = false;
+            break;
+        case WM_ERASEBKGND:
+            return TRUE;  // the face covers everything
+        default:
+            break;
+    }
+    return CButton::WindowProc(message, wParam, lParam);
+}
+
+void CxShadeButton::SetCaptionFont(const char* face, int height, int weight, BOOL italic, BOOL underline) {
+    captionFont.CreateFont(height, weight, italic, underline, face);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CxShadeButton::SetHoverTip(const char* text, const char* checkedText) {
+    tipText = text != nullptr ? text : "";
+    checkedTipText = checkedText != nullptr ? checkedText : "";
+    if (toolTip.m_hWnd == nullptr) {
+        if (!toolTip.Create(this, TTS_ALWAYSTIP)) return;
+        toolTip.SetMaxTipWidth(kTipWidth);
+        toolTip.AddTool(this, tipText.c_str());
+    } else {
+        toolTip.UpdateTipText(tipText.c_str(), this, reinterpret_cast<UINT_PTR>(m_hWnd));
+    }
+}
+
+void CxShadeButton::BuildFaces(int, int granularity, int highlightPercent, int tintPercent, COLORREF) {
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    const ShadeColors colors{::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNFACE),
+                             ::GetSysColor(COLOR_BTNHIGHLIGHT)};
+    BuildShadeFaces(faces, client.right, client.bottom, colors, ::GetSysColor(COLOR_HIGHLIGHT), granularity,
+                    highlightPercent, tintPercent);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CxShadeButton::SetCaptionColors(COLORREF normal, COLORREF hover) {
+    captionColor = normal;
+    hoverCaptionColor = hover;
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CxShadeButton::SetFaceIcons(UINT normal, UINT alignment, UINT disabled, UINT hover, int leftOffset) {
+    normalIcon.Destroy();
+    disabledIcon.Destroy();
+    hoverIcon.Destroy();
+    if (normal != 0) normalIcon.Load(normal);
+    if (disabled != 0) disabledIcon.Load(disabled);
+    if (hover != 0) hoverIcon.Load(hover);
+    iconAlignment = alignment == BS_LEFT ? BS_LEFT : BS_CENTER;
+    iconLeftOffset = leftOffset;
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+// Hover starts at the first move over the button and ends when the pointer
+// leaves it.
+void CxShadeButton::OnMouseMove(UINT, POINT) {
+    Default();
+    if (hovering || !IsWindowEnabled()) return;
+    hovering = true;
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+    ::TrackMouseEvent(&track);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CxShadeButton::OnMouseLeave() {
+    Default();
+    hovering = false;
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CxShadeButton::DrawCaption(HDC dc, RECT area, UINT format, bool disabled, bool lit) {
+    char text[256] = "";
+    ::GetWindowTextA(m_hWnd, text, sizeof text);
+    if (text[0] == '\0') return;
+    ::SetBkMode(dc, TRANSPARENT);
+    if (disabled) {
+        // Etched, as the system draws disabled captions.
+        RECT shifted = area;
+        ::OffsetRect(&shifted, 1, 1);
+        ::SetTextColor(dc, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+        ::DrawTextA(dc, text, -1, &shifted, format);
+        ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
+    } else {
+        ::SetTextColor(dc, lit ? hoverCaptionColor : captionColor);
+    }
+    ::DrawTextA(dc, text, -1, &area, format);
+}
+
+void CxShadeButton::DrawItem(DRAWITEMSTRUCT* item) {
+    const RECT bounds = item->rcItem;
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    if (width <= 0 || height <= 0) return;
+    const bool disabled = (item->itemState & ODS_DISABLED) != 0;
+    const bool pressed = (item->itemState & ODS_SELECTED) != 0;
+    const bool lit = !disabled && (pressed || hovering);
+
+    // Drawn off the screen and copied in one piece, so nothing flickers.
+    CBitmap bitmap;  // outlives the context it is selected into
+    CMemoryDC dc(item->hDC);
+    if (dc.m_hDC == nullptr || !bitmap.CreateCompatibleBitmap(item->hDC, width, height)) return;
+    dc.SelectObject(bitmap);
+
+    RECT rect{0, 0, width, height};
+    ::FillRect(dc, &rect, ::GetSysColorBrush(COLOR_BTNFACE));
+    const CIndexedDib& face = disabled ? faces.disabled : lit ? faces.hover : faces.normal;
+    face.PaintAt(dc, 0, 0);
+
+    if (isDefault && !disabled) {
+        ::FrameRect(dc, &rect, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+        ::InflateRect(&rect, -1, -1);
+    }
+    if (disabled) {
+        ::FrameRect(dc, &rect, ::GetSysColorBrush(COLOR_BTNSHADOW));
+    } else {
+        ::DrawEdge(dc, &rect, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    }
+
+    const int shift = pressed ? 1 : 0;
+    const CIcon* icon = disabled ? &disabledIcon : (hovering && !pressed) ? &hoverIcon : &normalIcon;
+    bool greyed = false;
+    if (static_cast<HICON>(*icon) == nullptr) {
+        greyed = disabled;
+        icon = &normalIcon;
+    }
+    char text[2] = "";
+    ::GetWindowTextA(m_hWnd, text, sizeof text);
+    const bool hasCaption = text[0] != '\0';
+    const UINT prefix = (item->itemState & ODS_NOACCEL) != 0 ? DT_HIDEPREFIX : 0;
+
+    HGDIOBJ font = captionFont.GetSafeHandle() != nullptr ? static_cast<HGDIOBJ>(captionFont.GetSafeHandle())
+                                                          : ::GetStockObject(DEFAULT_GUI_FONT);
+    dc.SelectObject(font);
+    RECT captionArea{kIconMargin, 0, width - kIconMargin, height};
+    UINT format = DT_SINGLELINE | DT_CENTER | DT_VCENTER | prefix;
+
+    const HICON iconHandle = *icon;
+    if (iconHandle != nullptr) {
+        const int iconWidth = icon->Width();
+        const int iconHeight = icon->Height();
+        int x = 0;
+        int y = (height - iconHeight) / 2;
+        if (iconAlignment == BS_LEFT) {
+            x = kIconMargin + iconLeftOffset;
+            captionArea.left = x + iconWidth + kCaptionGap;
+        } else {
+            x = (width - iconWidth) / 2;
+            if (hasCaption) {
+                // Icon and caption one above the other, centred together.
+                TEXTMETRICA metrics{};
+                ::GetTextMetricsA(dc, &metrics);
+                y = (height - iconHeight - kCaptionGap - metrics.tmHeight) / 2;
+                captionArea.top = y + iconHeight + kCaptionGap;
+                captionArea.bottom = captionArea.top + metrics.tmHeight;
+                format = DT_SINGLELINE | DT_CENTER | DT_TOP | prefix;
+            }
+        }
+        if (greyed) {
+            ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(iconHandle), 0, x + shift, y + shift,
+                         iconWidth, iconHeight, DST_ICON | DSS_DISABLED);
+        } else {
+            ::DrawIconEx(dc, x + shift, y + shift, iconHandle, iconWidth, iconHeight, 0, nullptr, DI_NORMAL);
+        }
+    }
+    ::OffsetRect(&captionArea, shift, shift);
+    DrawCaption(dc, captionArea, format, disabled, lit);
+
+    if ((item->itemState & ODS_FOCUS) != 0) {
+        RECT focus{0, 0, width, height};
+        ::InflateRect(&focus, -4, -4);
+        ::DrawFocusRect(dc, &focus);
+    }
+    ::BitBlt(item->hDC, bounds.left, bounds.top, width, height, dc, 0, 0, SRCCOPY);
+}

@@ -1,0 +1,83 @@
+// CxShadeButton: a push button that draws itself on a shaded face, with
+// icons per state, caption colours that follow the pointer and a tooltip.
+//
+// Decisions of this button of its own, beyond the five set-up operations:
+// - the pressed face is the hover face with a sunken edge, icon and caption
+//   one pixel down and right; the normal face has a raised edge;
+// - a disabled button shows the disabled icon on a grey face, a flat frame
+//   and an etched grey caption, and shows no hover;
+// - the default button has an extra black frame, and the keyboard focus a
+//   dotted rectangle inside the edge;
+// - hover ends when the pointer leaves (TrackMouseEvent), and the tooltip
+//   covers the whole button, wherever it moves;
+// - faces are painted unscaled; a button grown after BuildFaces shows the
+//   face colour beyond them, and one with no faces built shows it all over.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "classlib/ctrl.h"
+#include "classlib/gdi.h"
+#include "classlib/gdi_objects.h"
+#include "classlib/wnd.h"
+#include "ui/shade_faces.h"
+
+class CxShadeButton : public CButton {
+public:
+    // The one face style: the pillow shading of the dialog backgrounds.
+    static constexpr int kShadeStyle = 0;
+    // The width at which tooltips wrap, in pixels.
+    static constexpr int kTipWidth = 300;
+
+    CxShadeButton() = default;
+    ~CxShadeButton() override = default;
+
+    // The caption's font; without one the caption is in the default GUI font.
+    void SetCaptionFont(const char* face, int height, int weight, BOOL italic, BOOL underline);
+    // The tooltip shown while the pointer rests on the button. `checkedText`
+    // is kept for buttons that can be checked; a push button never is.
+    void SetHoverTip(const char* text, const char* checkedText);
+    // Builds the faces once, at the button's present size: the shading with
+    // noise of `granularity`, tinted `tintPercent` toward white, and for
+    // hover and pressed `highlightPercent` further toward the system's
+    // highlight colour. `style` and `color` change nothing.
+    void BuildFaces(int style, int granularity, int highlightPercent, int tintPercent, COLORREF color);
+    void SetCaptionColors(COLORREF normal, COLORREF hover);
+    // Icon resources for the normal (and pressed), disabled and hover states;
+    // 0 for none (a missing disabled icon is drawn as the normal one, greyed).
+    // `alignment` BS_LEFT places the icon 4 + leftOffset pixels from the left
+    // with the caption beside it, BS_CENTER centres it with the caption below.
+    void SetFaceIcons(UINT normalIcon, UINT alignment, UINT disabledIcon, UINT hoverIcon, int leftOffset);
+
+protected:
+    // Binding: the button draws itself from now on.
+    void PreSubclassWindow() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The button's own WM_DRAWITEM, reflected from the parent.
+    void DrawItem(DRAWITEMSTRUCT* item);
+    void OnMouseMove(UINT flags, POINT point);
+    void OnMouseLeave();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void DrawCaption(HDC dc, RECT area, UINT format, bool disabled, bool lit);
+
+    CFont captionFont;
+    CToolTipCtrl toolTip;
+    std::string tipText;
+    std::string checkedTipText;
+    ShadeFaces faces;
+    COLORREF captionColor = ::GetSysColor(COLOR_BTNTEXT);
+    COLORREF hoverCaptionColor = ::GetSysColor(COLOR_BTNTEXT);
+    CIcon normalIcon;
+    CIcon disabledIcon;
+    CIcon hoverIcon;
+    UINT iconAlignment = BS_CENTER;
+    int iconLeftOffset = 0;
+    bool hovering = false;
+    bool isDefault = false;
+};
