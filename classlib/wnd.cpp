@@ -96,6 +96,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CWnd::Default() { return DefWindowProc(current_.message, current_.wParam, current_.lParam); }
 
+MSG CWnd::GetCurrentMessage() const { return MSG{m_hWnd, current_.message, current_.wParam, current_.lParam, 0, {}}; }
+
 BOOL CWnd::ReflectChildNotify(HWND child, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     CWnd* control = FromHandlePermanent(child);
     if (control == nullptr || control == this) return FALSE;

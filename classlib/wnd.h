@@ -70,6 +70,8 @@ protected:
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // The original procedure for the message being handled now.
     LRESULT Default();
+    // The message being handled now, as the window procedure received it.
+    MSG GetCurrentMessage() const;
     // A notification the parent received about this child: TRUE when this
     // object's map took its reflected form.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
