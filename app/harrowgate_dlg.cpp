@@ -90,8 +90,13 @@ void CHarrowgateDlg::DoDataExchange(CDataExchange* dx) {
 
 BEGIN_MESSAGE_MAP(CHarrowgateDlg, CDialog)
     ON_WM_SYSCOMMAND()
+    ON_WM_PAINT()
+    ON_WM_CTLCOLOR()
     ON_WM_QUERYDRAGICON()
     ON_WM_DROPFILES()
+    ON_WM_SIZE()
+    ON_WM_ERASEBKGND()
+    ON_WM_ACTIVATE()
     ON_BN_CLICKED(IDOK, OnProtectPdfFile)
     ON_BN_CLICKED(IDC_BROWSE_SOURCE, OnBrowseSource)
     ON_MESSAGE(WM_LINKCLICKED, OnLinkClicked)
@@ -127,6 +132,8 @@ BOOL CHarrowgateDlg::OnInitDialog() {
 
     DragAcceptFiles(TRUE);
 
+    SetUpLinksAndButtons();
+
     targetEdit.SetWindowText("");
     targetEdit.SetLimitText(kTargetTypingLimit);
     sourceEdit.SetWindowText(kSourcePlaceholder);
@@ -135,6 +142,16 @@ BOOL CHarrowgateDlg::OnInitDialog() {
     // Through the dialog manager, which also selects the placeholder so that
     // typing replaces it.
     NextDlgCtrl(sourceEdit.m_hWnd);
+
+    // The banner's own size, taken before it is first stretched.
+    RECT banner{};
+    ::GetClientRect(bannerStatic, &banner);
+    bannerWidth = static_cast<uint32_t>(banner.right);
+    bannerHeight = static_cast<uint32_t>(banner.bottom);
+    layoutReady = 1;
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    ScaleBanner(client.right);
 
     TakeCommandLineFile();
     RegisterShellVerb();

@@ -8,9 +8,9 @@
 #include "classlib/wnd.h"
 #include "protect/protection_settings.h"
 #include "res/resource.h"
-
-// Sent by a hyperlink label in notify mode to its parent, with its control id.
-constexpr UINT WM_LINKCLICKED = WM_USER + 101;
+#include "ui/hyperlink_label.h"
+#include "ui/indexed_dib.h"
+#include "ui/shade_button.h"
 
 UINT ProtectWorkerProc(LPVOID dialog);
 
@@ -46,6 +46,17 @@ protected:
     // Fills the fields from a file named on the command line; FALSE when it names none.
     BOOL TakeCommandLineFile();
 
+    // Appearance (appearance.cpp).
+    void OnPaint();
+    void OnSize(UINT type, int cx, int cy);
+    void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    BOOL OnEraseBkgnd(HDC dc);
+    HBRUSH OnCtlColor(HDC dc, CWnd* wnd, UINT ctlColor);
+    // Fonts, links and buttons, once at start.
+    void SetUpLinksAndButtons();
+    // Stretches the banner to `width`, keeping its proportions.
+    void ScaleBanner(int width);
+
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -62,20 +73,21 @@ private:
     CEdit targetEdit;
     CEdit sourceEdit;
     HICON appIcon;
-    CStatic upgradeLink;
-    CStatic aboutLink;
-    CStatic limitNoteLink;
+    CStaticHyperLink upgradeLink;
+    CStaticHyperLink aboutLink;
+    CStaticHyperLink limitNoteLink;
+    CIndexedDib backgroundImage;
     int32_t layoutReady = 0;
     int32_t relayoutInProgress = 0;
     uint32_t finishedJobCount = 0;
     CStatic bannerStatic;
     uint32_t bannerWidth = 0;
     uint32_t bannerHeight = 0;
-    CButton protectButton;
-    CButton browseSourceButton;
-    CStatic newVersionLink;
-    CButton settingsButton;
-    CButton browseTargetButton;
+    CxShadeButton protectButton;
+    CxShadeButton browseSourceButton;
+    CStaticHyperLink newVersionLink;
+    CxShadeButton settingsButton;
+    CxShadeButton browseTargetButton;
     // The settings the running job uses: copied when it starts, so that the
     // Settings dialog can change `settings` meanwhile.
     ProtectionSettings jobSettings;

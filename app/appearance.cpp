@@ -1,0 +1,163 @@
+// The main dialog's looks: link fonts and colours, the shaded buttons, the
+// banner stretched to the window and the shaded background.
+#include <windows.h>
+
+#include "app/build_settings.h"
+#include "app/harrowgate_dlg.h"
+#include "classlib/gdi_objects.h"
+#include "ui/shade_painter.h"
+
+namespace {
+
+// Bold, not underlined: the links' fonts replace the underlined ones the
+// labels made for themselves when they were bound.
+void CreateLinkFont(CFont& font, int height) {
+    LOGFONTA logFont{};
+    logFont.lfHeight = height;
+    logFont.lfWeight = FW_BOLD;
+    logFont.lfCharSet = ANSI_CHARSET;
+    logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    logFont.lfQuality = ANTIALIASED_QUALITY;
+    logFont.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    lstrcpynA(logFont.lfFaceName, "MS Shell Dlg", LF_FACESIZE);
+    font.CreateFontIndirect(&logFont);
+}
+
+void SetFont(CWnd& control, HFONT font) {
+    control.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+const char kUpgradeTip[] = "Download PRO version for more advanced benefits...";
+const char kLimitNoteTip[] =
+    "Download PRO version for more advanced benefits like folder operations, command-line, automation & more...";
+
+}  // namespace
+
+void CHarrowgateDlg::SetUpLinksAndButtons() {
+    CreateLinkFont(linkFont, 13);
+    SetFont(upgradeLink, linkFont);
+    SetFont(aboutLink, linkFont);
+
+    upgradeLink.SetLinkAddress(kUpgradePageAddress);
+    upgradeLink.SetToolTipEnabled(TRUE);
+    upgradeLink.SetToolTipText(kUpgradeTip);
+    upgradeLink.SetNormalColor(RGB(250, 255, 255));
+    upgradeLink.SetHoverColor(RGB(0, 0, 0));
+
+    SetFont(limitNoteLink, linkFont);
+    limitNoteLink.SetLinkAddress(kUpgradePageAddress);
+    limitNoteLink.SetToolTipEnabled(TRUE);
+    limitNoteLink.SetToolTipText(kLimitNoteTip);
+    limitNoteLink.SetNormalColor(RGB(0, 0, 0));
+    limitNoteLink.SetHoverColor(RGB(0, 0, 255));
+
+    // A click opens the About dialog (OnLinkClicked).
+    aboutLink.SetNotifyParent(TRUE);
+
+    CreateLinkFont(newVersionLinkFont, 14);
+    SetFont(newVersionLink, newVersionLinkFont);
+    newVersionLink.SetLinkAddress(kNewVersionPageAddress);
+    newVersionLink.SetToolTipEnabled(TRUE);
+    newVersionLink.SetNormalColor(RGB(32, 32, 32));
+    newVersionLink.SetToolTipText("Get New Version");
+
+    protectButton.SetCaptionFont("MS Shell Dlg", 15, 600, FALSE, FALSE);
+    struct ButtonLook {
+        CxShadeButton& button;
+        const char* tip;
+        UINT normalIcon;
+        UINT alignment;
+        UINT disabledIcon;
+        UINT hoverIcon;
+        int leftOffset;
+    };
+    const ButtonLook looks[] = {
+        {protectButton, "Password Protect the PDF file", IDI_PROTECT, BS_LEFT, IDI_PROTECT_DISABLED,
+         IDI_PROTECT_HOVER, 8},
+        {browseSourceButton, "Select the Source PDF file", IDI_BROWSE, BS_CENTER, IDI_BROWSE_DISABLED,
+         IDI_BROWSE_HOVER, 0},
+        {browseTargetButton, "Select the Target PDF file", IDI_BROWSE, BS_CENTER, IDI_BROWSE_DISABLED,
+         IDI_BROWSE_HOVER, 0},
+        {settingsButton, "Click here to set customize Settings", IDI_SETTINGS, BS_CENTER, IDI_SETTINGS,
+         IDI_SETTINGS_HOVER, 0},
+    };
+    for (const ButtonLook& look : looks) {
+        look.button.SetHoverTip(look.tip, "");
+        look.button.BuildFaces(CxShadeButton::kShadeStyle, 8, 20, 5, 0);
+        look.button.SetCaptionColors(RGB(0, 0, 0), RGB(255, 0, 0));
+        look.button.SetFaceIcons(look.normalIcon, look.alignment, look.disabledIcon, look.hoverIcon,
+                                 look.leftOffset);
+    }
+}
+
+void CHarrowgateDlg::ScaleBanner(int width) {
+    // A banner with no picture has no proportions to keep.
+    if (bannerWidth == 0 || width < 0) return;
+    const uint32_t w = static_cast<uint32_t>(width);
+    const uint32_t h = w * bannerHeight / bannerWidth;
+    ::SetWindowPos(bannerStatic, nullptr, 0, 0, static_cast<int>(w), static_cast<int>(h),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+void CHarrowgateDlg::OnPaint() {
+    CPaintDC dc(this);
+    if (relayoutInProgress == 1) return;
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    const int cw = client.right;
+    const int ch = client.bottom;
+    if (::IsIconic(m_hWnd)) {
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC), 0);
+        const int x = (cw - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
+        const int y = (ch - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
+        dc.DrawIcon(x, y, appIcon);
+        return;
+    }
+    // A new grain at every paint, composed off the screen and copied at once.
+    ShadeBackground(backgroundImage, cw, ch);
+    CBitmap bitmap;  // outlives the context it is selected into
+    CMemoryDC memory(dc);
+    if (memory.m_hDC == nullptr || !bitmap.CreateCompatibleBitmap(dc, cw, ch)) return;
+    memory.SelectObject(bitmap);
+    backgroundImage.PaintAt(memory, 0, 0);
+    ::BitBlt(dc, 0, 0, cw, ch, memory, 0, 0, SRCCOPY);
+}
+
+void CHarrowgateDlg::OnSize(UINT type, int cx, int cy) {
+    CDialog::OnSize(type, cx, cy);
+    if (layoutReady == 0 || (type != SIZE_RESTORED && type != SIZE_MAXIMIZED)) return;
+    relayoutInProgress = 1;
+    ScaleBanner(cx);
+    relayoutInProgress = 0;
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    ::UpdateWindow(m_hWnd);
+}
+
+// Runs when the window becomes active or inactive. The default handling
+// comes first: it keeps the keyboard focus across message boxes and dialogs.
+void CHarrowgateDlg::OnActivate(UINT state, CWnd* other, BOOL minimized) {
+    CDialog::OnActivate(state, other, minimized);
+    if (state == WA_INACTIVE) return;
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    ::UpdateWindow(m_hWnd);
+}
+
+// OnPaint covers the whole client area.
+BOOL CHarrowgateDlg::OnEraseBkgnd(HDC) { return TRUE; }
+
+HBRUSH CHarrowgateDlg::OnCtlColor(HDC dc, CWnd* wnd, UINT ctlColor) {
+    // The links choose their text colours here.
+    HBRUSH brush = CDialog::OnCtlColor(dc, wnd, ctlColor);
+    const HWND control = reinterpret_cast<HWND>(GetCurrentMessage().lParam);
+    switch (::GetDlgCtrlID(control)) {
+        case IDC_SOURCE_LABEL:
+        case IDC_TARGET_LABEL:
+        case IDC_PASSWORD_LABEL:
+        case IDC_LIMIT_NOTE_LINK:
+            ::SetBkMode(dc, TRANSPARENT);
+            return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+        default:
+            return brush;
+    }
+}
