@@ -126,8 +126,9 @@ TEST_F(HyperLinkTest, ClicksNotifyOrOpenTheAddress) {
     char exe[MAX_PATH] = "";
     ::GetModuleFileNameA(nullptr, exe, sizeof exe);
     std::string recorder = exe;
-    recorder = recorder.substr(0, recorder.find_last_of("\\/") + 1) + "open_recorder.exe";
-    const std::string command = "\"" + recorder + "\" \"" + log + "\" \"%1\"";
+    recorder = recorder.substr(0, recorder.find_last_of("\\/") + 1) + "shell_recorder.exe";
+    ::SetEnvironmentVariableA("SEALMOOR_RECORDER_LOG", log.c_str());
+    const std::string command = "\"" + recorder + "\" \"%1\"";
     HKEY key = nullptr;
     ASSERT_EQ(::RegCreateKeyExA(HKEY_CLASSES_ROOT, "https\\shell\\open\\command", 0, nullptr, 0, KEY_SET_VALUE,
                                 nullptr, &key, nullptr),
@@ -150,7 +151,7 @@ TEST_F(HyperLinkTest, ClicksNotifyOrOpenTheAddress) {
         std::getline(in, opened, '\0');
     }
     // Launched one after the other: the about address would stand first.
-    EXPECT_EQ(opened, std::string(kUpgradeAddress) + "\n");
+    EXPECT_EQ(opened, "\"" + recorder + "\" \"" + kUpgradeAddress + "\"\n");
 }
 
 // Hover starts with the first move over the label and takes the capture; a
