@@ -8,9 +8,7 @@
 #include "classlib/wnd.h"
 #include "protect/protection_settings.h"
 #include "res/resource.h"
-
-// Sent by a hyperlink label in notify mode to its parent, with its control id.
-constexpr UINT WM_LINKCLICKED = WM_USER + 101;
+#include "ui/hyperlink_label.h"
 
 UINT ProtectWorkerProc(LPVOID dialog);
 
@@ -38,6 +36,8 @@ protected:
     void OnProtectPdfFile();
     LRESULT OnLinkClicked(WPARAM wParam, LPARAM lParam);
     void OnDestroy();
+    // The Settings button (settings_command.cpp).
+    void OnSettings();
 
     // File intake (file_intake.cpp).
     void OnBrowseSource();
