@@ -12,6 +12,7 @@
 #include "desktop/shell_verb.h"
 #include "desktop/web_page.h"
 #include "desktop/windows_version.h"
+#include "dialogs/about_dlg.h"
 
 namespace {
 
@@ -166,9 +167,11 @@ LRESULT CHarrowgateDlg::OnLinkClicked(WPARAM wParam, LPARAM) {
 
 void CHarrowgateDlg::OnDestroy() { CDialog::OnDestroy(); }
 
-// The About dialog comes with its own template; until then the entry and
-// the link open nothing.
-void CHarrowgateDlg::RunAboutDialog() {}
+// A new dialog at each opening; what it answers changes nothing.
+void CHarrowgateDlg::RunAboutDialog() {
+    CAboutDlg about;
+    about.DoModal();
+}
 
 int CHarrowgateDlg::ShowMessage(const char* text, UINT style) const { return MessageBox(text, kCaption, style); }
 
