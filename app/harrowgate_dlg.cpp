@@ -12,6 +12,7 @@
 #include "desktop/shell_verb.h"
 #include "desktop/web_page.h"
 #include "desktop/windows_version.h"
+#include "dialogs/about_dlg.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ BEGIN_MESSAGE_MAP(CHarrowgateDlg, CDialog)
     ON_BN_CLICKED(IDC_BROWSE_SOURCE, OnBrowseSource)
     ON_MESSAGE(WM_LINKCLICKED, OnLinkClicked)
     ON_WM_DESTROY()
+    ON_BN_CLICKED(IDC_SETTINGS, OnSettings)
     ON_BN_CLICKED(IDC_BROWSE_TARGET, OnBrowseTarget)
 END_MESSAGE_MAP()
 
@@ -182,9 +184,11 @@ LRESULT CHarrowgateDlg::OnLinkClicked(WPARAM wParam, LPARAM) {
 
 void CHarrowgateDlg::OnDestroy() { CDialog::OnDestroy(); }
 
-// The About dialog comes with its own template; until then the entry and
-// the link open nothing.
-void CHarrowgateDlg::RunAboutDialog() {}
+// A new dialog at each opening; what it answers changes nothing.
+void CHarrowgateDlg::RunAboutDialog() {
+    CAboutDlg about;
+    about.DoModal();
+}
 
 int CHarrowgateDlg::ShowMessage(const char* text, UINT style) const { return MessageBox(text, kCaption, style); }
 

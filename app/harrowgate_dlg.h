@@ -38,6 +38,8 @@ protected:
     void OnProtectPdfFile();
     LRESULT OnLinkClicked(WPARAM wParam, LPARAM lParam);
     void OnDestroy();
+    // The Settings button (settings_command.cpp).
+    void OnSettings();
 
     // File intake (file_intake.cpp).
     void OnBrowseSource();

@@ -178,9 +178,13 @@ HBITMAP CStatic::GetBitmap() const {
     return reinterpret_cast<HBITMAP>(SendMessage(STM_GETIMAGE, IMAGE_BITMAP, 0));
 }
 
+int CButton::GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
+void CButton::SetCheck(int state) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(state)); }
+
 void CEdit::SetLimitText(UINT limit) { SendMessage(EM_LIMITTEXT, limit, 0); }
 void CEdit::SetSel(int start, int end) { SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end); }
 
+void CComboBox::ResetContent() { SendMessage(CB_RESETCONTENT); }
 int CComboBox::AddString(const char* text) {
     return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
 }

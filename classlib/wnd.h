@@ -219,6 +219,13 @@ protected:                    \
         *result = 0;                                                                       \
         return TRUE;                                                                       \
     }
+// void handler() for a click on a static text with SS_NOTIFY
+#define ON_STN_CLICKED(id, handler)                                                         \
+    if (message == WM_COMMAND && LOWORD(wParam) == (id) && HIWORD(wParam) == STN_CLICKED) { \
+        handler();                                                                          \
+        *result = 0;                                                                        \
+        return TRUE;                                                                        \
+    }
 // void handler() in a child for its own notification `code`, reflected from the parent
 #define ON_CONTROL_REFLECT(code, handler)                                           \
     if (message == WM_REFLECT_BASE + WM_COMMAND && HIWORD(wParam) == (code)) {      \
@@ -250,7 +257,12 @@ public:
     HBITMAP GetBitmap() const;
 };
 
-class CButton : public CWnd {};
+class CButton : public CWnd {
+public:
+    // BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE.
+    int GetCheck() const;
+    void SetCheck(int state);
+};
 
 class CEdit : public CWnd {
 public:
@@ -260,6 +272,7 @@ public:
 
 class CComboBox : public CWnd {
 public:
+    void ResetContent();
     int AddString(const char* text);
     int GetCurSel() const;
     int SetCurSel(int index);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the program's pictures with ImageMagick: the application icon
 # (app.ico, 16 to 256 pixels), the banner of the main dialog (banner.bmp,
-# 560 x 115, 32 bits per pixel) and the button icons (one image each, 32 bits
+# 560 x 115, 32 bits per pixel), the picture of the About dialog (about.bmp,
+# 72 x 72, 24 bits per pixel) and the button icons (one image each, 32 bits
 # per pixel). The outputs are committed; run this again after changing it.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -36,6 +37,12 @@ convert -size 560x115 gradient:'#ffffff'-'#d2202f' \
   -font DejaVu-Sans-Bold -pointsize 38 -fill '#7a0010' -annotate +124+52 'Sealmoor' \
   -font DejaVu-Sans -pointsize 15 -fill '#3a0008' -annotate +127+76 'Password-protect your PDF files' \
   -alpha set -define bmp3:alpha=true -type TrueColorAlpha BMP3:banner.bmp
+
+# The About picture: the emblem on a tile shaded like the banner. 24 bits
+# have no alpha, so the tile gives the shield's surroundings a colour.
+convert -size 72x72 gradient:'#ffffff'-'#d2202f' \
+  \( "$work/emblem.png" -resize 64x64 \) -gravity center -composite \
+  -alpha off -type TrueColor BMP3:about.bmp
 
 # Button icons: each drawn on 256 x 256 and scaled to its one size.
 #   icon_at SOURCE SIZE OUTPUT [extra convert options]

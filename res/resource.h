@@ -1,10 +1,13 @@
-// Identifiers of the program's resources and of the main dialog's controls.
+// Identifiers of the program's resources and of its dialogs' controls.
 #pragma once
 
+#define IDD_ABOUTBOX 100
 #define IDS_ABOUTBOX 101
 #define IDD_HARROWGATE_DIALOG 102
 #define IDR_MAINFRAME 128
 #define IDB_BANNER 141
+#define IDB_ABOUT_PICTURE 142
+#define IDD_SETTINGS 157
 
 // Icons of the shaded buttons: normal, hover (larger) and disabled (grey).
 #define IDI_PROTECT_HOVER 135
@@ -33,3 +36,22 @@
 #define IDC_PASSWORD_LABEL 1020
 #define IDC_LIMIT_NOTE_LINK 1021
 #define IDC_SETTINGS 1024
+
+// The About dialog.
+#define IDC_VERSION_LABEL 1005
+#define IDC_WEBSITE_LINK 1014
+#define IDC_RIGHTS_NOTICE 1016
+
+// The Settings dialog: each check box with the label beside it.
+#define IDC_PERMISSION_PASSWORD_EDIT 1003
+#define IDC_SETTINGS_HEADING 1027
+#define IDC_PREVENT_PRINTING 1028
+#define IDC_PREVENT_PRINTING_LABEL 1029
+#define IDC_PREVENT_COPYING 1030
+#define IDC_PREVENT_COPYING_LABEL 1031
+#define IDC_PREVENT_EDITING 1032
+#define IDC_PREVENT_EDITING_LABEL 1033
+#define IDC_USE_PERMISSION_PASSWORD 1034
+#define IDC_USE_PERMISSION_PASSWORD_LABEL 1035
+#define IDC_ENCRYPTION_LABEL 1037
+#define IDC_ENCRYPTION_LIST 1038

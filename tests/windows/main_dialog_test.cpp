@@ -350,11 +350,11 @@ TEST(MainDialog, StartsWithPlaceholderSelectedAndEmptyFields) {
     EXPECT_EQ(run.Text(IDC_TARGET_EDIT), longTarget);
 }
 
+// The About link and entry open the About dialog (dialogs_tests); other
+// links only answer 0.
 TEST(MainDialog, LinkClicksAndSystemCommandsKeepTheDialog) {
     RunningDialog run;
     EXPECT_EQ(SendMessageA(run.hwnd(), WM_LINKCLICKED, IDC_UPGRADE_LINK, 0), 0);
-    EXPECT_EQ(SendMessageA(run.hwnd(), WM_LINKCLICKED, IDC_ABOUT_LINK, 0), 0);
-    EXPECT_EQ(SendMessageA(run.hwnd(), WM_SYSCOMMAND, IDM_ABOUTBOX + 5, 0), 0);
     EXPECT_FALSE(run.ended());
     // Esc ends the dialog when no job runs.
     PostMessageA(run.Item(IDC_SOURCE_EDIT), WM_KEYDOWN, VK_ESCAPE, 0x00010001);

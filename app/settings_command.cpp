@@ -1,0 +1,10 @@
+// The main dialog's Settings button.
+#include "app/harrowgate_dlg.h"
+#include "dialogs/settings_dlg.h"
+
+// The dialog edits a copy; only Save brings the whole record back.
+void CHarrowgateDlg::OnSettings() {
+    CSettingsDlg dialog;
+    dialog.settings = settings;
+    if (dialog.DoModal() == IDOK) settings = dialog.settings;
+}

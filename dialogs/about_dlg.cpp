@@ -1,0 +1,61 @@
+#include "dialogs/about_dlg.h"
+
+#include "app/build_settings.h"
+#include "dialogs/dialog_look.h"
+
+namespace {
+
+constexpr int kVersionHeight = 16;
+
+}  // namespace
+
+void CAboutDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_VERSION_LABEL, versionLabel);
+    DDX_Control(dx, IDC_WEBSITE_LINK, websiteLink);
+}
+
+// Enter, Esc and the close box end the dialog through CDialog's defaults.
+BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+BOOL CAboutDlg::OnInitDialog() {
+    // Binding gives the link an underlined copy of the dialog's font.
+    CDialog::OnInitDialog();
+
+    websiteLink.SetLinkAddress(kNewVersionPageAddress);
+    websiteLink.SetToolTipEnabled(TRUE);
+    websiteLink.SetNormalColor(RGB(0, 0, 0));
+    websiteLink.SetHoverColor(RGB(0, 0, 255));
+    websiteLink.SetToolTipText("Click here to view more details about 'Sealmoor'");
+
+    // Without the font the label falls back to the system font.
+    CreateBoldHeadingFont(versionFont, kVersionHeight);
+    versionLabel.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(versionFont.GetSafeHandle()), TRUE);
+    return TRUE;
+}
+
+// Every paint draws a new grain.
+void CAboutDlg::OnPaint() {
+    CPaintDC dc(this);
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    DrawShadedBackground(dc, backgroundImage, client.right, client.bottom);
+}
+
+// The texts lie straight on the shaded background; the link has chosen its
+// own colour in the default answer.
+HBRUSH CAboutDlg::OnCtlColor(HDC dc, CWnd* wnd, UINT ctlColor) {
+    HBRUSH brush = CDialog::OnCtlColor(dc, wnd, ctlColor);
+    switch (::GetDlgCtrlID(reinterpret_cast<HWND>(GetCurrentMessage().lParam))) {
+        case IDC_VERSION_LABEL:
+        case IDC_WEBSITE_LINK:
+        case IDC_RIGHTS_NOTICE:
+            ::SetBkMode(dc, TRANSPARENT);
+            return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+        default:
+            return brush;
+    }
+}

@@ -1,0 +1,15 @@
+// What the Settings and About dialogs share of their looks: the bold
+// heading font and the shaded background.
+#pragma once
+
+#include <windows.h>
+
+#include "classlib/gdi.h"
+#include "ui/indexed_dib.h"
+
+// `height` pixels, bold, antialiased, ANSI character set, "MS Shell Dlg".
+BOOL CreateBoldHeadingFont(CFont& font, int height);
+
+// Regenerates `picture` at width x height, with a new grain, and draws it at
+// (0, 0) of `dc` through an off-screen bitmap, so that it appears at once.
+void DrawShadedBackground(HDC dc, CIndexedDib& picture, int width, int height);

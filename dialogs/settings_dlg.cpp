@@ -1,0 +1,160 @@
+#include "dialogs/settings_dlg.h"
+
+#include "dialogs/dialog_look.h"
+#include "dialogs/settings_rules.h"
+
+namespace {
+
+const char kCaption[] = "Sealmoor";
+const char kNoPermissionPasswordMessage[] = "Please enter the Permission Password";
+const char kPermissionPasswordTooLongMessage[] = "This edition supports a Permission Password of up to 8 characters.";
+
+// The list's items, in the order of EncryptionType.
+const char* const kEncryptionNames[] = {"RC4 128-bit", "AES 128-bit", "AES 256-bit"};
+
+constexpr UINT kPermissionPasswordTypingLimit = 256;
+constexpr int kHeadingHeight = 22;
+// The buttons' faces: the background's grain, lit 20 per cent toward the
+// highlight colour under the pointer, tinted 5 per cent toward white.
+constexpr int kFaceGranularity = 8;
+constexpr int kFaceHighlightPercent = 20;
+constexpr int kFaceTintPercent = 5;
+
+// The texts drawn straight onto the shaded background.
+bool IsTransparentText(int id) {
+    switch (id) {
+        case IDC_SETTINGS_HEADING:
+        case IDC_PREVENT_PRINTING_LABEL:
+        case IDC_PREVENT_COPYING_LABEL:
+        case IDC_PREVENT_EDITING_LABEL:
+        case IDC_USE_PERMISSION_PASSWORD_LABEL:
+        case IDC_ENCRYPTION_LABEL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SetUpButton(CxShadeButton& button, const char* tip) {
+    button.SetHoverTip(tip, "");
+    button.BuildFaces(CxShadeButton::kShadeStyle, kFaceGranularity, kFaceHighlightPercent, kFaceTintPercent, 0);
+    button.SetCaptionColors(RGB(0, 0, 0), RGB(255, 0, 0));
+}
+
+}  // namespace
+
+void CSettingsDlg::DoDataExchange(CDataExchange* dx) {
+    CDialogEx::DoDataExchange(dx);
+    DDX_Control(dx, IDC_SETTINGS_HEADING, headingStatic);
+    DDX_Control(dx, IDC_PREVENT_PRINTING, preventPrintingBox);
+    DDX_Control(dx, IDC_PREVENT_COPYING, preventCopyingBox);
+    DDX_Control(dx, IDC_PREVENT_EDITING, preventEditingBox);
+    DDX_Control(dx, IDC_USE_PERMISSION_PASSWORD, usePermissionPasswordBox);
+    DDX_Control(dx, IDC_PERMISSION_PASSWORD_EDIT, permissionPasswordEdit);
+    DDX_Control(dx, IDC_ENCRYPTION_LIST, encryptionList);
+    DDX_Control(dx, IDOK, saveButton);
+    DDX_Control(dx, IDCANCEL, cancelButton);
+}
+
+BEGIN_MESSAGE_MAP(CSettingsDlg, CDialogEx)
+    ON_WM_PAINT()
+    ON_WM_CTLCOLOR()
+    ON_BN_CLICKED(IDOK, OnSave)
+    ON_BN_CLICKED(IDCANCEL, CDialogEx::OnCancel)
+    ON_BN_CLICKED(IDC_USE_PERMISSION_PASSWORD, OnSetPermissionPasswordClicked)
+    ON_STN_CLICKED(IDC_PREVENT_PRINTING_LABEL, OnPreventPrintingLabelClicked)
+    ON_STN_CLICKED(IDC_PREVENT_COPYING_LABEL, OnPreventCopyingLabelClicked)
+    ON_STN_CLICKED(IDC_PREVENT_EDITING_LABEL, OnPreventEditingLabelClicked)
+    ON_STN_CLICKED(IDC_USE_PERMISSION_PASSWORD_LABEL, OnSetPermissionPasswordLabelClicked)
+END_MESSAGE_MAP()
+
+BOOL CSettingsDlg::OnInitDialog() {
+    CDialogEx::OnInitDialog();
+
+    preventPrintingBox.SetCheck(settings.preventPrinting);
+    preventCopyingBox.SetCheck(settings.preventCopying);
+    preventEditingBox.SetCheck(settings.preventEditing);
+    usePermissionPasswordBox.SetCheck(settings.usePermissionPassword);
+
+    // A stored password is shown, masked, only while its box is ticked.
+    permissionPasswordEdit.SetWindowText(settings.usePermissionPassword != 0 ? settings.permissionPassword : "");
+    permissionPasswordEdit.SetLimitText(kPermissionPasswordTypingLimit);
+    permissionPasswordEdit.EnableWindow(settings.usePermissionPassword != 0);
+
+    encryptionList.ResetContent();
+    for (const char* name : kEncryptionNames) encryptionList.AddString(name);
+    // A stored value that names no item leaves the list without a selection.
+    encryptionList.SetCurSel(settings.encryptionType >= 0 && settings.encryptionType < encryptionList.GetCount()
+                                 ? settings.encryptionType
+                                 : -1);
+
+    CreateBoldHeadingFont(headingFont, kHeadingHeight);
+    headingStatic.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(headingFont.GetSafeHandle()), TRUE);
+
+    SetUpButton(saveButton, "Click here to Save the Settings");
+    SetUpButton(cancelButton, "Click here to Close without saving any changes.");
+
+    // The focus goes to the first tab stop, "Save".
+    return TRUE;
+}
+
+void CSettingsDlg::OnSetPermissionPasswordClicked() {
+    permissionPasswordEdit.EnableWindow(usePermissionPasswordBox.GetCheck() == BST_CHECKED);
+}
+
+void CSettingsDlg::FlipCheckBox(CButton& box) {
+    box.SetCheck(box.GetCheck() == BST_UNCHECKED ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CSettingsDlg::OnPreventPrintingLabelClicked() { FlipCheckBox(preventPrintingBox); }
+void CSettingsDlg::OnPreventCopyingLabelClicked() { FlipCheckBox(preventCopyingBox); }
+void CSettingsDlg::OnPreventEditingLabelClicked() { FlipCheckBox(preventEditingBox); }
+
+// Setting the state by message sends no click: the field follows by hand.
+void CSettingsDlg::OnSetPermissionPasswordLabelClicked() {
+    FlipCheckBox(usePermissionPasswordBox);
+    OnSetPermissionPasswordClicked();
+}
+
+void CSettingsDlg::OnSave() {
+    char password[kRequestTextSize] = {};
+    permissionPasswordEdit.GetWindowText(password, sizeof password);
+    const SettingsChoice choice{
+        preventPrintingBox.GetCheck() == BST_CHECKED ? 1 : 0,
+        preventCopyingBox.GetCheck() == BST_CHECKED ? 1 : 0,
+        preventEditingBox.GetCheck() == BST_CHECKED ? 1 : 0,
+        usePermissionPasswordBox.GetCheck() == BST_CHECKED ? 1 : 0,
+        encryptionList.GetCurSel(),
+        password,
+    };
+    switch (SaveSettingsChoice(choice, settings)) {
+        case SettingsRefusal::NoPermissionPassword:
+            ShowMessage(kNoPermissionPasswordMessage);
+            return;
+        case SettingsRefusal::PermissionPasswordTooLong:
+            ShowMessage(kPermissionPasswordTooLongMessage);
+            return;
+        case SettingsRefusal::None:
+            break;
+    }
+    CDialogEx::OnOK();
+}
+
+int CSettingsDlg::ShowMessage(const char* text) { return MessageBox(text, kCaption, MB_OK | MB_ICONINFORMATION); }
+
+HBRUSH CSettingsDlg::OnCtlColor(HDC dc, CWnd* wnd, UINT ctlColor) {
+    HBRUSH brush = CDialogEx::OnCtlColor(dc, wnd, ctlColor);
+    const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(GetCurrentMessage().lParam));
+    if (!IsTransparentText(id)) return brush;
+    ::SetTextColor(dc, RGB(0, 0, 0));
+    ::SetBkMode(dc, TRANSPARENT);
+    return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+}
+
+// Every paint draws a new grain.
+void CSettingsDlg::OnPaint() {
+    CPaintDC dc(this);
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    DrawShadedBackground(dc, backgroundImage, client.right, client.bottom);
+}

@@ -1,0 +1,53 @@
+// The Settings dialog: restrictions, permission password and encryption type
+// of the next protection jobs, edited on a copy of the main dialog's record.
+#pragma once
+
+#include "classlib/gdi.h"
+#include "classlib/wnd.h"
+#include "protect/protection_settings.h"
+#include "res/resource.h"
+#include "ui/indexed_dib.h"
+#include "ui/shade_button.h"
+
+class CSettingsDlg : public CDialogEx {
+public:
+    CSettingsDlg() : CDialogEx(IDD_SETTINGS) {}
+
+    // The working copy: filled by the opener before DoModal, complete and
+    // valid when DoModal answers IDOK.
+    ProtectionSettings settings{};
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+
+    void OnPaint();
+    HBRUSH OnCtlColor(HDC dc, CWnd* wnd, UINT ctlColor);
+    // "Save" and the Enter key.
+    void OnSave();
+    // The permission password's box clicked, or flipped through its label.
+    void OnSetPermissionPasswordClicked();
+    void OnPreventPrintingLabelClicked();
+    void OnPreventCopyingLabelClicked();
+    void OnPreventEditingLabelClicked();
+    void OnSetPermissionPasswordLabelClicked();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Ticks an unticked box; unticks a ticked or undetermined one.
+    void FlipCheckBox(CButton& box);
+    int ShowMessage(const char* text);
+
+    CFont headingFont;
+    CIndexedDib backgroundImage;
+    CStatic headingStatic;
+    CButton preventPrintingBox;
+    CButton preventCopyingBox;
+    CButton preventEditingBox;
+    CButton usePermissionPasswordBox;
+    CEdit permissionPasswordEdit;
+    CComboBox encryptionList;
+    CxShadeButton saveButton;
+    CxShadeButton cancelButton;
+};

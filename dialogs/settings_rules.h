@@ -1,0 +1,39 @@
+// What the Settings dialog's Save does with what the dialog shows: the
+// permission password's trimming and limits, and the record it stores.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "protect/protection_settings.h"
+
+// Removes leading and trailing blanks, tabs, line feeds, vertical tabs, form
+// feeds and carriage returns in place; white space alone becomes empty.
+// Texts longer than kTrimSpacesLimit characters are left as they are.
+void TrimSpaces(char* text);
+constexpr std::size_t kTrimSpacesLimit = 10000;
+
+// This edition's longest permission password, in bytes after trimming.
+constexpr std::size_t kPermissionPasswordLimit = 8;
+
+// The state of the dialog's controls at the moment of saving.
+struct SettingsChoice {
+    int32_t preventPrinting;        // check states, 0 or 1
+    int32_t preventCopying;
+    int32_t preventEditing;
+    int32_t usePermissionPassword;
+    int32_t encryptionType;         // the list's selection, -1 for none
+    const char* permissionField;    // the password field's text as typed
+};
+
+enum class SettingsRefusal {
+    None,
+    NoPermissionPassword,     // box ticked, field empty or blank
+    PermissionPasswordTooLong,
+};
+
+// Applies `choice` to `settings` when it can be saved; a refused choice
+// leaves `settings` untouched. An unticked box withdraws the permission
+// password, so that the job falls back to the user password as owner
+// password.
+SettingsRefusal SaveSettingsChoice(const SettingsChoice& choice, ProtectionSettings& settings);

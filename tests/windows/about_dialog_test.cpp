@@ -1,0 +1,160 @@
+// The About dialog through the real program: opened from the system menu and
+// from the About link, its texts, fonts and link, and the keys that close it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/build_settings.h"
+#include "res/resource.h"
+#include "tests/windows/dialog_driver.h"
+#include "tests/windows/look_dialog.h"
+#include "tests/windows/program_run.h"
+
+namespace {
+
+const char kRightsNotice[] = "Copyright (C) 2026 The Sealmoor developers. All rights reserved.";
+
+// Every way in, any number of times, each closed a different way; the main
+// dialog is disabled while About is open and free again after.
+TEST(AboutDialog, OpensFromTheMenuAndTheLinkAndClosesWithEnterEscAndTheCloseBox) {
+    ProgramRun run;
+    enum Close { Enter, Esc, CloseBox };
+    const Close closes[] = {Enter, Esc, CloseBox};
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        // Every command from 0x0010 to 0x001F is the About entry.
+        HWND about = round % 2 == 0 ? run.OpenAboutFromMenu(IDM_ABOUTBOX + static_cast<WPARAM>(round * 3))
+                                    : run.OpenAboutFromLink();
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(driver::Text(about), "About Sealmoor");
+        EXPECT_FALSE(::IsWindowEnabled(run.Main()));
+        switch (closes[round % 3]) {
+            case Enter:
+                PostKey(about, VK_RETURN);
+                break;
+            case Esc:
+                PostKey(about, VK_ESCAPE);
+                break;
+            case CloseBox:
+                ::PostMessageA(about, WM_SYSCOMMAND, SC_CLOSE, 0);
+                break;
+        }
+        ASSERT_TRUE(WaitClosed(about));
+        EXPECT_TRUE(::IsWindowEnabled(run.Main()));
+    }
+    // Other links and other system commands open nothing.
+    EXPECT_EQ(::SendMessageA(run.Main(), WM_LINKCLICKED, IDC_UPGRADE_LINK, 0), 0);
+    ::PostMessageA(run.Main(), WM_SYSCOMMAND, IDM_ABOUTBOX + 0x10, 0);
+    EXPECT_EQ(run.WaitForDialogWith(IDC_WEBSITE_LINK, 500), nullptr);
+}
+
+class AboutDialogShown : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MovePointerTo(POINT{1200, 1000});  // away from where the dialog appears
+        about = run.OpenAboutFromMenu(IDM_ABOUTBOX);
+        ASSERT_NE(about, nullptr);
+        version = ::GetDlgItem(about, IDC_VERSION_LABEL);
+        link = ::GetDlgItem(about, IDC_WEBSITE_LINK);
+    }
+
+    ProgramRun run;
+    HWND about = nullptr;
+    HWND version = nullptr;
+    HWND link = nullptr;
+};
+
+TEST_F(AboutDialogShown, NameVersionNoticeAndPicture) {
+    EXPECT_EQ(driver::Text(version), "Sealmoor v9.0");
+    EXPECT_EQ(driver::ItemText(about, IDC_RIGHTS_NOTICE), kRightsNotice);
+    EXPECT_EQ(driver::Text(link), "Visit Software Website");
+
+    // The picture: bitmap 142 at its own size, 72 x 72.
+    HWND picture = nullptr;
+    for (HWND child = ::GetWindow(about, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if ((::GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) picture = child;
+    }
+    ASSERT_NE(picture, nullptr);
+    BITMAP bitmap{};
+    ASSERT_NE(::GetObjectA(reinterpret_cast<HBITMAP>(::SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0)),
+                           sizeof bitmap, &bitmap),
+              0);
+    EXPECT_EQ(bitmap.bmWidth, 72);
+    EXPECT_EQ(bitmap.bmHeight, 72);
+    RECT shown{};
+    ::GetClientRect(picture, &shown);
+    EXPECT_EQ(shown.right, 72);
+    EXPECT_EQ(shown.bottom, 72);
+}
+
+// The version in its bold 16-pixel font, also after the dialog has been
+// covered and painted again.
+TEST_F(AboutDialogShown, VersionInItsBoldFontThroughRepaints) {
+    for (int paint = 0; paint < 3; ++paint) {
+        SCOPED_TRACE(paint);
+        const LOGFONTA font = FontOf(version);
+        EXPECT_EQ(font.lfHeight, 16);
+        EXPECT_EQ(font.lfWeight, FW_BOLD);
+        EXPECT_STREQ(font.lfFaceName, "MS Shell Dlg");
+        // Dark text pixels on the light background of the label.
+        const Pixels pixels = CaptureClient(version);
+        int dark = 0;
+        for (COLORREF c : pixels.colors) dark += Near(c, RGB(0, 0, 0), 60) ? 1 : 0;
+        EXPECT_GT(dark, 60);
+        ::RedrawWindow(about, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+}
+
+// The texts lie on the shaded background; the link draws itself black, and
+// blue under the pointer, in the underlined dialog font, with its tip.
+TEST_F(AboutDialogShown, LinkColoursFontAndTip) {
+    const HBRUSH hollow = static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+    for (int id : {IDC_VERSION_LABEL, IDC_RIGHTS_NOTICE, IDC_WEBSITE_LINK}) {
+        const ColourAnswer answer = AskColour(about, ::GetDlgItem(about, id));
+        EXPECT_EQ(answer.brush, hollow) << id;
+        EXPECT_EQ(answer.backgroundMode, TRANSPARENT) << id;
+    }
+    EXPECT_EQ(AskColour(about, link).text, RGB(0, 0, 0));
+
+    const LOGFONTA dialogFont = FontOf(about);
+    const LOGFONTA linkFont = FontOf(link);
+    EXPECT_TRUE(linkFont.lfUnderline);
+    EXPECT_EQ(linkFont.lfHeight, dialogFont.lfHeight);
+    EXPECT_EQ(linkFont.lfWeight, dialogFont.lfWeight);
+    EXPECT_STREQ(linkFont.lfFaceName, dialogFont.lfFaceName);
+
+    HWND tip = FindToolTip(link, CStaticHyperLink::kToolId);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(ToolText(tip, link, CStaticHyperLink::kToolId), "Click here to view more details about 'Sealmoor'");
+
+    auto countNear = [](const Pixels& pixels, COLORREF colour) {
+        int count = 0;
+        for (COLORREF c : pixels.colors) count += Near(c, colour, 50) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(countNear(CaptureClient(link), RGB(0, 0, 0)), 20);
+    MovePointerTo(CentreOf(link));
+    ASSERT_TRUE(driver::WaitUntil([&] { return AskColour(about, link).text == RGB(0, 0, 255); }, 3000));
+    EXPECT_GT(countNear(CaptureClient(link), RGB(0, 0, 255)), 20);
+    for (int i = 0; i < 30 && !::IsWindowVisible(tip); ++i) Pump(100);
+    EXPECT_TRUE(::IsWindowVisible(tip));
+
+    // The background: lighter toward the upper left than the lower right.
+    const Pixels pixels = CaptureClient(about);
+    auto brightness = [&](int x, int y) {
+        const COLORREF c = pixels.At(x, y);
+        return GetRValue(c) + GetGValue(c) + GetBValue(c);
+    };
+    EXPECT_GT(brightness(2, 2), brightness(pixels.width - 3, pixels.height - 3));
+}
+
+TEST_F(AboutDialogShown, LinkOpensTheNewVersionPage) {
+    ShellRecorder recorder;
+    ClickCentreOf(link);
+    EXPECT_TRUE(recorder.WaitFor(kNewVersionPageAddress)) << recorder.Log();
+    EXPECT_TRUE(::IsWindow(about)) << "the click closed the dialog";
+}
+
+}  // namespace
