@@ -157,4 +157,26 @@ TEST_F(AboutDialogShown, LinkOpensTheNewVersionPage) {
     EXPECT_TRUE(::IsWindow(about)) << "the click closed the dialog";
 }
 
+// The pointer itself on the links and the Settings button of the running program.
+TEST(AboutDialog, RealClickOnTheAboutLink) {
+    ShellRecorder recorder;
+    ProgramRun run;
+    for (int i = 0; i < 2; ++i) {
+        ClickCentreOf(::GetDlgItem(run.Main(), IDC_ABOUT_LINK));
+        HWND about = run.WaitForDialogWith(IDC_WEBSITE_LINK);
+        ASSERT_NE(about, nullptr);
+        ClickCentreOf(::GetDlgItem(about, IDC_WEBSITE_LINK));
+        EXPECT_TRUE(recorder.WaitFor(kNewVersionPageAddress)) << recorder.Log();
+        PostKey(about, VK_ESCAPE);
+        ASSERT_TRUE(WaitClosed(about));
+        ::Sleep(600);  // let the main dialog take the activation back
+    }
+    // The Settings button clicked with the pointer.
+    ClickCentreOf(::GetDlgItem(run.Main(), IDC_SETTINGS));
+    HWND settings = run.WaitForDialogWith(IDC_ENCRYPTION_LIST);
+    ASSERT_NE(settings, nullptr);
+    ClickCentreOf(::GetDlgItem(settings, IDCANCEL));
+    EXPECT_TRUE(WaitClosed(settings));
+}
+
 }  // namespace
