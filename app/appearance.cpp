@@ -4,25 +4,9 @@
 
 #include "app/build_settings.h"
 #include "app/harrowgate_dlg.h"
-#include "classlib/gdi_objects.h"
-#include "ui/shade_painter.h"
+#include "ui/dialog_look.h"
 
 namespace {
-
-// Bold, not underlined: the links' fonts replace the underlined ones the
-// labels made for themselves when they were bound.
-void CreateLinkFont(CFont& font, int height) {
-    LOGFONTA logFont{};
-    logFont.lfHeight = height;
-    logFont.lfWeight = FW_BOLD;
-    logFont.lfCharSet = ANSI_CHARSET;
-    logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
-    logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    logFont.lfQuality = ANTIALIASED_QUALITY;
-    logFont.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    lstrcpynA(logFont.lfFaceName, "MS Shell Dlg", LF_FACESIZE);
-    font.CreateFontIndirect(&logFont);
-}
 
 void SetFont(CWnd& control, HFONT font) {
     control.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
@@ -35,7 +19,9 @@ const char kLimitNoteTip[] =
 }  // namespace
 
 void CHarrowgateDlg::SetUpLinksAndButtons() {
-    CreateLinkFont(linkFont, 13);
+    // Bold, not underlined: these replace the underlined fonts the labels
+    // made for themselves when they were bound.
+    CreateBoldDialogFont(linkFont, 13);
     SetFont(upgradeLink, linkFont);
     SetFont(aboutLink, linkFont);
 
@@ -55,7 +41,7 @@ void CHarrowgateDlg::SetUpLinksAndButtons() {
     // A click opens the About dialog (OnLinkClicked).
     aboutLink.SetNotifyParent(TRUE);
 
-    CreateLinkFont(newVersionLinkFont, 14);
+    CreateBoldDialogFont(newVersionLinkFont, 14);
     SetFont(newVersionLink, newVersionLinkFont);
     newVersionLink.SetLinkAddress(kNewVersionPageAddress);
     newVersionLink.SetToolTipEnabled(TRUE);
@@ -114,14 +100,8 @@ void CHarrowgateDlg::OnPaint() {
         dc.DrawIcon(x, y, appIcon);
         return;
     }
-    // A new grain at every paint, composed off the screen and copied at once.
-    ShadeBackground(backgroundImage, cw, ch);
-    CBitmap bitmap;  // outlives the context it is selected into
-    CMemoryDC memory(dc);
-    if (memory.m_hDC == nullptr || !bitmap.CreateCompatibleBitmap(dc, cw, ch)) return;
-    memory.SelectObject(bitmap);
-    backgroundImage.PaintAt(memory, 0, 0);
-    ::BitBlt(dc, 0, 0, cw, ch, memory, 0, 0, SRCCOPY);
+    // A new grain at every paint.
+    DrawShadedBackground(dc, backgroundImage, cw, ch);
 }
 
 void CHarrowgateDlg::OnSize(UINT type, int cx, int cy) {

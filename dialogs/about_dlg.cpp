@@ -1,7 +1,7 @@
 #include "dialogs/about_dlg.h"
 
 #include "app/build_settings.h"
-#include "dialogs/dialog_look.h"
+#include "ui/dialog_look.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ BOOL CAboutDlg::OnInitDialog() {
     websiteLink.SetToolTipText("Click here to view more details about 'Sealmoor'");
 
     // Without the font the label falls back to the system font.
-    CreateBoldHeadingFont(versionFont, kVersionHeight);
+    CreateBoldDialogFont(versionFont, kVersionHeight);
     versionLabel.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(versionFont.GetSafeHandle()), TRUE);
     return TRUE;
 }

@@ -1,6 +1,6 @@
 #include "dialogs/settings_dlg.h"
 
-#include "dialogs/dialog_look.h"
+#include "ui/dialog_look.h"
 #include "dialogs/settings_rules.h"
 
 namespace {
@@ -88,7 +88,7 @@ BOOL CSettingsDlg::OnInitDialog() {
                                  ? settings.encryptionType
                                  : -1);
 
-    CreateBoldHeadingFont(headingFont, kHeadingHeight);
+    CreateBoldDialogFont(headingFont, kHeadingHeight);
     headingStatic.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(headingFont.GetSafeHandle()), TRUE);
 
     SetUpButton(saveButton, "Click here to Save the Settings");

@@ -1,11 +1,11 @@
-#include "dialogs/dialog_look.h"
+#include "ui/dialog_look.h"
 
 #include <cstring>
 
 #include "classlib/gdi_objects.h"
 #include "ui/shade_painter.h"
 
-BOOL CreateBoldHeadingFont(CFont& font, int height) {
+BOOL CreateBoldDialogFont(CFont& font, int height) {
     LOGFONTA logFont{};
     logFont.lfHeight = height;
     logFont.lfWeight = FW_BOLD;
@@ -20,9 +20,9 @@ BOOL CreateBoldHeadingFont(CFont& font, int height) {
 
 void DrawShadedBackground(HDC dc, CIndexedDib& picture, int width, int height) {
     ShadeBackground(picture, width, height);
-    CBitmap bitmap;
+    CBitmap bitmap;  // outlives the context it is selected into
     CMemoryDC memory(dc);
-    bitmap.CreateCompatibleBitmap(dc, width, height);
+    if (memory.m_hDC == nullptr || !bitmap.CreateCompatibleBitmap(dc, width, height)) return;
     memory.SelectObject(bitmap);
     picture.PaintAt(memory, 0, 0);
     ::BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);

@@ -1,5 +1,5 @@
-// What the Settings and About dialogs share of their looks: the bold
-// heading font and the shaded background.
+// What the dialogs share of their looks: the bold font of headings and links,
+// and the shaded background.
 #pragma once
 
 #include <windows.h>
@@ -8,8 +8,9 @@
 #include "ui/indexed_dib.h"
 
 // `height` pixels, bold, antialiased, ANSI character set, "MS Shell Dlg".
-BOOL CreateBoldHeadingFont(CFont& font, int height);
+BOOL CreateBoldDialogFont(CFont& font, int height);
 
 // Regenerates `picture` at width x height, with a new grain, and draws it at
 // (0, 0) of `dc` through an off-screen bitmap, so that it appears at once.
+// Draws nothing when the off-screen bitmap cannot be made.
 void DrawShadedBackground(HDC dc, CIndexedDib& picture, int width, int height);
