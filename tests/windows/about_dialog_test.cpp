@@ -100,9 +100,7 @@ TEST_F(AboutDialogShown, VersionInItsBoldFontThroughRepaints) {
         EXPECT_STREQ(font.lfFaceName, "MS Shell Dlg");
         // Dark text pixels on the light background of the label.
         const Pixels pixels = CaptureClient(version);
-        int dark = 0;
-        for (COLORREF c : pixels.colors) dark += Near(c, RGB(0, 0, 0), 60) ? 1 : 0;
-        EXPECT_GT(dark, 60);
+        EXPECT_GT(CountNear(pixels, RGB(0, 0, 0), 60), 60);
         ::RedrawWindow(about, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     }
 }
@@ -129,25 +127,16 @@ TEST_F(AboutDialogShown, LinkColoursFontAndTip) {
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(ToolText(tip, link, CStaticHyperLink::kToolId), "Click here to view more details about 'Sealmoor'");
 
-    auto countNear = [](const Pixels& pixels, COLORREF colour) {
-        int count = 0;
-        for (COLORREF c : pixels.colors) count += Near(c, colour, 50) ? 1 : 0;
-        return count;
-    };
-    EXPECT_GT(countNear(CaptureClient(link), RGB(0, 0, 0)), 20);
+    EXPECT_GT(CountNear(CaptureClient(link), RGB(0, 0, 0), 50), 20);
     MovePointerTo(CentreOf(link));
     ASSERT_TRUE(driver::WaitUntil([&] { return AskColour(about, link).text == RGB(0, 0, 255); }, 3000));
-    EXPECT_GT(countNear(CaptureClient(link), RGB(0, 0, 255)), 20);
+    EXPECT_GT(CountNear(CaptureClient(link), RGB(0, 0, 255), 50), 20);
     for (int i = 0; i < 30 && !::IsWindowVisible(tip); ++i) Pump(100);
     EXPECT_TRUE(::IsWindowVisible(tip));
 
     // The background: lighter toward the upper left than the lower right.
     const Pixels pixels = CaptureClient(about);
-    auto brightness = [&](int x, int y) {
-        const COLORREF c = pixels.At(x, y);
-        return GetRValue(c) + GetGValue(c) + GetBValue(c);
-    };
-    EXPECT_GT(brightness(2, 2), brightness(pixels.width - 3, pixels.height - 3));
+    EXPECT_GT(Brightness(pixels.At(2, 2)), Brightness(pixels.At(pixels.width - 3, pixels.height - 3)));
 }
 
 TEST_F(AboutDialogShown, LinkOpensTheNewVersionPage) {

@@ -49,23 +49,6 @@ ColourAnswer AskColour(HWND dialog, HWND label) {
     return answer;
 }
 
-int CountNear(const Pixels& pixels, COLORREF color, int tolerance) {
-    int count = 0;
-    for (COLORREF c : pixels.colors) count += Near(c, color, tolerance) ? 1 : 0;
-    return count;
-}
-
-void ClickAt(POINT point) {
-    MovePointerTo(point);
-    INPUT inputs[2]{};
-    inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].type = INPUT_MOUSE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
-    Pump(150);
-}
-
 class HyperLinkTest : public testing::Test {
 protected:
     void SetUp() override {

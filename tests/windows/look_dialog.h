@@ -10,6 +10,7 @@
 
 #include "classlib/wnd.h"
 #include "res/resource.h"
+#include "tests/windows/screen_input.h"
 #include "ui/hyperlink_label.h"
 #include "ui/shade_button.h"
 
@@ -48,25 +49,5 @@ private:
     static INT_PTR CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
-// Runs the thread's messages for `milliseconds`.
-void Pump(DWORD milliseconds);
-// Moves the real pointer to `point` (screen coordinates) and lets the
-// windows see it.
-void MovePointerTo(POINT point);
-// The centre of `wnd` in screen coordinates.
-POINT CentreOf(HWND wnd);
-
 // The tooltip window that has tool `id` of `tool`; null when none has.
 HWND FindToolTip(HWND tool, UINT_PTR id);
-
-// The pixels of a window's client area as they are on the screen.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<COLORREF> colors;
-    COLORREF At(int x, int y) const { return colors[static_cast<std::size_t>(y * width + x)]; }
-};
-Pixels CaptureClient(HWND wnd);
-
-// Colours within `tolerance` per component of each other.
-bool Near(COLORREF a, COLORREF b, int tolerance);

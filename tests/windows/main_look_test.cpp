@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
-#include <functional>
 #include <string>
 #include <thread>
 
@@ -196,29 +194,6 @@ TEST(MainDialogLook, ControlColours) {
     }
 }
 
-// A box around the pixels of one kind; empty when there are none.
-struct Box {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    int count = 0;
-    int Width() const { return count > 0 ? right - left + 1 : 0; }
-    int Height() const { return count > 0 ? bottom - top + 1 : 0; }
-};
-
-Box Find(const Pixels& pixels, RECT area, const std::function<bool(COLORREF)>& kind) {
-    Box box;
-    for (int y = std::max(0L, area.top); y < std::min<long>(pixels.height, area.bottom); ++y) {
-        for (int x = std::max(0L, area.left); x < std::min<long>(pixels.width, area.right); ++x) {
-            if (!kind(pixels.At(x, y))) continue;
-            box.left = std::min(box.left, x);
-            box.right = std::max(box.right, x);
-            box.top = std::min(box.top, y);
-            box.bottom = std::max(box.bottom, y);
-            ++box.count;
-        }
-    }
-    return box;
-}
-
 // The opaque red of the shield and the gear's square; the icons' soft edges,
 // mixed with the face, are left out, as the face differs under the pointer.
 bool IconRed(COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 40 && GetBValue(c) < 70; }
@@ -254,7 +229,7 @@ TEST(MainDialogLook, ButtonsTipsAndIcons) {
         const Pixels normal = CaptureClient(button);
         ASSERT_GT(normal.width, 0);
         const RECT iconArea{0, 0, c.leftAligned ? 4 + 8 + 30 : normal.width, normal.height};
-        const Box icon = Find(normal, iconArea, c.iconColour);
+        const Box icon = FindBox(normal, iconArea, c.iconColour);
         ASSERT_GT(icon.count, 10);
         EXPECT_LE(icon.Width(), c.normalSize);
         EXPECT_LE(icon.Height(), c.normalSize);
@@ -266,12 +241,12 @@ TEST(MainDialogLook, ButtonsTipsAndIcons) {
         EXPECT_NEAR((icon.top + icon.bottom) / 2.0, (normal.height - 1) / 2.0, 1.5);
 
         MovePointerTo(CentreOf(button));
-        const Box hoverIcon = Find(CaptureClient(button), iconArea, c.iconColour);
+        const Box hoverIcon = FindBox(CaptureClient(button), iconArea, c.iconColour);
         EXPECT_GT(hoverIcon.Height(), icon.Height()) << "the larger hover icon";
         MovePointerTo(POINT{0, 0});
 
         ::EnableWindow(button, FALSE);
-        const Box disabledIcon = Find(CaptureClient(button), iconArea, c.iconColour);
+        const Box disabledIcon = FindBox(CaptureClient(button), iconArea, c.iconColour);
         ::EnableWindow(button, TRUE);
         EXPECT_EQ(disabledIcon.count > 0, c.colourWhenDisabled);
     }
@@ -285,9 +260,9 @@ TEST(MainDialogLook, ProtectCaption) {
     HWND button = run.Item(IDOK);
     const Pixels normal = CaptureClient(button);
     const RECT captionArea{4 + 8 + 26 + 4, 4, normal.width - 5, normal.height - 4};
-    const Box black = Find(normal, captionArea, CaptionBlack);
+    const Box black = FindBox(normal, captionArea, CaptionBlack);
     EXPECT_GT(black.count, 20);
-    EXPECT_EQ(Find(normal, captionArea, CaptionRed).count, 0);
+    EXPECT_EQ(FindBox(normal, captionArea, CaptionRed).count, 0);
     // "Protect PDF File" in 15-pixel letters: capitals about 10 pixels high,
     // where the dialog's own 8-point font has about 8.
     EXPECT_GE(black.Height(), 10);
@@ -295,8 +270,8 @@ TEST(MainDialogLook, ProtectCaption) {
 
     MovePointerTo(CentreOf(button));
     const Pixels hover = CaptureClient(button);
-    EXPECT_GT(Find(hover, captionArea, CaptionRed).count, 20);
-    EXPECT_EQ(Find(hover, captionArea, CaptionBlack).count, 0);
+    EXPECT_GT(FindBox(hover, captionArea, CaptionRed).count, 20);
+    EXPECT_EQ(FindBox(hover, captionArea, CaptionBlack).count, 0);
 }
 
 RECT BannerRect(const RunningDialog& run) {
@@ -359,8 +334,7 @@ double MeanBrightness(const Pixels& pixels, RECT area) {
     int count = 0;
     for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x) {
-            const COLORREF c = pixels.At(x, y);
-            sum += GetRValue(c) + GetGValue(c) + GetBValue(c);
+            sum += Brightness(pixels.At(x, y));
             ++count;
         }
     }

@@ -114,16 +114,7 @@ void PostKey(HWND window, UINT key) {
     ::PostMessageA(window, WM_KEYUP, key, static_cast<LPARAM>(1 | (scan << 16) | 0xC0000000u));
 }
 
-void ClickCentreOf(HWND window) {
-    MovePointerTo(CentreOf(window));
-    INPUT inputs[2]{};
-    inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].type = INPUT_MOUSE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
-    Pump(150);
-}
+void ClickCentreOf(HWND window) { ClickAt(CentreOf(window)); }
 
 LOGFONTA FontOf(HWND window) {
     LOGFONTA font{};

@@ -17,21 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/windows/dialog_driver.h"
+#include "tests/windows/screen_input.h"
+
 namespace {
 
 constexpr int kSourceEditId = 1000;
 
 DWORD processId = 0;
-
-template <typename Find>
-HWND WaitFor(Find find, DWORD timeoutMs) {
-    const ULONGLONG end = ::GetTickCount64() + timeoutMs;
-    for (;;) {
-        HWND found = find();
-        if (found != nullptr || ::GetTickCount64() > end) return found;
-        ::Sleep(50);
-    }
-}
 
 bool OfTheProgram(HWND wnd) {
     DWORD owner = 0;
@@ -85,31 +78,6 @@ RECT ShownArea() {
     return area;
 }
 
-void MovePointerTo(POINT point) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    // Absolute positions are in 65536ths of the screen.
-    input.mi.dx = static_cast<LONG>((point.x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
-    input.mi.dy = static_cast<LONG>((point.y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    ::SendInput(1, &input, sizeof input);
-}
-
-void Click() {
-    INPUT inputs[2]{};
-    inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].type = INPUT_MOUSE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
-}
-
-POINT CentreOf(HWND wnd) {
-    RECT rect{};
-    ::GetWindowRect(wnd, &rect);
-    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
 // Hands the rectangle to the script and waits until it has the picture.
 bool TakePicture(const std::string& folder, const std::string& name) {
     const RECT area = ShownArea();
@@ -151,7 +119,7 @@ Pose ParsePose(const std::string& text) {
 bool RunPose(HWND dialog, const Pose& pose, const std::string& folder) {
     const POINT away{0, 0};
     if (pose.action.empty()) {
-        MovePointerTo(away);
+        SendPointerTo(away);
         ::Sleep(700);
         return TakePicture(folder, pose.name);
     }
@@ -161,10 +129,10 @@ bool RunPose(HWND dialog, const Pose& pose, const std::string& folder) {
         return false;
     }
     if (pose.action == "hover") {
-        MovePointerTo(away);
+        SendPointerTo(away);
         ::Sleep(300);
-        MovePointerTo(CentreOf(control));
-        if (WaitFor([] { return FindWindowOfTheProgram([](HWND w) { return HasClass(w, TOOLTIPS_CLASSA); }); },
+        SendPointerTo(CentreOf(control));
+        if (driver::WaitFor([] { return FindWindowOfTheProgram([](HWND w) { return HasClass(w, TOOLTIPS_CLASSA); }); },
                     4000) == nullptr) {
             std::fprintf(stderr, "screenshot_poser: %s: no tooltip showed\n", pose.name.c_str());
         }
@@ -172,21 +140,21 @@ bool RunPose(HWND dialog, const Pose& pose, const std::string& folder) {
         return TakePicture(folder, pose.name);
     }
     if (pose.action == "click") {
-        MovePointerTo(CentreOf(control));
+        SendPointerTo(CentreOf(control));
         ::Sleep(300);
-        Click();
-        HWND opened = WaitFor(
+        SendClick();
+        HWND opened = driver::WaitFor(
             [dialog] {
                 return FindWindowOfTheProgram([dialog](HWND w) { return w != dialog && HasClass(w, "#32770"); });
             },
             5000);
         if (opened == nullptr) std::fprintf(stderr, "screenshot_poser: %s: no dialog opened\n", pose.name.c_str());
-        MovePointerTo(away);
+        SendPointerTo(away);
         ::Sleep(700);
         const bool taken = TakePicture(folder, pose.name);
         if (opened != nullptr) {
             ::PostMessageA(opened, WM_COMMAND, IDCANCEL, 0);
-            WaitFor([opened] { return ::IsWindow(opened) ? nullptr : opened; }, 5000);
+            driver::WaitUntil([opened] { return !::IsWindow(opened); }, 5000);
         }
         return taken;
     }
@@ -213,7 +181,7 @@ int main(int argc, char** argv) {
     }
     processId = process.dwProcessId;
     int status = 0;
-    HWND dialog = WaitFor(MainDialog, 30000);
+    HWND dialog = driver::WaitFor(MainDialog, 30000);
     if (dialog == nullptr) {
         std::fprintf(stderr, "screenshot_poser: the main dialog did not show\n");
         status = 1;

@@ -160,11 +160,7 @@ TEST(SettingsDialog, TextsDrawnOnTheShadedBackground) {
     // The pillow shading: lighter toward the upper left than the lower right.
     const Pixels pixels = CaptureClient(dialog);
     ASSERT_GT(pixels.width, 100);
-    auto brightness = [&](int x, int y) {
-        const COLORREF c = pixels.At(x, y);
-        return GetRValue(c) + GetGValue(c) + GetBValue(c);
-    };
-    EXPECT_GT(brightness(2, 2), brightness(pixels.width - 3, pixels.height - 3));
+    EXPECT_GT(Brightness(pixels.At(2, 2)), Brightness(pixels.At(pixels.width - 3, pixels.height - 3)));
 }
 
 // Cancel, Esc and the close box after changing every control: the main

@@ -4,37 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
 #include <string>
 
 #include "tests/windows/look_dialog.h"
 #include "ui/random_source.h"
 
 namespace {
-
-// A box around the pixels of one kind; empty when there are none.
-struct Box {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    int count = 0;
-    int Width() const { return count > 0 ? right - left + 1 : 0; }
-    int Height() const { return count > 0 ? bottom - top + 1 : 0; }
-};
-
-Box Find(const Pixels& pixels, RECT area, const std::function<bool(COLORREF)>& kind) {
-    Box box;
-    for (int y = std::max(0L, area.top); y < std::min<long>(pixels.height, area.bottom); ++y) {
-        for (int x = std::max(0L, area.left); x < std::min<long>(pixels.width, area.right); ++x) {
-            if (!kind(pixels.At(x, y))) continue;
-            box.left = std::min(box.left, x);
-            box.right = std::max(box.right, x);
-            box.top = std::min(box.top, y);
-            box.bottom = std::max(box.bottom, y);
-            ++box.count;
-        }
-    }
-    return box;
-}
 
 bool ShieldRed(COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 80 && GetBValue(c) < 100; }
 bool FolderYellow(COLORREF c) { return GetRValue(c) > 180 && GetGValue(c) > 120 && GetBValue(c) < 100; }
@@ -158,20 +133,20 @@ TEST_F(ShadeButtonTest, ProtectButtonLooks) {
     const RECT captionArea{12 + 26 + 6, 4, w - 5, h - 4};
     const RECT faceArea{w - 12, 5, w - 5, h - 5};
 
-    const Box normalIcon = Find(normal, iconArea, ShieldRed);
+    const Box normalIcon = FindBox(normal, iconArea, ShieldRed);
     ASSERT_GT(normalIcon.count, 50);
     EXPECT_GE(normalIcon.left, 12);
     EXPECT_LE(normalIcon.right, 12 + 25);
     EXPECT_NEAR((normalIcon.top + normalIcon.bottom) / 2.0, (h - 1) / 2.0, 2.0) << "centred vertically";
-    EXPECT_GT(Find(normal, captionArea, CaptionBlack).count, 20);
-    EXPECT_EQ(Find(normal, captionArea, CaptionRed).count, 0);
+    EXPECT_GT(FindBox(normal, captionArea, CaptionBlack).count, 20);
+    EXPECT_EQ(FindBox(normal, captionArea, CaptionRed).count, 0);
 
     MovePointerTo(CentreOf(button));
     const Pixels hover = CaptureClient(button);
-    const Box hoverIcon = Find(hover, iconArea, ShieldRed);
+    const Box hoverIcon = FindBox(hover, iconArea, ShieldRed);
     EXPECT_GT(hoverIcon.Height(), normalIcon.Height()) << "the larger hover icon";
-    EXPECT_GT(Find(hover, captionArea, CaptionRed).count, 20);
-    EXPECT_EQ(Find(hover, captionArea, CaptionBlack).count, 0);
+    EXPECT_GT(FindBox(hover, captionArea, CaptionRed).count, 20);
+    EXPECT_EQ(FindBox(hover, captionArea, CaptionBlack).count, 0);
     const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
     const Mean normalFace = MeanOf(normal, faceArea);
     const Mean hoverFace = MeanOf(hover, faceArea);
@@ -183,7 +158,7 @@ TEST_F(ShadeButtonTest, ProtectButtonLooks) {
     ::SendMessageA(button, BM_SETSTATE, TRUE, 0);
     const Pixels pressed = CaptureClient(button);
     ::SendMessageA(button, BM_SETSTATE, FALSE, 0);
-    const Box pressedIcon = Find(pressed, iconArea, ShieldRed);
+    const Box pressedIcon = FindBox(pressed, iconArea, ShieldRed);
     EXPECT_EQ(pressedIcon.left, normalIcon.left + 1);
     EXPECT_EQ(pressedIcon.top, normalIcon.top + 1);
     EXPECT_EQ(pressedIcon.Height(), normalIcon.Height());
@@ -193,11 +168,11 @@ TEST_F(ShadeButtonTest, ProtectButtonLooks) {
     ::EnableWindow(button, FALSE);
     const Pixels disabled = CaptureClient(button);
     ::EnableWindow(button, TRUE);
-    EXPECT_EQ(Find(disabled, iconArea, ShieldRed).count, 0) << "the grey icon";
-    EXPECT_EQ(Find(disabled, captionArea, CaptionBlack).count, 0);
-    EXPECT_EQ(Find(disabled, captionArea, CaptionRed).count, 0);
+    EXPECT_EQ(FindBox(disabled, iconArea, ShieldRed).count, 0) << "the grey icon";
+    EXPECT_EQ(FindBox(disabled, captionArea, CaptionBlack).count, 0);
+    EXPECT_EQ(FindBox(disabled, captionArea, CaptionRed).count, 0);
     const COLORREF grey = ::GetSysColor(COLOR_GRAYTEXT);
-    EXPECT_GT(Find(disabled, captionArea, [grey](COLORREF c) { return Near(c, grey, 24); }).count, 20);
+    EXPECT_GT(FindBox(disabled, captionArea, [grey](COLORREF c) { return Near(c, grey, 24); }).count, 20);
     const Mean disabledFace = MeanOf(disabled, faceArea);
     EXPECT_NEAR(disabledFace.red, disabledFace.blue, 3.0) << "a grey face";
 
@@ -233,19 +208,19 @@ TEST_F(ShadeButtonTest, IconButtonsLook) {
     HWND browse = dialog.browseSourceButton;
     const Pixels normal = CaptureClient(browse);
     const RECT all{0, 0, normal.width, normal.height};
-    const Box icon = Find(normal, all, FolderYellow);
+    const Box icon = FindBox(normal, all, FolderYellow);
     ASSERT_GT(icon.count, 10);
     EXPECT_NEAR((icon.left + icon.right) / 2.0, (normal.width - 1) / 2.0, 1.5);
     EXPECT_NEAR((icon.top + icon.bottom) / 2.0, (normal.height - 1) / 2.0, 1.5);
     EXPECT_LE(icon.Width(), 14);
 
     MovePointerTo(CentreOf(browse));
-    const Box hoverIcon = Find(CaptureClient(browse), all, FolderYellow);
+    const Box hoverIcon = FindBox(CaptureClient(browse), all, FolderYellow);
     EXPECT_GT(hoverIcon.Width(), icon.Width());
     MovePointerTo(POINT{0, 0});
 
     ::EnableWindow(browse, FALSE);
-    EXPECT_EQ(Find(CaptureClient(browse), all, FolderYellow).count, 0);
+    EXPECT_EQ(FindBox(CaptureClient(browse), all, FolderYellow).count, 0);
 
     HWND settings = dialog.settingsButton;
     const Pixels enabledSettings = CaptureClient(settings);
