@@ -94,7 +94,7 @@ TEST_F(AboutDialogShown, NameVersionNoticeAndPicture) {
 TEST_F(AboutDialogShown, VersionInItsBoldFontThroughRepaints) {
     for (int paint = 0; paint < 3; ++paint) {
         SCOPED_TRACE(paint);
-        const LOGFONTA font = FontOf(version);
+        const LOGFONTA font = driver::FontOf(version);
         EXPECT_EQ(font.lfHeight, 16);
         EXPECT_EQ(font.lfWeight, FW_BOLD);
         EXPECT_STREQ(font.lfFaceName, "MS Shell Dlg");
@@ -110,14 +110,14 @@ TEST_F(AboutDialogShown, VersionInItsBoldFontThroughRepaints) {
 TEST_F(AboutDialogShown, LinkColoursFontAndTip) {
     const HBRUSH hollow = static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
     for (int id : {IDC_VERSION_LABEL, IDC_RIGHTS_NOTICE, IDC_WEBSITE_LINK}) {
-        const ColourAnswer answer = AskColour(about, ::GetDlgItem(about, id));
+        const driver::ColourAnswer answer = driver::AskColour(about, ::GetDlgItem(about, id));
         EXPECT_EQ(answer.brush, hollow) << id;
         EXPECT_EQ(answer.backgroundMode, TRANSPARENT) << id;
     }
-    EXPECT_EQ(AskColour(about, link).text, RGB(0, 0, 0));
+    EXPECT_EQ(driver::AskColour(about, link).text, RGB(0, 0, 0));
 
-    const LOGFONTA dialogFont = FontOf(about);
-    const LOGFONTA linkFont = FontOf(link);
+    const LOGFONTA dialogFont = driver::FontOf(about);
+    const LOGFONTA linkFont = driver::FontOf(link);
     EXPECT_TRUE(linkFont.lfUnderline);
     EXPECT_EQ(linkFont.lfHeight, dialogFont.lfHeight);
     EXPECT_EQ(linkFont.lfWeight, dialogFont.lfWeight);
@@ -125,11 +125,12 @@ TEST_F(AboutDialogShown, LinkColoursFontAndTip) {
 
     HWND tip = FindToolTip(link, CStaticHyperLink::kToolId);
     ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(ToolText(tip, link, CStaticHyperLink::kToolId), "Click here to view more details about 'Sealmoor'");
+    EXPECT_EQ(driver::ToolText(tip, link, CStaticHyperLink::kToolId),
+              "Click here to view more details about 'Sealmoor'");
 
     EXPECT_GT(CountNear(CaptureClient(link), RGB(0, 0, 0), 50), 20);
     MovePointerTo(CentreOf(link));
-    ASSERT_TRUE(driver::WaitUntil([&] { return AskColour(about, link).text == RGB(0, 0, 255); }, 3000));
+    ASSERT_TRUE(driver::WaitUntil([&] { return driver::AskColour(about, link).text == RGB(0, 0, 255); }, 3000));
     EXPECT_GT(CountNear(CaptureClient(link), RGB(0, 0, 255), 50), 20);
     for (int i = 0; i < 30 && !::IsWindowVisible(tip); ++i) Pump(100);
     EXPECT_TRUE(::IsWindowVisible(tip));

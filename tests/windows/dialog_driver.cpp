@@ -1,5 +1,7 @@
 #include "tests/windows/dialog_driver.h"
 
+#include <commctrl.h>
+
 #include <vector>
 
 namespace driver {
@@ -88,6 +90,34 @@ MessageBoxSeen AnswerMessageBox(HWND owner, int answer, DWORD timeoutMs) {
     ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(box, answer)));
     WaitUntil([&] { return !::IsWindow(box); }, timeoutMs);
     return seen;
+}
+
+LOGFONTA FontOf(HWND window) {
+    LOGFONTA font{};
+    ::GetObjectA(reinterpret_cast<HFONT>(::SendMessageA(window, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font;
+}
+
+ColourAnswer AskColour(HWND dialog, HWND control, UINT message) {
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    ::SetTextColor(dc, RGB(1, 2, 3));
+    ::SetBkMode(dc, OPAQUE);
+    auto brush = reinterpret_cast<HBRUSH>(
+        ::SendMessageA(dialog, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+    ColourAnswer answer{::GetTextColor(dc), ::GetBkMode(dc), brush};
+    ::DeleteDC(dc);
+    return answer;
+}
+
+std::string ToolText(HWND tip, HWND tool, UINT_PTR id) {
+    char text[512] = "";
+    TOOLINFOA info{};
+    info.cbSize = TTTOOLINFOA_V2_SIZE;
+    info.hwnd = tool;
+    info.uId = id;
+    info.lpszText = text;
+    ::SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
+    return text;
 }
 
 std::string Ansi(const std::wstring& path) {

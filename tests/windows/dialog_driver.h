@@ -34,6 +34,21 @@ struct MessageBoxSeen {
 // button `answer` (IDOK, IDYES...).
 MessageBoxSeen AnswerMessageBox(HWND owner, int answer, DWORD timeoutMs = 10000);
 
+// The font a control draws with.
+LOGFONTA FontOf(HWND window);
+
+// The text colour, background mode and brush `dialog` answers when
+// `control` asks for its colours with `message`.
+struct ColourAnswer {
+    COLORREF text;
+    int backgroundMode;
+    HBRUSH brush;
+};
+ColourAnswer AskColour(HWND dialog, HWND control, UINT message = WM_CTLCOLORSTATIC);
+
+// The text of tool `id` of `tool` in tooltip `tip`.
+std::string ToolText(HWND tip, HWND tool, UINT_PTR id);
+
 // The path in the ANSI code page; the tests use plain ASCII names.
 std::string Ansi(const std::wstring& path);
 

@@ -8,46 +8,13 @@
 #include <string>
 
 #include "classlib/gdi.h"
+#include "tests/windows/dialog_driver.h"
 #include "tests/windows/look_dialog.h"
 
 namespace {
 
 const char kUpgradeAddress[] = "https://www.example.com/sealmoor/upgrade?from=test";
 const char kAboutAddress[] = "https://www.example.com/sealmoor/about-must-not-open";
-
-std::string ToolText(HWND tip, HWND tool, UINT_PTR id) {
-    char text[512] = "";
-    TOOLINFOA info{};
-    info.cbSize = TTTOOLINFOA_V2_SIZE;
-    info.hwnd = tool;
-    info.uId = id;
-    info.lpszText = text;
-    ::SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
-    return text;
-}
-
-LOGFONTA FontOf(HWND wnd) {
-    LOGFONTA font{};
-    ::GetObjectA(reinterpret_cast<HFONT>(::SendMessageA(wnd, WM_GETFONT, 0, 0)), sizeof font, &font);
-    return font;
-}
-
-// The colour and brush a label answers when it is asked through its parent.
-struct ColourAnswer {
-    COLORREF text;
-    int backgroundMode;
-    HBRUSH brush;
-};
-ColourAnswer AskColour(HWND dialog, HWND label) {
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    ::SetTextColor(dc, RGB(1, 2, 3));
-    ::SetBkMode(dc, OPAQUE);
-    auto brush = reinterpret_cast<HBRUSH>(
-        ::SendMessageA(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label)));
-    ColourAnswer answer{::GetTextColor(dc), ::GetBkMode(dc), brush};
-    ::DeleteDC(dc);
-    return answer;
-}
 
 class HyperLinkTest : public testing::Test {
 protected:
@@ -84,8 +51,8 @@ TEST_F(HyperLinkTest, BindingUnderlinesTheFontItFinds) {
                        dialog.limitNoteLink.m_hWnd}) {
         EXPECT_NE(::GetWindowLongA(label, GWL_STYLE) & SS_NOTIFY, 0) << ::GetDlgCtrlID(label);
     }
-    const LOGFONTA dialogFont = FontOf(dialog);
-    const LOGFONTA aboutFont = FontOf(dialog.aboutLink);
+    const LOGFONTA dialogFont = driver::FontOf(dialog);
+    const LOGFONTA aboutFont = driver::FontOf(dialog.aboutLink);
     EXPECT_TRUE(aboutFont.lfUnderline);
     EXPECT_EQ(aboutFont.lfHeight, dialogFont.lfHeight);
     EXPECT_EQ(aboutFont.lfWeight, dialogFont.lfWeight);
@@ -93,7 +60,7 @@ TEST_F(HyperLinkTest, BindingUnderlinesTheFontItFinds) {
     EXPECT_FALSE(dialogFont.lfUnderline) << "the dialog's own font is left alone";
 
     // A font set after binding is not underlined again.
-    const LOGFONTA upgradeFont = FontOf(dialog.upgradeLink);
+    const LOGFONTA upgradeFont = driver::FontOf(dialog.upgradeLink);
     EXPECT_FALSE(upgradeFont.lfUnderline);
     EXPECT_EQ(upgradeFont.lfWeight, FW_BOLD);
     EXPECT_EQ(upgradeFont.lfHeight, 13);
@@ -144,14 +111,14 @@ TEST_F(HyperLinkTest, HoverFollowsThePointer) {
     const Pixels before = CaptureClient(label);
     EXPECT_GT(CountNear(before, RGB(0, 0, 0), 40), 20);
     EXPECT_EQ(CountNear(before, RGB(0, 0, 255), 40), 0);
-    ColourAnswer answer = AskColour(dialog, label);
+    driver::ColourAnswer answer = driver::AskColour(dialog, label);
     EXPECT_EQ(answer.text, RGB(0, 0, 0));
 
     const POINT centre = CentreOf(label);
     MovePointerTo(centre);
     EXPECT_EQ(::GetCapture(), label);
     EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));
-    answer = AskColour(dialog, label);
+    answer = driver::AskColour(dialog, label);
     EXPECT_EQ(answer.text, RGB(0, 0, 255));
     EXPECT_EQ(answer.backgroundMode, TRANSPARENT);
     EXPECT_EQ(answer.brush, static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH)));
@@ -159,13 +126,13 @@ TEST_F(HyperLinkTest, HoverFollowsThePointer) {
 
     MovePointerTo(POINT{centre.x + 3, centre.y + 1});
     EXPECT_EQ(::GetCapture(), label);
-    EXPECT_EQ(AskColour(dialog, label).text, RGB(0, 0, 255));
+    EXPECT_EQ(driver::AskColour(dialog, label).text, RGB(0, 0, 255));
 
     RECT rect{};
     ::GetWindowRect(label, &rect);
     MovePointerTo(POINT{centre.x, rect.bottom + 12});
     EXPECT_EQ(::GetCapture(), nullptr);
-    EXPECT_EQ(AskColour(dialog, label).text, RGB(0, 0, 0));
+    EXPECT_EQ(driver::AskColour(dialog, label).text, RGB(0, 0, 0));
     EXPECT_GT(CountNear(CaptureClient(label), RGB(0, 0, 0), 40), 20);
 }
 
@@ -175,13 +142,13 @@ TEST_F(HyperLinkTest, ToolTip) {
     HWND tip = FindToolTip(link, CStaticHyperLink::kToolId);
     ASSERT_NE(tip, nullptr);
     link.SetToolTipText("dropped");
-    EXPECT_EQ(ToolText(tip, link, CStaticHyperLink::kToolId), "");
+    EXPECT_EQ(driver::ToolText(tip, link, CStaticHyperLink::kToolId), "");
     EXPECT_TRUE(link.SetToolTipEnabled(TRUE));
     link.SetToolTipText("Get New Version");
-    EXPECT_EQ(ToolText(tip, link, CStaticHyperLink::kToolId), "Get New Version");
+    EXPECT_EQ(driver::ToolText(tip, link, CStaticHyperLink::kToolId), "Get New Version");
     EXPECT_FALSE(link.SetToolTipEnabled(FALSE));
     link.SetToolTipText("dropped again");
-    EXPECT_EQ(ToolText(tip, link, CStaticHyperLink::kToolId), "Get New Version");
+    EXPECT_EQ(driver::ToolText(tip, link, CStaticHyperLink::kToolId), "Get New Version");
 
     // The tool keeps the rectangle the label had when it was bound.
     RECT client{};

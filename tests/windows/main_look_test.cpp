@@ -87,12 +87,6 @@ private:
     std::atomic<EarlySizeDialog*> dialog_{nullptr};
 };
 
-LOGFONTA FontOf(HWND wnd) {
-    LOGFONTA font{};
-    ::GetObjectA(reinterpret_cast<HFONT>(::SendMessageA(wnd, WM_GETFONT, 0, 0)), sizeof font, &font);
-    return font;
-}
-
 // Through the wide message: the narrow one gives at most 80 characters.
 std::string ToolText(HWND tool, UINT_PTR id) {
     HWND tip = FindToolTip(tool, id);
@@ -105,23 +99,6 @@ std::string ToolText(HWND tool, UINT_PTR id) {
     info.lpszText = text;
     ::SendMessageW(tip, TTM_GETTEXTW, sizeof text / sizeof text[0], reinterpret_cast<LPARAM>(&info));
     return driver::Ansi(text);
-}
-
-// What the dialog answers when a control asks for its colours.
-struct ColourAnswer {
-    COLORREF text;
-    int backgroundMode;
-    HBRUSH brush;
-};
-ColourAnswer AskColour(HWND dialog, HWND control, UINT message = WM_CTLCOLORSTATIC) {
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    ::SetTextColor(dc, RGB(1, 2, 3));
-    ::SetBkMode(dc, OPAQUE);
-    auto brush = reinterpret_cast<HBRUSH>(
-        ::SendMessageA(dialog, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
-    ColourAnswer answer{::GetTextColor(dc), ::GetBkMode(dc), brush};
-    ::DeleteDC(dc);
-    return answer;
 }
 
 HBRUSH NullBrush() { return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH)); }
@@ -148,7 +125,7 @@ TEST(MainDialogLook, LinksFontsColoursAddressesAndTips) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         HWND label = run.Item(c.id);
-        const LOGFONTA font = FontOf(label);
+        const LOGFONTA font = driver::FontOf(label);
         EXPECT_EQ(font.lfHeight, c.fontHeight);
         EXPECT_EQ(font.lfWeight, FW_BOLD);
         EXPECT_FALSE(font.lfUnderline);
@@ -159,14 +136,14 @@ TEST(MainDialogLook, LinksFontsColoursAddressesAndTips) {
         EXPECT_EQ(std::string(link->GetLinkAddress()), c.address);
         EXPECT_EQ(ToolText(label, CStaticHyperLink::kToolId), c.tip);
 
-        ColourAnswer answer = AskColour(run.hwnd, label);
+        driver::ColourAnswer answer = driver::AskColour(run.hwnd, label);
         EXPECT_EQ(answer.text, c.normal);
         EXPECT_EQ(answer.backgroundMode, TRANSPARENT);
         EXPECT_EQ(answer.brush, NullBrush());
         MovePointerTo(CentreOf(label));
-        EXPECT_EQ(AskColour(run.hwnd, label).text, c.hover);
+        EXPECT_EQ(driver::AskColour(run.hwnd, label).text, c.hover);
         MovePointerTo(POINT{0, 0});
-        EXPECT_EQ(AskColour(run.hwnd, label).text, c.normal);
+        EXPECT_EQ(driver::AskColour(run.hwnd, label).text, c.normal);
     }
 }
 
@@ -187,7 +164,7 @@ TEST(MainDialogLook, ControlColours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        const ColourAnswer answer = AskColour(run.hwnd, run.Item(c.id), c.message);
+        const driver::ColourAnswer answer = driver::AskColour(run.hwnd, run.Item(c.id), c.message);
         EXPECT_EQ(answer.backgroundMode == TRANSPARENT, c.onBackground);
         EXPECT_EQ(answer.brush == NullBrush(), c.onBackground);
         EXPECT_NE(answer.brush, nullptr);

@@ -116,34 +116,6 @@ void PostKey(HWND window, UINT key) {
 
 void ClickCentreOf(HWND window) { ClickAt(CentreOf(window)); }
 
-LOGFONTA FontOf(HWND window) {
-    LOGFONTA font{};
-    ::GetObjectA(reinterpret_cast<HFONT>(::SendMessageA(window, WM_GETFONT, 0, 0)), sizeof font, &font);
-    return font;
-}
-
-ColourAnswer AskColour(HWND dialog, HWND control) {
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    ::SetTextColor(dc, RGB(1, 2, 3));
-    ::SetBkMode(dc, OPAQUE);
-    auto brush = reinterpret_cast<HBRUSH>(
-        ::SendMessageA(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
-    ColourAnswer answer{::GetTextColor(dc), ::GetBkMode(dc), brush};
-    ::DeleteDC(dc);
-    return answer;
-}
-
-std::string ToolText(HWND tip, HWND tool, UINT_PTR id) {
-    char text[512] = "";
-    TOOLINFOA info{};
-    info.cbSize = TTTOOLINFOA_V2_SIZE;
-    info.hwnd = tool;
-    info.uId = id;
-    info.lpszText = text;
-    ::SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
-    return text;
-}
-
 namespace {
 
 void SetClassesDefault(const std::string& key, const std::string& value) {

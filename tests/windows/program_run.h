@@ -58,20 +58,6 @@ void PostKey(HWND window, UINT key);
 // Clicks the real pointer at the centre of `window`.
 void ClickCentreOf(HWND window);
 
-// The font a control draws with.
-LOGFONTA FontOf(HWND window);
-
-// The text colour, background mode and brush `dialog` answers for `control`.
-struct ColourAnswer {
-    COLORREF text;
-    int backgroundMode;
-    HBRUSH brush;
-};
-ColourAnswer AskColour(HWND dialog, HWND control);
-
-// The text of tool `id` of `tool` in tooltip `tip`.
-std::string ToolText(HWND tip, HWND tool, UINT_PTR id);
-
 // Stands in for the viewer and the browser: .pdf files and https addresses
 // open in shell_recorder, which notes each command line. The test prefix is
 // thrown away after the run, so the associations are the test's own.

@@ -123,7 +123,7 @@ TEST(SettingsDialog, FirstOpeningShowsTheDefaults) {
     EXPECT_EQ(::GetWindowLongA(list, GWL_STYLE) & 3, CBS_DROPDOWN);
     EXPECT_EQ(FocusOf(dialog), ::GetDlgItem(dialog, IDOK)) << "the focus is not on Save";
 
-    const LOGFONTA heading = FontOf(::GetDlgItem(dialog, IDC_SETTINGS_HEADING));
+    const LOGFONTA heading = driver::FontOf(::GetDlgItem(dialog, IDC_SETTINGS_HEADING));
     EXPECT_EQ(heading.lfHeight, 22);
     EXPECT_EQ(heading.lfWeight, FW_BOLD);
     EXPECT_STREQ(heading.lfFaceName, "MS Shell Dlg");
@@ -136,7 +136,7 @@ TEST(SettingsDialog, FirstOpeningShowsTheDefaults) {
         EXPECT_EQ(::GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW) << id;
         HWND tip = FindToolTip(button, reinterpret_cast<UINT_PTR>(button));
         ASSERT_NE(tip, nullptr) << id;
-        EXPECT_EQ(ToolText(tip, button, reinterpret_cast<UINT_PTR>(button)), text);
+        EXPECT_EQ(driver::ToolText(tip, button, reinterpret_cast<UINT_PTR>(button)), text);
     }
 }
 
@@ -149,13 +149,13 @@ TEST(SettingsDialog, TextsDrawnOnTheShadedBackground) {
     const HBRUSH hollow = static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
     for (int id : {IDC_SETTINGS_HEADING, IDC_PREVENT_PRINTING_LABEL, IDC_PREVENT_COPYING_LABEL,
                    IDC_PREVENT_EDITING_LABEL, IDC_USE_PERMISSION_PASSWORD_LABEL, IDC_ENCRYPTION_LABEL}) {
-        const ColourAnswer answer = AskColour(dialog, ::GetDlgItem(dialog, id));
+        const driver::ColourAnswer answer = driver::AskColour(dialog, ::GetDlgItem(dialog, id));
         EXPECT_EQ(answer.brush, hollow) << id;
         EXPECT_EQ(answer.backgroundMode, TRANSPARENT) << id;
         EXPECT_EQ(answer.text, RGB(0, 0, 0)) << id;
     }
     for (int id : {IDC_PREVENT_PRINTING, IDC_USE_PERMISSION_PASSWORD}) {
-        EXPECT_NE(AskColour(dialog, ::GetDlgItem(dialog, id)).brush, hollow) << id;
+        EXPECT_NE(driver::AskColour(dialog, ::GetDlgItem(dialog, id)).brush, hollow) << id;
     }
     // The pillow shading: lighter toward the upper left than the lower right.
     const Pixels pixels = CaptureClient(dialog);
