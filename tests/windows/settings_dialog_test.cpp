@@ -41,6 +41,20 @@ bool operator==(const Shown& a, const Shown& b) {
            a.password == b.password && a.selection == b.selection && a.fieldEnabled == b.fieldEnabled;
 }
 
+// The boxes, the password and the selection, as a table row spells them;
+// the field is enabled with its box.
+Shown ShownAs(int print, int copy, int edit, int use, const char* password, int selection) {
+    Shown s;
+    s.print = print;
+    s.copy = copy;
+    s.edit = edit;
+    s.usePassword = use;
+    s.password = password;
+    s.selection = selection;
+    s.fieldEnabled = use != 0;
+    return s;
+}
+
 int CheckOf(HWND dialog, int id) { return static_cast<int>(::SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0)); }
 
 Shown Read(HWND dialog) {
@@ -209,17 +223,7 @@ TEST(SettingsDialog, SaveStoresWhatWasShown) {
         Shown set;
         Shown reopened;
     };
-    auto S = [](int print, int copy, int edit, int use, const char* password, int selection) {
-        Shown s;
-        s.print = print;
-        s.copy = copy;
-        s.edit = edit;
-        s.usePassword = use;
-        s.password = password;
-        s.selection = selection;
-        s.fieldEnabled = use != 0;
-        return s;
-    };
+    const auto S = ShownAs;
     const Row rows[] = {
         {"printing", S(1, 0, 0, 0, "", 1), S(1, 0, 0, 0, "", 1)},
         {"copying", S(0, 1, 0, 0, "", 1), S(0, 1, 0, 0, "", 1)},
@@ -433,16 +437,7 @@ TEST(SettingsDialog, SettingsGovernTheNextJob) {
     fixtures::WritePlainPdf(folder / "source.pdf");
     std::string source;
     ASSERT_TRUE(fixtures::AnsiPath(folder / "source.pdf", source));
-    auto S = [](int print, int copy, int edit, int use, const char* password, int selection) {
-        Shown s;
-        s.print = print;
-        s.copy = copy;
-        s.edit = edit;
-        s.usePassword = use;
-        s.password = password;
-        s.selection = selection;
-        return s;
-    };
+    const auto S = ShownAs;
     struct Job {
         Shown settings;
         Expected expected;
