@@ -61,6 +61,23 @@ BOOL CALLBACK FindOwned(HWND window, LPARAM param) {
     return TRUE;
 }
 
+struct ControlSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK FindWithControl(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<ControlSearch*>(param);
+    char className[64] = "";
+    ::GetClassNameA(window, className, sizeof className);
+    if (std::string(className) == "#32770" && ::IsWindowVisible(window) &&
+        ::GetDlgItem(window, search->id) != nullptr) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CALLBACK FindIcon(HWND child, LPARAM param) {
     char className[64] = "";
     ::GetClassNameA(child, className, sizeof className);
@@ -72,6 +89,12 @@ BOOL CALLBACK FindIcon(HWND child, LPARAM param) {
 }
 
 }  // namespace
+
+HWND ThreadDialogWith(DWORD threadId, int id) {
+    ControlSearch search{id, nullptr};
+    if (threadId != 0) ::EnumThreadWindows(threadId, FindWithControl, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 HWND FindOwnedDialog(HWND owner, HWND except) {
     OwnedSearch search{owner, except, nullptr};

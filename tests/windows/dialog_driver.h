@@ -20,6 +20,10 @@ std::string ItemText(HWND dialog, int id);
 // The window that has the keyboard focus in `window`'s thread.
 HWND FocusIn(HWND window);
 
+// A visible dialog-class window of thread `threadId` that has control `id`;
+// nullptr when there is none (yet).
+HWND ThreadDialogWith(DWORD threadId, int id);
+
 // A visible dialog-class window owned by `owner`, other than `except`.
 HWND FindOwnedDialog(HWND owner, HWND except = nullptr);
 

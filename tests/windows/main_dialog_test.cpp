@@ -24,6 +24,7 @@
 #include "desktop/web_page.h"
 #include "protect/failure_message.h"
 #include "tests/support/pdf_fixtures.h"
+#include "tests/windows/dialog_driver.h"
 
 namespace fs = std::filesystem;
 using fixtures::TempFolder;
@@ -151,7 +152,10 @@ public:
             dialog_ = nullptr;
             ended_ = true;
         });
-        EXPECT_TRUE(WaitFor([this] { return (hwnd_ = FindDialog()) != nullptr; })) << "no dialog";
+        EXPECT_TRUE(WaitFor([this] {
+            hwnd_ = driver::ThreadDialogWith(threadId_, IDC_SOURCE_EDIT);
+            return hwnd_ != nullptr;
+        })) << "no dialog";
     }
     ~RunningDialog() {
         if (!ended_) {
@@ -188,22 +192,6 @@ public:
     bool WaitEnded(int ms = 10000) const { return WaitFor([this] { return ended_.load(); }, ms); }
 
 private:
-    HWND FindDialog() const {
-        if (threadId_ == 0) return nullptr;
-        HWND found = nullptr;
-        EnumThreadWindows(
-            threadId_,
-            [](HWND hwnd, LPARAM param) -> BOOL {
-                if (ClassName(hwnd) == "#32770" && IsWindowVisible(hwnd) && GetDlgItem(hwnd, IDC_SOURCE_EDIT)) {
-                    *reinterpret_cast<HWND*>(param) = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
-
     std::thread thread_;
     std::atomic<DWORD> threadId_{0};
     std::atomic<CHarrowgateDlg*> dialog_{nullptr};

@@ -48,7 +48,7 @@ public:
             dialog.DoModal();
             dialog_ = nullptr;
         });
-        hwnd = driver::WaitFor([this] { return FindDialog(); });
+        hwnd = driver::WaitFor([this] { return driver::ThreadDialogWith(threadId_, IDC_SOURCE_EDIT); });
         ::SetForegroundWindow(hwnd);
         Pump(200);
     }
@@ -66,22 +66,6 @@ public:
     HWND hwnd = nullptr;
 
 private:
-    HWND FindDialog() const {
-        HWND found = nullptr;
-        if (threadId_ == 0) return found;
-        ::EnumThreadWindows(
-            threadId_,
-            [](HWND wnd, LPARAM param) -> BOOL {
-                if (::IsWindowVisible(wnd) && ::GetDlgItem(wnd, IDC_SOURCE_EDIT) != nullptr) {
-                    *reinterpret_cast<HWND*>(param) = wnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
-
     std::thread thread_;
     std::atomic<DWORD> threadId_{0};
     std::atomic<EarlySizeDialog*> dialog_{nullptr};

@@ -36,21 +36,11 @@ HWND DialogWith(HWND owner, int id) {
     return search.found;
 }
 
-BOOL CALLBACK FindMain(HWND window, LPARAM param) {
-    if (!::IsWindowVisible(window) || ::GetDlgItem(window, IDC_SOURCE_EDIT) == nullptr) return TRUE;
-    *reinterpret_cast<HWND*>(param) = window;
-    return FALSE;
-}
-
 }  // namespace
 
 ProgramRun::ProgramRun() {
     thread_ = ::CreateThread(nullptr, 0, &ProgramRun::Run, this, 0, &threadId_);
-    main_ = driver::WaitFor([this] {
-        HWND found = nullptr;
-        ::EnumThreadWindows(threadId_, FindMain, reinterpret_cast<LPARAM>(&found));
-        return found;
-    });
+    main_ = driver::WaitFor([this] { return driver::ThreadDialogWith(threadId_, IDC_SOURCE_EDIT); });
 }
 
 ProgramRun::~ProgramRun() {
