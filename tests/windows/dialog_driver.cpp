@@ -43,35 +43,26 @@ HWND FocusIn(HWND window) {
 
 namespace {
 
-struct OwnedSearch {
-    HWND owner;
-    HWND except;
-    HWND found;
-};
-
-BOOL CALLBACK FindOwned(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<OwnedSearch*>(param);
+// A dialog-class window on the screen, with control `id` unless `id` is 0.
+bool IsShownDialogWith(HWND window, int id) {
     char className[64] = "";
     ::GetClassNameA(window, className, sizeof className);
-    if (window != search->except && ::IsWindowVisible(window) && std::string(className) == "#32770" &&
-        ::GetWindow(window, GW_OWNER) == search->owner) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
+    return std::string(className) == "#32770" && ::IsWindowVisible(window) &&
+           (id == 0 || ::GetDlgItem(window, id) != nullptr);
 }
 
-struct ControlSearch {
+struct DialogSearch {
+    bool byOwner;
+    HWND owner;
+    HWND except;
     int id;
     HWND found;
 };
 
-BOOL CALLBACK FindWithControl(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<ControlSearch*>(param);
-    char className[64] = "";
-    ::GetClassNameA(window, className, sizeof className);
-    if (std::string(className) == "#32770" && ::IsWindowVisible(window) &&
-        ::GetDlgItem(window, search->id) != nullptr) {
+BOOL CALLBACK FindDialog(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<DialogSearch*>(param);
+    if (window != search->except && IsShownDialogWith(window, search->id) &&
+        (!search->byOwner || ::GetWindow(window, GW_OWNER) == search->owner)) {
         search->found = window;
         return FALSE;
     }
@@ -91,14 +82,20 @@ BOOL CALLBACK FindIcon(HWND child, LPARAM param) {
 }  // namespace
 
 HWND ThreadDialogWith(DWORD threadId, int id) {
-    ControlSearch search{id, nullptr};
-    if (threadId != 0) ::EnumThreadWindows(threadId, FindWithControl, reinterpret_cast<LPARAM>(&search));
+    DialogSearch search{false, nullptr, nullptr, id, nullptr};
+    if (threadId != 0) ::EnumThreadWindows(threadId, FindDialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
 HWND FindOwnedDialog(HWND owner, HWND except) {
-    OwnedSearch search{owner, except, nullptr};
-    ::EnumWindows(FindOwned, reinterpret_cast<LPARAM>(&search));
+    DialogSearch search{true, owner, except, 0, nullptr};
+    ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND OwnedDialogWith(HWND owner, int id) {
+    DialogSearch search{true, owner, nullptr, id, nullptr};
+    ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

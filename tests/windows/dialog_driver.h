@@ -26,6 +26,8 @@ HWND ThreadDialogWith(DWORD threadId, int id);
 
 // A visible dialog-class window owned by `owner`, other than `except`.
 HWND FindOwnedDialog(HWND owner, HWND except = nullptr);
+// A visible dialog-class window owned by `owner` that has control `id`.
+HWND OwnedDialogWith(HWND owner, int id);
 
 struct MessageBoxSeen {
     bool shown = false;

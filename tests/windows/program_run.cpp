@@ -11,31 +11,6 @@ namespace {
 // main window.
 CWinApp testApp("Sealmoor");
 
-struct DialogSearch {
-    HWND owner;
-    int id;
-    HWND found;
-};
-
-BOOL CALLBACK FindDialogWith(HWND window, LPARAM param) {
-    auto* search = static_cast<DialogSearch*>(reinterpret_cast<void*>(param));
-    char className[64] = "";
-    ::GetClassNameA(window, className, sizeof className);
-    if (std::string(className) == "#32770" && ::IsWindowVisible(window) &&
-        ::GetWindow(window, GW_OWNER) == search->owner &&
-        (search->id == 0 || ::GetDlgItem(window, search->id) != nullptr)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND DialogWith(HWND owner, int id) {
-    DialogSearch search{owner, id, nullptr};
-    ::EnumWindows(FindDialogWith, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 }  // namespace
 
 ProgramRun::ProgramRun() {
@@ -71,10 +46,10 @@ bool ProgramRun::JobRunning() const {
 }
 
 HWND ProgramRun::WaitForDialogWith(int id, DWORD timeoutMs) const {
-    return driver::WaitFor([&] { return DialogWith(main_, id); }, timeoutMs);
+    return driver::WaitFor([&] { return driver::OwnedDialogWith(main_, id); }, timeoutMs);
 }
 
-HWND ProgramRun::OwnedDialog() const { return DialogWith(main_, 0); }
+HWND ProgramRun::OwnedDialog() const { return driver::FindOwnedDialog(main_); }
 
 HWND ProgramRun::OpenSettings() const {
     ::PostMessageA(::GetDlgItem(main_, IDC_SETTINGS), BM_CLICK, 0, 0);
