@@ -3,7 +3,8 @@
 // form the PDF library takes on every platform.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Converts a text in the system's ANSI code page to UTF-8; returns false when
@@ -14,16 +15,43 @@ bool AnsiToUtf8(const char* ansi, std::string& utf8);
 // false when a character has no form there.
 bool Utf8ToAnsi(const std::string& utf8, std::string& ansi);
 
-// Creates a new, empty file with a unique name in the folder of `target`,
-// returns its path in `created` and the file, open for binary writing.
-// Returns null when that folder does not take new files. Writing through the
-// file that was created, rather than reopening it by name, spares the file
-// system the flush it does when a file is truncated and written anew.
-std::FILE* CreateSiblingTempFile(const std::string& target, std::string& created);
+// What a source path names, found without opening it (a FIFO would block).
+enum class PathKind { Missing, RegularFile, Other };
+PathKind InspectPath(const std::string& path);
 
-// Moves `from` over `to`, replacing an existing file unless it is read-only
-// or held open by another program. Returns false when nothing was moved.
-bool ReplaceWithFile(const std::string& from, const std::string& to);
+// True when both paths name one existing file (same volume and file id, or
+// device and inode), whatever their texts.
+bool IsSameFile(const std::string& first, const std::string& second);
 
-// Removes a file; silent when there is none.
-void RemoveFileQuietly(const std::string& path);
+// The new file a job writes beside its target, moved over the target only
+// once all of it is on the disk. Removed when destroyed unless it replaced
+// the target.
+class SiblingTempFile {
+public:
+    SiblingTempFile() = default;
+    ~SiblingTempFile();
+    SiblingTempFile(const SiblingTempFile&) = delete;
+    SiblingTempFile& operator=(const SiblingTempFile&) = delete;
+
+    // Creates the file with a unique name in the folder of the target's
+    // destination (a symbolic link is followed, so the link stays). Where the
+    // target exists the new file takes its access rights from the start.
+    // False when that folder takes no new file.
+    bool Create(const std::string& target);
+    const std::string& Path() const { return path_; }
+
+    // Writes all of `data`; false with the system's text in `error`.
+    bool Write(const unsigned char* data, std::size_t size, std::string& error);
+    // Forces the data to the disk and closes the file; false with the system's text.
+    bool Commit(std::string& error);
+    // Puts the file in the destination's place. An existing destination
+    // keeps its attributes and security; a read-only one, a folder or one
+    // held open by another program is left as it was and false returned.
+    bool ReplaceTarget();
+
+private:
+    std::string path_;
+    std::string destination_;
+    std::intptr_t file_ = -1;  // a file descriptor, or a HANDLE on Windows
+    bool replaced_ = false;
+};

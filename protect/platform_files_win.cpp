@@ -2,9 +2,6 @@
 
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
-
 #include "protect/random_text.h"
 
 namespace {
@@ -22,9 +19,78 @@ std::wstring Widen(const std::string& text, UINT codePage, DWORD flags, bool& ok
     return wide;
 }
 
+std::string Utf8(const std::wstring& wide) {
+    if (wide.empty()) return std::string();
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return std::string();
+    std::string utf8(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], n, nullptr, nullptr);
+    return utf8;
+}
+
 std::wstring WidePath(const std::string& utf8) {
     bool ok;
     return Widen(utf8, CP_UTF8, 0, ok);
+}
+
+// The system's own text for an error code, in UTF-8, without the line end.
+std::string ErrorText(DWORD code) {
+    wchar_t* text = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                 FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide = n > 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
+    if (text != nullptr) LocalFree(text);
+    while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) wide.pop_back();
+    if (wide.empty()) return "system error " + std::to_string(code);
+    return Utf8(wide);
+}
+
+// An open handle, closed at the end of the scope.
+class ScopedHandle {
+public:
+    explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
+    ~ScopedHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
+    HANDLE Get() const { return handle_; }
+    bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+// Opens a path to read its attributes only: it never blocks on a device and
+// never stands in another program's way.
+HANDLE OpenForAttributes(const std::wstring& path) {
+    return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+std::string FolderOf(const std::string& path) {
+    std::string::size_type slash = path.find_last_of("\\/:");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The path a symbolic link finally names; other paths as they are.
+std::string FollowLinks(const std::string& path) {
+    std::wstring wide = WidePath(path);
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
+    ScopedHandle file(OpenForAttributes(wide));
+    if (!file.IsValid()) return path;
+    wchar_t final[MAX_PATH * 4];
+    DWORD n = GetFinalPathNameByHandleW(file.Get(), final, MAX_PATH * 4, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0 || n >= MAX_PATH * 4) return path;
+    std::wstring resolved(final, n);
+    if (resolved.compare(0, 8, L"\\\\?\\UNC\\") == 0) {
+        resolved = L"\\\\" + resolved.substr(8);
+    } else if (resolved.compare(0, 4, L"\\\\?\\") == 0) {
+        resolved = resolved.substr(4);
+    }
+    return Utf8(resolved);
 }
 
 }  // namespace
@@ -33,12 +99,7 @@ bool AnsiToUtf8(const char* ansi, std::string& utf8) {
     bool ok;
     std::wstring wide = Widen(ansi, CP_ACP, MB_ERR_INVALID_CHARS, ok);
     if (!ok) return false;
-    utf8.clear();
-    if (wide.empty()) return true;
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return false;
-    utf8.assign(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], n, nullptr, nullptr);
+    utf8 = Utf8(wide);
     return true;
 }
 
@@ -49,50 +110,113 @@ bool Utf8ToAnsi(const std::string& utf8, std::string& ansi) {
     ansi.clear();
     if (wide.empty()) return true;
     BOOL lossy = FALSE;
-    int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, &lossy);
+    // With UTF-8 as the ANSI code page the lossy flag must not be asked for.
+    BOOL* lossyFlag = GetACP() == CP_UTF8 ? nullptr : &lossy;
+    int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, lossyFlag);
     if (n <= 0 || lossy) return false;
     ansi.assign(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &ansi[0], n, nullptr, nullptr);
     return true;
 }
 
-std::FILE* CreateSiblingTempFile(const std::string& target, std::string& created) {
-    std::string::size_type slash = target.find_last_of("\\/:");
-    std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+PathKind InspectPath(const std::string& path) {
+    std::wstring wide = WidePath(path);
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Other;
+    ScopedHandle file(OpenForAttributes(wide));
+    if (!file.IsValid()) return PathKind::RegularFile;  // held without sharing: the reader will say so
+    return GetFileType(file.Get()) == FILE_TYPE_DISK ? PathKind::RegularFile : PathKind::Other;
+}
+
+bool IsSameFile(const std::string& first, const std::string& second) {
+    ScopedHandle a(OpenForAttributes(WidePath(first)));
+    ScopedHandle b(OpenForAttributes(WidePath(second)));
+    BY_HANDLE_FILE_INFORMATION infoA, infoB;
+    return a.IsValid() && b.IsValid() && GetFileInformationByHandle(a.Get(), &infoA) &&
+           GetFileInformationByHandle(b.Get(), &infoB) &&
+           infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber && infoA.nFileIndexHigh == infoB.nFileIndexHigh &&
+           infoA.nFileIndexLow == infoB.nFileIndexLow;
+}
+
+SiblingTempFile::~SiblingTempFile() {
+    if (file_ != -1) CloseHandle(reinterpret_cast<HANDLE>(file_));
+    if (!path_.empty() && !replaced_) DeleteFileW(WidePath(path_).c_str());
+}
+
+bool SiblingTempFile::Create(const std::string& target) {
+    destination_ = FollowLinks(target);
+    const std::string folder = FolderOf(destination_);
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = folder + "~sealmoor-" + RandomText(12) + ".tmp";
         HANDLE file = CreateFileW(WidePath(candidate).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
-            // From here the C stream owns the handle.
-            int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | _O_WRONLY);
-            std::FILE* stream = fd == -1 ? nullptr : _fdopen(fd, "wb");
-            if (stream == nullptr) {
-                if (fd == -1) {
-                    CloseHandle(file);
-                } else {
-                    _close(fd);
-                }
-                DeleteFileW(WidePath(candidate).c_str());
-                return nullptr;
-            }
-            created = candidate;
-            return stream;
+            path_ = candidate;
+            file_ = reinterpret_cast<std::intptr_t>(file);
+            return true;
         }
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return nullptr;
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
     }
-    return nullptr;
+    return false;
 }
 
-bool ReplaceWithFile(const std::string& from, const std::string& to) {
-    std::wstring wideTo = WidePath(to);
-    DWORD attributes = GetFileAttributesW(wideTo.c_str());
+bool SiblingTempFile::Write(const unsigned char* data, std::size_t size, std::string& error) {
+    HANDLE file = reinterpret_cast<HANDLE>(file_);
+    while (size > 0) {
+        DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!WriteFile(file, data, chunk, &written, nullptr)) {
+            error = ErrorText(GetLastError());
+            return false;
+        }
+        if (written == 0) {
+            error = ErrorText(ERROR_WRITE_FAULT);
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool SiblingTempFile::Commit(std::string& error) {
+    HANDLE file = reinterpret_cast<HANDLE>(file_);
+    file_ = -1;
+    if (!FlushFileBuffers(file)) {
+        error = ErrorText(GetLastError());
+        CloseHandle(file);
+        return false;
+    }
+    if (!CloseHandle(file)) {
+        error = ErrorText(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+bool SiblingTempFile::ReplaceTarget() {
+    std::wstring to = WidePath(destination_);
+    std::wstring from = WidePath(path_);
+    DWORD attributes = GetFileAttributesW(to.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
         return false;
     }
-    return MoveFileExW(WidePath(from).c_str(), wideTo.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        // Keeps the replaced file's attributes, security and creation time.
+        if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            replaced_ = true;
+            return true;
+        }
+        // Only where the file system cannot replace does a plain move do.
+        DWORD error = GetLastError();
+        if (error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION && error != ERROR_INVALID_PARAMETER &&
+            error != ERROR_CALL_NOT_IMPLEMENTED) {
+            return false;
+        }
+    }
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return false;
+    replaced_ = true;
+    return true;
 }
-
-void RemoveFileQuietly(const std::string& path) { DeleteFileW(WidePath(path).c_str()); }

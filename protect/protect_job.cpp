@@ -2,8 +2,11 @@
 
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <utility>
+#include <vector>
 
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
@@ -12,6 +15,10 @@
 #include "protect/platform_files.h"
 #include "protect/random_text.h"
 
+const char kSourceNotAFileMessage[] =
+    "Error: The source is not a PDF file but a folder or a device. Please check file or folder path.";
+const char kSameFileMessage[] =
+    "Error: Source and target are the same file. Please specify a different name for the target file.";
 const char kPasswordNotEncodableMessage[] =
     "Error: This password has characters that RC4 128-bit and AES 128-bit encryption cannot "
     "hold. Please choose AES 256-bit or a different password.";
@@ -20,27 +27,51 @@ namespace {
 
 constexpr std::size_t kRandomOwnerPasswordLength = 40;
 constexpr std::size_t kAes256PasswordBytes = 127;  // readers use no more than these
+// Large writes: each one costs a system call, and under Wine much more.
+constexpr std::size_t kOutputBufferSize = 1 << 20;
 
-bool IsAscii(const char* text) {
-    for (; *text; ++text) {
-        if (static_cast<unsigned char>(*text) >= 0x80) return false;
+bool IsAscii(const std::string& text) {
+    for (unsigned char c : text) {
+        if (c >= 0x80) return false;
     }
     return true;
 }
 
-// Removes the file it holds when it goes out of scope, unless released.
-class TempFileGuard {
+// A failed write of the output, with the system's text.
+class OutputFailure : public std::runtime_error {
 public:
-    explicit TempFileGuard(std::string path) : path_(std::move(path)) {}
-    ~TempFileGuard() {
-        if (!path_.empty()) RemoveFileQuietly(path_);
+    explicit OutputFailure(const std::string& systemText) : std::runtime_error(systemText) {}
+};
+
+// The writer's output: buffered, every write checked.
+class TempFileOutput : public Pipeline {
+public:
+    explicit TempFileOutput(SiblingTempFile& file) : Pipeline("output", nullptr), file_(file) {
+        buffer_.reserve(kOutputBufferSize);
     }
-    TempFileGuard(const TempFileGuard&) = delete;
-    TempFileGuard& operator=(const TempFileGuard&) = delete;
-    void Release() { path_.clear(); }
+    void write(unsigned char const* data, size_t size) override {
+        if (buffer_.size() + size > kOutputBufferSize) Flush();
+        if (size >= kOutputBufferSize) {
+            WriteThrough(data, size);
+        } else {
+            buffer_.insert(buffer_.end(), data, data + size);
+        }
+    }
+    void finish() override { Flush(); }
 
 private:
-    std::string path_;
+    void Flush() {
+        if (buffer_.empty()) return;
+        WriteThrough(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+    void WriteThrough(const unsigned char* data, size_t size) {
+        std::string error;
+        if (!file_.Write(data, size, error)) throw OutputFailure(error);
+    }
+
+    SiblingTempFile& file_;
+    std::vector<unsigned char> buffer_;
 };
 
 // The library names the temporary file in its texts; the user knows the target.
@@ -55,6 +86,19 @@ std::string LibraryText(const char* what, const std::string& tempPath, const std
     return text;
 }
 
+std::string WriteFailureText(const std::string& target, const std::string& systemText) {
+    return "Error: writing to " + target + ": " + systemText;
+}
+
+// The length of the longest start of `text` of at most `limit` bytes that
+// does not end inside a UTF-8 character.
+std::size_t Utf8Prefix(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit) return text.size();
+    std::size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return n;
+}
+
 }  // namespace
 
 ProtectionSettings DefaultProtectionSettings() {
@@ -63,7 +107,7 @@ ProtectionSettings DefaultProtectionSettings() {
     return settings;
 }
 
-std::string ChooseOwnerPassword(const ProtectionSettings& settings, const char* userPassword) {
+std::string ChooseOwnerPassword(const ProtectionSettings& settings, const std::string& userPassword) {
     if (settings.permissionPassword[0] != '\0') {
         return std::string(settings.permissionPassword,
                            strnlen(settings.permissionPassword, sizeof settings.permissionPassword));
@@ -74,47 +118,50 @@ std::string ChooseOwnerPassword(const ProtectionSettings& settings, const char* 
     return userPassword;
 }
 
-bool EncodePassword(const char* ansiPassword, bool aes256, std::string& encoded) {
-    const bool ascii = IsAscii(ansiPassword);
-    std::string utf8 = ansiPassword;
-    if (!ascii && !AnsiToUtf8(ansiPassword, utf8)) return false;
+bool EncodePassword(const std::string& utf8Password, bool aes256, std::string& encoded) {
     if (aes256) {
-        encoded = utf8.substr(0, kAes256PasswordBytes);
+        encoded = utf8Password.substr(0, Utf8Prefix(utf8Password, kAes256PasswordBytes));
         return true;
     }
-    if (ascii) {
-        encoded = utf8;
+    if (IsAscii(utf8Password)) {
+        encoded = utf8Password;
         return true;
     }
-    return QUtil::utf8_to_pdf_doc(utf8, encoded, '?');
+    return QUtil::utf8_to_pdf_doc(utf8Password, encoded, '?');
 }
 
-int RunProtectionJob(const ProtectionSettings settings, const char* source, const char* target,
-                     const char* userPassword, char* message) {
+int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source, const std::string& target,
+                         const std::string& userPassword, std::string& message) {
     const bool preventPrinting = settings.preventPrinting != 0;
     const bool preventCopying = settings.preventCopying != 0;
     const bool preventEditing = settings.preventEditing != 0;
 
-    std::string sourcePath;
-    std::string targetPath;
-    if (!AnsiToUtf8(source, sourcePath)) {
-        CopyText(message, kMessageSize, kSourceNotFoundMessage);
-        return 0;
+    // Checked without opening: a folder, a pipe or a device would make the
+    // reader fail obscurely or wait for ever.
+    switch (InspectPath(source)) {
+        case PathKind::Missing:
+            message = kSourceNotFoundMessage;
+            return 0;
+        case PathKind::Other:
+            message = kSourceNotAFileMessage;
+            return 0;
+        case PathKind::RegularFile:
+            break;
     }
-    if (!AnsiToUtf8(target, targetPath)) {
-        CopyText(message, kMessageSize, kTargetNotWritableMessage);
+    if (IsSameFile(source, target)) {
+        message = kSameFileMessage;
         return 0;
     }
 
-    std::string tempPath;
+    SiblingTempFile output;
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processFile(sourcePath.c_str(), nullptr);
+        pdf.processFile(source.c_str(), nullptr);
         // A source that opens without a password may still carry its author's
         // restrictions; re-encrypting it would silently drop them.
         if (pdf.isEncrypted()) {
-            CopyText(message, kMessageSize, kAlreadyProtectedMessage);
+            message = kAlreadyProtectedMessage;
             return 0;
         }
 
@@ -122,22 +169,22 @@ int RunProtectionJob(const ProtectionSettings settings, const char* source, cons
         std::string user;
         std::string owner;
         if (!EncodePassword(userPassword, aes256, user) ||
-            !EncodePassword(ChooseOwnerPassword(settings, userPassword).c_str(), aes256, owner)) {
-            CopyText(message, kMessageSize, kPasswordNotEncodableMessage);
+            !EncodePassword(ChooseOwnerPassword(settings, userPassword), aes256, owner)) {
+            message = kPasswordNotEncodableMessage;
             return 0;
         }
 
-        // Written beside the target and moved over it only when complete, so a
-        // failure never leaves a partial file or destroys the one that was there.
-        std::FILE* output = CreateSiblingTempFile(targetPath, tempPath);
-        if (output == nullptr) {
-            CopyText(message, kMessageSize, kTargetNotWritableMessage);
+        // Written beside the target and moved over it only when all of it is on
+        // the disk, so a failure never leaves a partial file or destroys the one
+        // that was there.
+        if (!output.Create(target)) {
+            message = kTargetNotWritableMessage;
             return 0;
         }
-        TempFileGuard tempFile(tempPath);
         {
-            // The writer closes the file when it is done or destroyed.
-            QPDFWriter writer(pdf, tempPath.c_str(), output, /*close_file=*/true);
+            TempFileOutput pipeline(output);
+            QPDFWriter writer(pdf);
+            writer.setOutputPipeline(&pipeline);
             const qpdf_r3_print_e print = preventPrinting ? qpdf_r3p_none : qpdf_r3p_full;
             const bool extraction = !preventCopying;
             const bool modification = !preventEditing;
@@ -160,17 +207,48 @@ int RunProtectionJob(const ProtectionSettings settings, const char* source, cons
             }
             writer.write();
         }
-        if (!ReplaceWithFile(tempPath, targetPath)) {
-            CopyText(message, kMessageSize, kTargetNotWritableMessage);
+        std::string error;
+        if (!output.Commit(error)) {
+            message = WriteFailureText(target, error);
             return 0;
         }
-        tempFile.Release();
+        if (!output.ReplaceTarget()) {
+            message = kTargetNotWritableMessage;
+            return 0;
+        }
         return 1;
+    } catch (const OutputFailure& failure) {
+        message = WriteFailureText(target, failure.what());
+        return 0;
     } catch (const std::exception& e) {
-        std::string text = LibraryText(e.what(), tempPath, targetPath);
-        std::string shown;
-        if (!Utf8ToAnsi(text, shown)) shown = text;
-        WriteFailureMessage(shown.c_str(), message, kMessageSize);
+        std::string text = LibraryText(e.what(), output.Path(), target);
+        std::vector<char> buffer(kMessageSize * 4);
+        WriteFailureMessage(text.c_str(), buffer.data(), buffer.size());
+        message = buffer.data();
         return 0;
     }
+}
+
+int RunProtectionJob(const ProtectionSettings settings, const char* source, const char* target,
+                     const char* userPassword, char* message) {
+    std::string sourcePath, targetPath, password, permission;
+    std::string result;
+    ProtectionSettings utf8Settings = settings;
+    utf8Settings.permissionPassword[sizeof utf8Settings.permissionPassword - 1] = '\0';
+    if (!AnsiToUtf8(source, sourcePath)) {
+        result = kSourceNotFoundMessage;
+    } else if (!AnsiToUtf8(target, targetPath)) {
+        result = kTargetNotWritableMessage;
+    } else if (!AnsiToUtf8(userPassword, password) ||
+               !AnsiToUtf8(utf8Settings.permissionPassword, permission) ||
+               permission.size() >= sizeof utf8Settings.permissionPassword) {
+        result = kPasswordNotEncodableMessage;
+    } else {
+        CopyText(utf8Settings.permissionPassword, sizeof utf8Settings.permissionPassword, permission.c_str());
+        if (RunProtectionJobUtf8(utf8Settings, sourcePath, targetPath, password, result)) return 1;
+    }
+    std::string shown;
+    if (!Utf8ToAnsi(result, shown)) shown = result;
+    CopyText(message, kMessageSize, shown.c_str());
+    return 0;
 }
