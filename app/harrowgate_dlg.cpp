@@ -9,10 +9,12 @@
 #include "classlib/app.h"
 #include "classlib/cstring.h"
 #include "classlib/thread.h"
+#include "desktop/code_page.h"
 #include "desktop/shell_verb.h"
 #include "desktop/web_page.h"
 #include "desktop/windows_version.h"
 #include "dialogs/about_dlg.h"
+#include "protect/failure_message.h"
 
 namespace {
 
@@ -194,17 +196,26 @@ int CHarrowgateDlg::ShowMessage(const char* text, UINT style) const { return Mes
 
 // The Protect PDF File button, and Enter in any of the fields.
 void CHarrowgateDlg::OnProtectPdfFile() {
+    // A press queued before the worker locked the button: the running job
+    // still reads the request texts.
+    if (jobRunning.load()) return;
     GetDlgItemText(IDC_SOURCE_EDIT, sourcePath, sizeof sourcePath);
     GetDlgItemText(IDC_TARGET_EDIT, targetPath, sizeof targetPath);
     GetDlgItemText(IDC_PASSWORD_EDIT, userPassword, sizeof userPassword);
 
     RequestProblem problem = CheckProtectRequest(sourcePath, targetPath, userPassword);
+    // Where the code page cannot hold a typed character, the narrow text
+    // holds '?' instead: refused rather than protected with another password.
+    if (problem == RequestProblem::None && !ControlTextFitsAnsiCodePage(::GetDlgItem(m_hWnd, IDC_PASSWORD_EDIT))) {
+        ShowMessage(kPasswordNotTypableMessage, MB_OK | MB_ICONWARNING);
+        return;
+    }
     if (problem == RequestProblem::None) problem = ProbeTargetFile(targetPath);
     if (problem != RequestProblem::None) {
         const CheckMessage& message = MessageFor(problem);
         if (problem == RequestProblem::TargetInUse || problem == RequestProblem::TargetNotCreatable) {
             char text[kMessageSize];
-            std::snprintf(text, sizeof text, message.text, targetPath);
+            FormatWithCutInsert(message.text, targetPath, text, sizeof text);
             ShowMessage(text, message.style);
         } else if (ShowMessage(message.text, message.style) == IDYES) {
             OpenWebPage(kUpgradePageAddress);

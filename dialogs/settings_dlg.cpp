@@ -1,7 +1,8 @@
 #include "dialogs/settings_dlg.h"
 
-#include "ui/dialog_look.h"
+#include "desktop/code_page.h"
 #include "dialogs/settings_rules.h"
+#include "ui/dialog_look.h"
 
 namespace {
 
@@ -127,6 +128,12 @@ void CSettingsDlg::OnSave() {
         encryptionList.GetCurSel(),
         password,
     };
+    // Where the system's code page cannot hold a character, the narrow text
+    // holds '?' instead: refused rather than stored as a different password.
+    if (choice.usePermissionPassword != 0 && !ControlTextFitsAnsiCodePage(permissionPasswordEdit.m_hWnd)) {
+        ShowMessage(kPasswordNotTypableMessage);
+        return;
+    }
     switch (SaveSettingsChoice(choice, settings)) {
         case SettingsRefusal::NoPermissionPassword:
             ShowMessage(kNoPermissionPasswordMessage);

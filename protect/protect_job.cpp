@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <exception>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -37,41 +36,41 @@ bool IsAscii(const std::string& text) {
     return true;
 }
 
-// A failed write of the output, with the system's text.
-class OutputFailure : public std::runtime_error {
-public:
-    explicit OutputFailure(const std::string& systemText) : std::runtime_error(systemText) {}
-};
-
-// The writer's output: buffered, every write checked.
+// The writer's output: buffered, every write checked. It never throws: the
+// library finishes pipelines from destructors, where an exception would end
+// the process. The first failure is kept and everything after it dropped;
+// the job asks for it once the writer is done.
 class TempFileOutput : public Pipeline {
 public:
     explicit TempFileOutput(SiblingTempFile& file) : Pipeline("output", nullptr), file_(file) {
         buffer_.reserve(kOutputBufferSize);
     }
     void write(unsigned char const* data, size_t size) override {
+        if (!error_.empty()) return;
         if (buffer_.size() + size > kOutputBufferSize) Flush();
         if (size >= kOutputBufferSize) {
             WriteThrough(data, size);
-        } else {
+        } else if (error_.empty()) {
             buffer_.insert(buffer_.end(), data, data + size);
         }
     }
     void finish() override { Flush(); }
+    // The system's text of the failed write; empty when all went well.
+    const std::string& Error() const { return error_; }
 
 private:
     void Flush() {
-        if (buffer_.empty()) return;
-        WriteThrough(buffer_.data(), buffer_.size());
+        if (!buffer_.empty()) WriteThrough(buffer_.data(), buffer_.size());
         buffer_.clear();
     }
     void WriteThrough(const unsigned char* data, size_t size) {
-        std::string error;
-        if (!file_.Write(data, size, error)) throw OutputFailure(error);
+        if (!error_.empty()) return;
+        if (!file_.Write(data, size, error_) && error_.empty()) error_ = "write failed";
     }
 
     SiblingTempFile& file_;
     std::vector<unsigned char> buffer_;
+    std::string error_;
 };
 
 // The library names the temporary file in its texts; the user knows the target.
@@ -206,6 +205,10 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
                     break;
             }
             writer.write();
+            if (!pipeline.Error().empty()) {
+                message = WriteFailureText(target, pipeline.Error());
+                return 0;
+            }
         }
         std::string error;
         if (!output.Commit(error)) {
@@ -217,9 +220,6 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
             return 0;
         }
         return 1;
-    } catch (const OutputFailure& failure) {
-        message = WriteFailureText(target, failure.what());
-        return 0;
     } catch (const std::exception& e) {
         std::string text = LibraryText(e.what(), output.Path(), target);
         std::vector<char> buffer(kMessageSize * 4);
