@@ -204,9 +204,19 @@ bool SiblingTempFile::ReplaceTarget() {
         return false;
     }
     if (attributes != INVALID_FILE_ATTRIBUTES) {
+        // Replacing needs the right to delete the file; a program that holds it
+        // without sharing that is asked first, since some implementations leave
+        // a file of their own behind when they fail on it.
+        if (!ScopedHandle(CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr))
+                 .IsValid()) {
+            return false;
+        }
         // Keeps the replaced file's attributes, security and creation time.
         if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
             replaced_ = true;
+            // Where the system's replace took the new file's attributes instead.
+            if (GetFileAttributesW(to.c_str()) != attributes) SetFileAttributesW(to.c_str(), attributes);
             return true;
         }
         // Only where the file system cannot replace does a plain move do.

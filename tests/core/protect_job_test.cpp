@@ -240,7 +240,7 @@ TEST_F(ProtectJob, NonAsciiNamesAndPasswords) {
         ASSERT_EQ(job.result, 1) << job.message;
         // UTF-8 for AES 256-bit, PDFDocEncoding (here equal to Latin-1) for the others.
         std::string stored;
-        ASSERT_TRUE(EncodePassword(ansiPassword.c_str(), encryption == Aes_256, stored));
+        ASSERT_TRUE(EncodePassword(utf8Password, encryption == Aes_256, stored));
         EXPECT_EQ(stored, encryption == Aes_256 ? utf8Password : std::string("P\xE4ssw\xF6rd"));
         EXPECT_TRUE(Open(namedTarget, stored).ownerRights);
     }
@@ -252,6 +252,11 @@ TEST_F(ProtectJob, NonAsciiNamesAndPasswords) {
     EXPECT_EQ(stored, std::string(127, 'k'));
     ASSERT_TRUE(EncodePassword(longPassword.c_str(), false, stored));
     EXPECT_EQ(stored, longPassword);
+    // ...and never half a character: 100 two-byte letters keep 63 of them.
+    std::string accented;
+    for (int i = 0; i < 100; ++i) accented += "\xC3\xA9";
+    ASSERT_TRUE(EncodePassword(accented, true, stored));
+    EXPECT_EQ(stored, accented.substr(0, 126));
 }
 
 TEST_F(ProtectJob, PasswordTheOlderEncryptionsCannotHold) {

@@ -1,5 +1,6 @@
-// A target that another program holds open cannot be replaced: the job
-// fails with the target message and leaves the file as it was.
+// The job's Windows side of replacing a target: one that another program
+// holds open is reported and left as it was; a replaced one keeps its
+// attributes.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,29 @@ TEST(HeldTarget, IsReportedAndKept) {
         EXPECT_EQ(fixtures::ReadBytes(target), old);
         EXPECT_EQ(fixtures::ListFolder(folder.path()), "source.pdf;target.pdf;");
     }
+}
+
+// A replaced target keeps what the user gave it: its attributes stay, and
+// the protected copy is what it holds.
+TEST(ReplacedTarget, KeepsItsAttributes) {
+    fixtures::TempFolder folder;
+    auto source = folder / "source.pdf";
+    auto target = folder / "target.pdf";
+    fixtures::WritePlainPdf(source);
+    fixtures::WriteBytes(target, "%PDF-1.4 the earlier file\n");
+    const DWORD attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+    ASSERT_TRUE(SetFileAttributesW(target.wstring().c_str(), attributes));
+    ASSERT_EQ(GetFileAttributesW(target.wstring().c_str()), attributes);
+
+    std::string message;
+    ASSERT_EQ(RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(), "user-pw",
+                                   message),
+              1)
+        << message;
+    EXPECT_EQ(GetFileAttributesW(target.wstring().c_str()), attributes);
+    EXPECT_EQ(fixtures::ReadBytes(target).rfind("%PDF-", 0), 0u);
+    EXPECT_NE(fixtures::ReadBytes(target).find("/Encrypt"), std::string::npos);
+    EXPECT_EQ(fixtures::ListFolder(folder.path()), "source.pdf;target.pdf;");
 }
 
 }  // namespace

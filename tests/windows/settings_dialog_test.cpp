@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QUtil.hh>
 
 #include <cstring>
 #include <filesystem>
@@ -374,11 +375,19 @@ void KeepForTheReaders(const fs::path& file, const Expected& e) {
              << e.pdfinfoLine << '\n';
 }
 
+// The bytes a typed password is stored as: UTF-8 for revision 6,
+// PDFDocEncoding for the older ones.
+std::string Stored(const char* typed, int revision) {
+    std::string stored = typed;
+    if (revision != 6) QUtil::utf8_to_pdf_doc(typed, stored, '?');
+    return stored;
+}
+
 ::testing::AssertionResult Matches(const fs::path& file, const Expected& e) {
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processFile(file.u8string().c_str(), e.userPassword);
+        pdf.processFile(file.u8string().c_str(), Stored(e.userPassword, e.revision).c_str());
         int R = 0, P = 0, V = 0;
         QPDF::encryption_method_e stream, string, fileMethod;
         if (!pdf.isEncrypted(R, P, V, stream, string, fileMethod)) return ::testing::AssertionFailure() << "clear";
@@ -406,7 +415,7 @@ void KeepForTheReaders(const fs::path& file, const Expected& e) {
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processFile(file.u8string().c_str(), e.ownerPassword);
+        pdf.processFile(file.u8string().c_str(), Stored(e.ownerPassword, e.revision).c_str());
         if (!pdf.ownerPasswordMatched()) return ::testing::AssertionFailure() << "no owner rights";
     } catch (std::exception& error) {
         return ::testing::AssertionFailure() << "does not open with the owner password: " << error.what();
@@ -463,7 +472,25 @@ TEST(SettingsDialog, SettingsGovernTheNextJob) {
         {S(0, 0, 0, 0, "", -1),
          {"no-selection-aes128", "user6", "user6", 4, QPDF::e_aes, true, true, true,
           "yes (print:yes copy:yes change:yes addNotes:yes algorithm:AES)"}},
+        // Passwords outside ASCII reach the file as typed: the older
+        // encryptions hold the Latin-1 range, AES 256-bit every script.
+        {S(0, 0, 0, 0, "", 1),
+         {"aes128-latin1", "M\xC3\xBCller", "M\xC3\xBCller", 4, QPDF::e_aes, true, true, true,
+          "yes (print:yes copy:yes change:yes addNotes:yes algorithm:AES)"}},
+        {S(0, 0, 0, 0, "", 0),
+         {"rc4-latin1", "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", 4, QPDF::e_rc4, true, true, true,
+          "yes (print:yes copy:yes change:yes addNotes:yes algorithm:RC4)"}},
+        {S(0, 0, 0, 0, "", 2),
+         {"aes256-greek", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3", 6,
+          QPDF::e_aesv3, true, true, true, "yes (print:yes copy:yes change:yes addNotes:yes algorithm:AES-256)"}},
+        {S(0, 0, 0, 0, "", 2),
+         {"aes256-emoji", "\xF0\x9F\x94\x92pw", "\xF0\x9F\x94\x92pw", 6, QPDF::e_aesv3, true, true, true,
+          "yes (print:yes copy:yes change:yes addNotes:yes algorithm:AES-256)"}},
+        {S(0, 1, 0, 1, "\xE5\xAF\x86\xE9\x92\xA5", 2),
+         {"aes256-cjk-permission", "\xE5\xAF\x86\xE7\xA0\x81", "\xE5\xAF\x86\xE9\x92\xA5", 6,
+          QPDF::e_aesv3, true, false, true, "yes (print:yes copy:no change:yes addNotes:yes algorithm:AES-256)"}},
     };
+    ASSERT_EQ(::GetACP(), static_cast<UINT>(CP_UTF8)) << "the program's manifest asks for UTF-8";
     ProgramRun run;
     for (const Job& job : jobs) {
         SCOPED_TRACE(job.expected.name);
