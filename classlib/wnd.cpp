@@ -24,8 +24,11 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
     if (m_hWnd != nullptr || hWnd == nullptr || FromHandlePermanent(hWnd) != nullptr) return FALSE;
     if (!::SetPropA(hWnd, kObjectProperty, this)) return FALSE;
     m_hWnd = hWnd;
+    // Installed as a wide procedure, so that text typed into a control reaches
+    // it, and the control's own procedure, whole: a narrow one in between would
+    // turn every character the code page lacks into '?'.
     oldWndProc_ = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StdWndProc)));
+        ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StdWndProc)));
     PreSubclassWindow();
     return TRUE;
 }
@@ -39,7 +42,7 @@ HWND CWnd::UnsubclassWindow() {
     HWND hWnd = m_hWnd;
     if (hWnd == nullptr) return nullptr;
     if (oldWndProc_ != nullptr) {
-        ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldWndProc_));
+        ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldWndProc_));
     }
     ::RemovePropA(hWnd, kObjectProperty);
     oldWndProc_ = nullptr;
@@ -49,7 +52,7 @@ HWND CWnd::UnsubclassWindow() {
 
 LRESULT CALLBACK CWnd::StdWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CWnd* wnd = FromHandlePermanent(hWnd);
-    if (wnd == nullptr) return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    if (wnd == nullptr) return ::DefWindowProcW(hWnd, message, wParam, lParam);
     LRESULT result = 0;
     CurrentMessage saved = wnd->current_;
     wnd->current_ = {message, wParam, lParam};
@@ -90,8 +93,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (oldWndProc_ != nullptr) return ::CallWindowProcA(oldWndProc_, m_hWnd, message, wParam, lParam);
-    return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+    if (oldWndProc_ != nullptr) return ::CallWindowProcW(oldWndProc_, m_hWnd, message, wParam, lParam);
+    return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
 }
 
 LRESULT CWnd::Default() { return DefWindowProc(current_.message, current_.wParam, current_.lParam); }
