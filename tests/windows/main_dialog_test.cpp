@@ -632,6 +632,33 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
     EXPECT_TRUE(run.WaitEnded());
 }
 
+// A second press queued before the worker could lock the button: the
+// running job keeps its request, and no second job starts.
+TEST(ProtectJob, APressWhileAJobRunsStartsNothing) {
+    TempFolder folder;
+    if (!UnderWine()) GTEST_SKIP() << "changes the file associations of the machine";
+    ShellRecorder recorder;
+    fixtures::WritePlainPdf(folder / "report.pdf", 200);
+    RunningDialog run;
+    const fs::path target = folder / "out.pdf";
+    run.Fill(Ansi(folder / "report.pdf"), Ansi(target), "first");
+    // Queued together: Enter, a new password typed over the old one, Enter.
+    run.PressEnter();
+    HWND password = run.Item(IDC_PASSWORD_EDIT);
+    PostMessageA(password, EM_SETSEL, 0, -1);
+    PostMessageA(password, WM_CHAR, 'x', 1);
+    run.PressEnter();
+
+    Box box;
+    ASSERT_TRUE(WaitForBox(run.hwnd(), box));
+    EXPECT_EQ(box.text, kLongSuccess);
+    EXPECT_EQ(run.Text(IDC_PASSWORD_EDIT), "x");  // the queue was worked off under the job
+    Answer(box, IDNO);
+    ASSERT_TRUE(WaitFor([&] { return !run.jobRunning(); }));
+    EXPECT_TRUE(OpensOnlyWith(target, "first"));
+    EXPECT_EQ(FindBoxOwnedBy(run.hwnd()), nullptr) << "a second job reported";
+}
+
 TEST(ProtectJob, PasswordOverTheLimitOffersTheUpgradePageOnYes) {
     TempFolder folder;
     if (!UnderWine()) GTEST_SKIP() << "changes the file associations of the machine";
