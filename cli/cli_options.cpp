@@ -3,8 +3,9 @@
 const char kCliUsage[] =
     "usage: sealmoor-cli [--encryption rc4-128|aes-128|aes-256] [--no-print] [--no-copy] [--no-edit]\n"
     "                    [--user-password-file FILE] [--permission-password-file FILE] SOURCE TARGET\n"
-    "Password files hold one line; '-' reads it from standard input. Without\n"
-    "--user-password-file the user password is asked for on the terminal.\n";
+    "Password files hold one line of UTF-8 text, or UTF-16 with its byte order mark;\n"
+    "'-' reads it from standard input. Without --user-password-file the user\n"
+    "password is asked for twice on the terminal.\n";
 
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error) {
     std::vector<std::string> paths;

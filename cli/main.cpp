@@ -1,11 +1,12 @@
 // sealmoor-cli: protects one PDF from the command line with the same job as
 // the dialog. Passwords never come from the arguments, which other users
-// can read in the process list.
+// can read in the process list. Every text inside is UTF-8.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "cli/console.h"
 #include "cli/password_input.h"
 #include "protect/failure_message.h"
 #include "protect/protect_job.h"
@@ -13,24 +14,40 @@
 namespace {
 
 int Usage(const std::string& error) {
-    std::fprintf(stderr, "sealmoor-cli: %s\n%s", error.c_str(), kCliUsage);
+    WriteText(stderr, "sealmoor-cli: " + error + "\n");
+    std::fputs(kCliUsage, stderr);
     return 2;
 }
 
 // Reads the password from `file` ("-" is standard input).
-bool ReadPasswordFile(const std::string& file, std::string& password) {
-    if (file == "-") return ReadPasswordLine(stdin, password);
-    std::FILE* stream = std::fopen(file.c_str(), "rb");
+bool ReadPasswordFile(const std::string& file, std::string& password, std::string& error) {
+    if (file == "-") return ReadPasswordStream(stdin, password, error);
+    std::FILE* stream = OpenForReading(file, error);
     if (stream == nullptr) return false;
-    ReadPasswordLine(stream, password);
+    bool ok = ReadPasswordStream(stream, password, error);
     std::fclose(stream);
+    return ok;
+}
+
+// Asks twice: a typing error would otherwise lock the document for good.
+bool PromptNewPassword(std::string& password, std::string& error) {
+    std::string repeated;
+    if (!PromptPassword("User password: ", password) ||
+        !PromptPassword("Repeat the user password: ", repeated)) {
+        error = "no user password was read from the terminal";
+        return false;
+    }
+    if (password != repeated) {
+        error = "the two user passwords typed differ";
+        return false;
+    }
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = ProgramArguments(argc, argv);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kCliUsage, stdout);
         return 0;
@@ -41,11 +58,11 @@ int main(int argc, char** argv) {
 
     std::string userPassword;
     if (!options.userPasswordFile.empty()) {
-        if (!ReadPasswordFile(options.userPasswordFile, userPassword)) {
-            return Usage("cannot read the user password from " + options.userPasswordFile);
+        if (!ReadPasswordFile(options.userPasswordFile, userPassword, error)) {
+            return Usage("cannot read the user password from " + options.userPasswordFile + ": " + error);
         }
     } else if (StdinIsTerminal()) {
-        PromptPassword("User password: ", userPassword);
+        if (!PromptNewPassword(userPassword, error)) return Usage(error);
     } else {
         return Usage("no user password: give --user-password-file or run on a terminal");
     }
@@ -53,8 +70,9 @@ int main(int argc, char** argv) {
 
     if (!options.permissionPasswordFile.empty()) {
         std::string permission;
-        if (!ReadPasswordFile(options.permissionPasswordFile, permission)) {
-            return Usage("cannot read the permission password from " + options.permissionPasswordFile);
+        if (!ReadPasswordFile(options.permissionPasswordFile, permission, error)) {
+            return Usage("cannot read the permission password from " + options.permissionPasswordFile + ": " +
+                         error);
         }
         if (permission.size() >= sizeof options.settings.permissionPassword) {
             return Usage("the permission password is too long");
@@ -63,15 +81,10 @@ int main(int argc, char** argv) {
                  permission.c_str());
         options.settings.usePermissionPassword = permission.empty() ? 0 : 1;
     }
-    if (options.source.size() >= kRequestTextSize || options.target.size() >= kRequestTextSize ||
-        userPassword.size() >= kRequestTextSize) {
-        return Usage("a path or password is too long");
-    }
 
-    char message[kMessageSize] = "";
-    if (!RunProtectionJob(options.settings, options.source.c_str(), options.target.c_str(),
-                          userPassword.c_str(), message)) {
-        std::fprintf(stderr, "%s\n", message);
+    std::string message;
+    if (!RunProtectionJobUtf8(options.settings, options.source, options.target, userPassword, message)) {
+        WriteText(stderr, message + "\n");
         return 1;
     }
     return 0;

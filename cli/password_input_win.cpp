@@ -8,14 +8,45 @@ bool StdinIsTerminal() {
 }
 
 bool PromptPassword(const char* prompt, std::string& password) {
-    std::fputs(prompt, stderr);
-    std::fflush(stderr);
+    password.clear();
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD old = 0;
-    bool restore = GetConsoleMode(input, &old) != 0;
-    if (restore) SetConsoleMode(input, old & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
-    bool ok = ReadPasswordLine(stdin, password);
-    if (restore) SetConsoleMode(input, old);
+    if (!GetConsoleMode(input, &old)) return false;
+    // Echo goes off before the prompt shows: what is typed after it is never seen.
+    SetConsoleMode(input, (old | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
+    // Wide text: the console's code pages cannot hold every character typed.
+    std::wstring line;
+    bool ended = false;
+    while (!ended) {
+        wchar_t chunk[256];
+        DWORD read = 0;
+        if (!ReadConsoleW(input, chunk, 256, &read, nullptr) || read == 0) break;
+        for (DWORD i = 0; i < read; ++i) {
+            if (chunk[i] == L'\r' || chunk[i] == L'\n') {
+                ended = true;
+                break;
+            }
+            line.push_back(chunk[i]);
+        }
+        // The rest of the line (its line feed) is still waiting after a carriage return.
+        if (ended && read > 0 && chunk[read - 1] == L'\r') {
+            wchar_t feed;
+            DWORD more = 0;
+            ReadConsoleW(input, &feed, 1, &more, nullptr);
+        }
+    }
+    SetConsoleMode(input, old);
     std::fputc('\n', stderr);
-    return ok;
+    if (!ended && line.empty()) return false;
+    if (line.empty()) return true;
+    int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, line.data(), static_cast<int>(line.size()), nullptr,
+                                0, nullptr, nullptr);
+    if (n <= 0) return false;
+    password.assign(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, line.data(), static_cast<int>(line.size()), &password[0], n,
+                        nullptr, nullptr);
+    SecureZeroMemory(&line[0], line.size() * sizeof(wchar_t));
+    return true;
 }

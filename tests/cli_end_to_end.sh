@@ -5,6 +5,15 @@ set -uo pipefail
 cli=("$@")
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
+case "${cli[0]}" in
+  */wine-run)
+    # One prefix and server for all the runs below: each run then costs a
+    # fraction of a second instead of a fresh prefix's start.
+    SEALMOOR_WINE_PREFIX="$(mktemp -d "${TMPDIR:-/tmp}/sealmoor-cli-wine.XXXXXX")"
+    export SEALMOOR_WINE_PREFIX
+    trap 'WINEPREFIX="$SEALMOOR_WINE_PREFIX" wineserver -k >/dev/null 2>&1; rm -rf "$dir" "$SEALMOOR_WINE_PREFIX"' EXIT
+    ;;
+esac
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -73,6 +82,117 @@ run "unknown encryption" 2 usage --encryption des --user-password-file "$dir/use
 run "empty password" 2 usage --user-password-file "$dir/empty.txt" "$dir/in.pdf" "$dir/e.pdf"
 run "no password source" 2 usage "$dir/in.pdf" "$dir/e.pdf"
 [ ! -e "$dir/e.pdf" ] || fail "a usage error wrote a target"
+
+# --- Passwords beyond ASCII, from every kind of password file -------------
+# Each output is opened by three independent readers with exactly the text
+# typed. RC4 and AES 128-bit store PDFDocEncoding, so only Latin-1-range
+# passwords fit there; poppler's pdfinfo passes its password on as UTF-8
+# bytes without that conversion, so it checks AES 256-bit only.
+export LC_ALL=C.UTF-8  # the locale Wine takes the arguments' encoding from
+
+# password_file FILE FORM TEXT: the text with a line end, as FORM stores it.
+password_file() {
+  case "$2" in
+    utf8) printf '%s\n' "$3" >"$1" ;;
+    utf8-bom) printf '\xef\xbb\xbf%s\r\n' "$3" >"$1" ;;
+    utf16le) { printf '\xff\xfe'; printf '%s\r\n' "$3" | iconv -f UTF-8 -t UTF-16LE; } >"$1" ;;
+    utf16be) { printf '\xfe\xff'; printf '%s\n' "$3" | iconv -f UTF-8 -t UTF-16BE; } >"$1" ;;
+  esac
+}
+
+# opens_with FILE PASSWORD READERS...: each reader opens FILE with the
+# password and refuses a wrong one.
+opens_with() {
+  local file="$1" pw="$2" reader
+  shift 2
+  for reader in "$@"; do
+    case "$reader" in
+      qpdf) qpdf --show-npages --password="$pw" "$file" >/dev/null 2>&1 \
+              && ! qpdf --show-npages --password="${pw}x" "$file" >/dev/null 2>&1 ;;
+      mutool) mutool info -p "$pw" "$file" >/dev/null 2>&1 \
+                && ! mutool info -p "${pw}x" "$file" >/dev/null 2>&1 ;;
+      pdfinfo) pdfinfo -upw "$pw" "$file" >/dev/null 2>&1 \
+                 && ! pdfinfo -upw "${pw}x" "$file" >/dev/null 2>&1 ;;
+    esac || fail "$file: $reader does not open it with exactly '$pw'"
+  done
+}
+
+passwords=("Ærøskøbing ½ café" "Ωμέγα κωδικός" "密码保护文件" "🔒 clé 🗝️")
+latin1=("Ærøskøbing ½ café")
+forms=(utf8 utf8-bom utf16le utf16be)
+for i in "${!passwords[@]}"; do
+  pw="${passwords[$i]}"
+  form="${forms[$((i % ${#forms[@]}))]}"
+  password_file "$dir/pw-$i.txt" "$form" "$pw"
+  run "aes-256 password $i ($form)" 0 "" --encryption aes-256 --user-password-file "$dir/pw-$i.txt" \
+    "$dir/in.pdf" "$dir/pw-aes256-$i.pdf"
+  opens_with "$dir/pw-aes256-$i.pdf" "$pw" qpdf mutool pdfinfo
+done
+for i in "${!passwords[@]}"; do
+  pw="${passwords[$i]}"
+  for enc in rc4-128 aes-128; do
+    form="${forms[$(((i + 1) % ${#forms[@]}))]}"
+    password_file "$dir/pw-$i.txt" "$form" "$pw"
+    if [ "$pw" = "${latin1[0]}" ]; then
+      run "$enc Latin-1 password ($form)" 0 "" --encryption "$enc" --user-password-file "$dir/pw-$i.txt" \
+        "$dir/in.pdf" "$dir/pw-$enc-$i.pdf"
+      opens_with "$dir/pw-$enc-$i.pdf" "$pw" qpdf mutool
+    else
+      run "$enc password $i beyond Latin-1" 1 \
+        "Error: This password has characters that RC4 128-bit and AES 128-bit encryption cannot hold. Please choose AES 256-bit or a different password." \
+        --encryption "$enc" --user-password-file "$dir/pw-$i.txt" "$dir/in.pdf" "$dir/pw-$enc-$i.pdf"
+      [ ! -e "$dir/pw-$enc-$i.pdf" ] || fail "$enc: a refused password wrote a target"
+    fi
+  done
+done
+# The permission password is read the same way.
+password_file "$dir/perm-16.txt" utf16le "Ωμέγα-owner 密"
+run "permission password from UTF-16" 0 "" --encryption aes-256 --no-print \
+  --user-password-file "$dir/user.txt" --permission-password-file "$dir/perm-16.txt" "$dir/in.pdf" "$dir/perm16.pdf"
+shown="$(qpdf --show-encryption --password="Ωμέγα-owner 密" "$dir/perm16.pdf" 2>&1)"
+grep -q 'Supplied password is owner password' <<<"$shown" \
+  || fail "the UTF-16 permission password does not give owner rights"
+
+printf 'M\xfcller\n' >"$dir/latin1.txt"
+run "a Latin-1 password file" 2 usage --user-password-file "$dir/latin1.txt" "$dir/in.pdf" "$dir/e.pdf"
+grep -q 'neither UTF-8 nor UTF-16' "$dir/err" || fail "Latin-1 file: $(cat "$dir/err")"
+
+# --- File names beyond ASCII ------------------------------------------------
+named="$dir/Dossier été Ωμέγα"
+mkdir -p "$named"
+cp "$dir/in.pdf" "$named/Bericht Müller 報告 📄.pdf"
+run "non-ASCII names" 0 "" --encryption aes-256 --user-password-file "$dir/pw-2.txt" \
+  "$named/Bericht Müller 報告 📄.pdf" "$named/Ζ 保护 🔒.pdf"
+[ -f "$named/Ζ 保护 🔒.pdf" ] || fail "non-ASCII names: no target under its own name: $(ls "$named")"
+opens_with "$named/Ζ 保护 🔒.pdf" "${passwords[2]}" qpdf mutool pdfinfo
+password_file "$named/mot de passe é.txt" utf8 "${passwords[1]}"
+run "non-ASCII password file name" 0 "" --encryption aes-256 --user-password-file "$named/mot de passe é.txt" \
+  "$named/Bericht Müller 報告 📄.pdf" "$named/two.pdf"
+opens_with "$named/two.pdf" "${passwords[1]}" qpdf
+
+# --- Sources the job refuses without reading them ---------------------------
+same="Error: Source and target are the same file. Please specify a different name for the target file."
+not_file="Error: The source is not a PDF file but a folder or a device. Please check file or folder path."
+cp "$dir/in.pdf" "$dir/keep.pdf"
+mkdir -p "$dir/x"
+run "same file, other text" 1 "$same" --user-password-file "$dir/user.txt" "$dir/keep.pdf" "$dir/x/../keep.pdf"
+ln "$dir/keep.pdf" "$dir/hardlink.pdf"
+run "same file, hard link" 1 "$same" --user-password-file "$dir/user.txt" "$dir/keep.pdf" "$dir/hardlink.pdf"
+cmp -s "$dir/keep.pdf" "$dir/in.pdf" || fail "same file: the source changed"
+run "folder source" 1 "$not_file" --user-password-file "$dir/user.txt" "$dir/x" "$dir/f.pdf"
+[ ! -e "$dir/f.pdf" ] || fail "folder source: a target was written"
+
+case "${cli[*]}" in
+  *.exe*) ;;
+  *)
+    # A pipe or a device would block or read for ever if opened.
+    mkfifo "$dir/fifo"
+    run "FIFO source" 1 "$not_file" --user-password-file "$dir/user.txt" "$dir/fifo" "$dir/f.pdf"
+    run "device source" 1 "$not_file" --user-password-file "$dir/user.txt" /dev/zero "$dir/f.pdf"
+    [ ! -e "$dir/f.pdf" ] || fail "pipe or device source: a target was written"
+    run "endless password file" 2 usage --user-password-file /dev/zero "$dir/in.pdf" "$dir/f.pdf"
+    ;;
+esac
 
 leftovers=$(find "$dir" -name '~sealmoor-*')
 [ -z "$leftovers" ] || fail "temporary files left: $leftovers"

@@ -1,0 +1,20 @@
+// The few things sealmoor-cli does differently on Windows: its arguments,
+// opening files and writing text. Every text here is UTF-8.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The arguments after the program name. On Windows they are read as wide
+// text, so a file name the ANSI code page cannot hold arrives whole.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Opens a file for reading bytes; nullptr with the system's text in `error`.
+std::FILE* OpenForReading(const std::string& path, std::string& error);
+
+// Writes `text`: as wide text to a Windows console, as UTF-8 bytes anywhere else.
+void WriteText(std::FILE* stream, const std::string& text);
+
+// Whether `stream` (stdout or stderr) shows on a terminal or console.
+bool IsTerminal(std::FILE* stream);

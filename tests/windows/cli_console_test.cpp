@@ -1,0 +1,158 @@
+// sealmoor-cli.exe's password prompt on a console of its own: the test
+// attaches to that console, reads its screen and types into its input as
+// the keyboard would. The protected files are left for the host's readers.
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/pdf_fixtures.h"
+
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], n);
+    return wide;
+}
+
+std::string Narrow(const std::wstring& wide) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], n, nullptr, nullptr);
+    return utf8;
+}
+
+// sealmoor-cli.exe started on a new console, which this process attaches to.
+class ConsoleRun {
+public:
+    ConsoleRun(const std::wstring& source, const std::wstring& target) {
+        std::wstring command = L"\"" + Wide(SEALMOOR_CLI_EXE) + L"\" --encryption aes-256 \"" + source + L"\" \"" +
+                               target + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr,
+                            &startup, &process_)) {
+            return;
+        }
+        FreeConsole();
+        // The console exists once the program runs; attaching may need a few tries.
+        for (int i = 0; i < 200 && !attached_; ++i) {
+            attached_ = AttachConsole(process_.dwProcessId) != 0;
+            if (!attached_) Sleep(50);
+        }
+        input_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+        screen_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    }
+    ~ConsoleRun() {
+        if (process_.hProcess != nullptr) {
+            if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
+            CloseHandle(process_.hProcess);
+            CloseHandle(process_.hThread);
+        }
+        if (input_ != INVALID_HANDLE_VALUE) CloseHandle(input_);
+        if (screen_ != INVALID_HANDLE_VALUE) CloseHandle(screen_);
+        if (attached_) FreeConsole();
+    }
+    bool Ready() const { return attached_ && input_ != INVALID_HANDLE_VALUE && screen_ != INVALID_HANDLE_VALUE; }
+
+    // The console's text, row after row, trailing blanks removed.
+    std::wstring Screen() const {
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (!GetConsoleScreenBufferInfo(screen_, &info)) return L"";
+        std::wstring text;
+        for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+            std::wstring line(static_cast<size_t>(info.dwSize.X), L' ');
+            DWORD read = 0;
+            ReadConsoleOutputCharacterW(screen_, &line[0], info.dwSize.X, COORD{0, row}, &read);
+            line.resize(read);
+            while (!line.empty() && line.back() == L' ') line.pop_back();
+            text += line + L"\n";
+        }
+        return text;
+    }
+    bool WaitForScreen(const std::wstring& part) const {
+        for (int i = 0; i < 400; ++i) {
+            if (Screen().find(part) != std::wstring::npos) return true;
+            Sleep(25);
+        }
+        return false;
+    }
+    // Types `text` and Enter as key presses.
+    void Type(const std::wstring& text) {
+        std::wstring keys = text + L"\r";
+        for (wchar_t c : keys) {
+            INPUT_RECORD records[2]{};
+            for (int i = 0; i < 2; ++i) {
+                records[i].EventType = KEY_EVENT;
+                records[i].Event.KeyEvent.bKeyDown = i == 0;
+                records[i].Event.KeyEvent.wRepeatCount = 1;
+                records[i].Event.KeyEvent.wVirtualKeyCode = c == L'\r' ? VK_RETURN : 0;
+                records[i].Event.KeyEvent.uChar.UnicodeChar = c;
+            }
+            DWORD written = 0;
+            WriteConsoleInputW(input_, records, 2, &written);
+        }
+    }
+    int ExitCode() const {
+        if (WaitForSingleObject(process_.hProcess, 20000) != WAIT_OBJECT_0) return -1;
+        DWORD code = 0;
+        GetExitCodeProcess(process_.hProcess, &code);
+        return static_cast<int>(code);
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool attached_ = false;
+    HANDLE input_ = INVALID_HANDLE_VALUE;
+    HANDLE screen_ = INVALID_HANDLE_VALUE;
+};
+
+// A password beyond every ANSI and OEM code page, typed at the prompt twice;
+// then once with a typing error in the repetition.
+TEST(CliConsole, PromptTakesWideTextTwiceWithoutEcho) {
+    const char* readerFolder = std::getenv("SEALMOOR_READER_FOLDER");
+    ASSERT_NE(readerFolder, nullptr);
+    fixtures::TempFolder folder;
+    const std::filesystem::path source = folder / "source.pdf";
+    fixtures::WritePlainPdf(source);
+    const std::string password = "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xE5\xAF\x86\xE7\xA0\x81 \xF0\x9F\x94\x92";
+    // The output is named after its password for the readers.
+    const std::wstring target = Wide(readerFolder) + L"\\" + Wide(password) + L".pdf";
+    const std::wstring typo = folder.path().wstring() + L"\\typo.pdf";
+
+    struct Case {
+        const wchar_t* target;
+        std::wstring repeated;
+        int status;
+    };
+    const Case cases[] = {
+        {target.c_str(), Wide(password), 0},
+        {typo.c_str(), Wide(password) + L"x", 2},
+    };
+    for (const Case& c : cases) {
+        ConsoleRun run(source.wstring(), c.target);
+        ASSERT_TRUE(run.Ready());
+        ASSERT_TRUE(run.WaitForScreen(L"User password:")) << Narrow(run.Screen());
+        run.Type(Wide(password));
+        ASSERT_TRUE(run.WaitForScreen(L"Repeat the user password:")) << Narrow(run.Screen());
+        run.Type(c.repeated);
+        EXPECT_EQ(run.ExitCode(), c.status);
+        const std::wstring screen = run.Screen();
+        EXPECT_EQ(screen.find(Wide(password)), std::wstring::npos) << "the password was echoed";
+        if (c.status != 0) {
+            EXPECT_NE(screen.find(L"the two user passwords typed differ"), std::wstring::npos) << Narrow(screen);
+            EXPECT_EQ(GetFileAttributesW(c.target), INVALID_FILE_ATTRIBUTES);
+        } else {
+            EXPECT_NE(GetFileAttributesW(c.target), INVALID_FILE_ATTRIBUTES);
+        }
+    }
+}
+
+}  // namespace
