@@ -3,6 +3,7 @@
 const char kCliUsage[] =
     "usage: sealmoor-cli [--encryption rc4-128|aes-128|aes-256] [--no-print] [--no-copy] [--no-edit]\n"
     "                    [--user-password-file FILE] [--permission-password-file FILE] SOURCE TARGET\n"
+    "       sealmoor-cli --version\n"
     "Password files hold one line of UTF-8 text, or UTF-16 with its byte order mark;\n"
     "'-' reads it from standard input. Without --user-password-file the user\n"
     "password is asked for twice on the terminal.\n";

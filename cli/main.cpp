@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <qpdf/QPDF.hh>
+
 #include "cli/cli_options.h"
 #include "cli/console.h"
 #include "cli/password_input.h"
 #include "protect/failure_message.h"
 #include "protect/protect_job.h"
+#include "res/version.h"
 
 namespace {
 
@@ -50,6 +53,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> args = ProgramArguments(argc, argv);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kCliUsage, stdout);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("sealmoor-cli %s (QPDF %s)\n", SEALMOOR_VERSION_TEXT, QPDF::QPDFVersion().c_str());
         return 0;
     }
     CliOptions options;

@@ -194,6 +194,15 @@ case "${cli[*]}" in
     ;;
 esac
 
+# --version: the version set in cmake/versions.env and the QPDF in use.
+. "$(dirname "$0")/../cmake/versions.env"
+"${cli[@]}" --version >"$dir/out" 2>"$dir/err"
+status=$?
+version_line="$(tr -d '\r' <"$dir/out")"
+[ "$status" = 0 ] && [ ! -s "$dir/err" ] \
+  && [ "$version_line" = "sealmoor-cli $SEALMOOR_VERSION (QPDF $QPDF_VERSION)" ] \
+  || fail "--version: exit $status, printed '$version_line' ($(cat "$dir/err"))"
+
 leftovers=$(find "$dir" -name '~sealmoor-*')
 [ -z "$leftovers" ] || fail "temporary files left: $leftovers"
 

@@ -8,6 +8,7 @@
 
 #include "app/build_settings.h"
 #include "res/resource.h"
+#include "res/version.h"
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/look_dialog.h"
 #include "tests/windows/program_run.h"
@@ -67,7 +68,9 @@ protected:
 };
 
 TEST_F(AboutDialogShown, NameVersionNoticeAndPicture) {
-    EXPECT_EQ(driver::Text(version), "Sealmoor v9.0");
+    // The first two numbers of the version, "Sealmoor v9.0" for 9.0.0.0.
+    EXPECT_EQ(driver::Text(version), "Sealmoor v" + std::to_string(SEALMOOR_VERSION_MAJOR) + "." +
+                                         std::to_string(SEALMOOR_VERSION_MINOR));
     EXPECT_EQ(driver::ItemText(about, IDC_RIGHTS_NOTICE), kRightsNotice);
     EXPECT_EQ(driver::Text(link), "Visit Software Website");
 

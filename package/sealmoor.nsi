@@ -1,0 +1,232 @@
+; Sealmoor's installer. Installs for the current user without administrator
+; rights (%LOCALAPPDATA%\Programs\Sealmoor); with /AllUsers, run as an
+; administrator, for every user (Program Files\Sealmoor). /S installs
+; silently; an older version is replaced in its own folder.
+;
+; The build defines VERSION (four numbers), APP_EXE, CLI_EXE, ICON and OUTFILE:
+;   makensis -DVERSION=9.0.0.0 -DAPP_EXE=... -DCLI_EXE=... -DICON=... -DOUTFILE=... sealmoor.nsi
+
+Unicode true
+; The programs are 64-bit: so is the installer, which sees the registry and
+; the folders as they do.
+Target amd64-unicode
+ManifestDPIAware true
+SetCompressor /SOLID lzma
+; Only /AllUsers needs an administrator, and then the caller brings the rights.
+RequestExecutionLevel user
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+
+!define PRODUCT "Sealmoor"
+!define PUBLISHER "The Sealmoor developers"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Sealmoor"
+; The context-menu verb Sealmoor.exe writes at every start (desktop/shell_verb.cpp).
+!define VERB "Dadivoda Dovevav ORO"
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+BrandingText "${PRODUCT} ${VERSION}"
+ShowInstDetails nevershow
+ShowUninstDetails nevershow
+
+VIProductVersion "${VERSION}"
+VIFileVersion "${VERSION}"
+VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} Setup"
+VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
+
+; "1" when installing or removing for every user of the machine.
+Var AllUsers
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN "$INSTDIR\Sealmoor.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT}"
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+; Sets the shell folders ($SMPROGRAMS) and SHCTX (the uninstall entry's
+; root) for the mode in $AllUsers.
+!macro UseMode
+  ${If} $AllUsers == 1
+    SetShellVarContext all
+  ${Else}
+    SetShellVarContext current
+  ${EndIf}
+!macroend
+
+; Deletes the program FILE before it is written or removed. A running
+; program holds its file: asks for it to be closed; a silent run gives up
+; with exit code 2.
+!macro DeleteProgram FILE
+  ${Do}
+    ClearErrors
+    Delete "${FILE}"
+    ${IfNotThen} ${Errors} ${|} ${Break} ${|}
+    ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} is running. Close it, then press Retry." /SD IDCANCEL IDRETRY`
+      Abort "${PRODUCT} is running."
+    ${EndIf}
+  ${Loop}
+!macroend
+
+Function .onInit
+  StrCpy $AllUsers 0
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/AllUsers" $1
+  ${IfNot} ${Errors}
+    UserInfo::GetAccountType
+    Pop $1
+    ${If} $1 != "Admin"
+      MessageBox MB_ICONSTOP "Installing ${PRODUCT} for all users needs an administrator." /SD IDOK
+      SetErrorLevel 740 ; ERROR_ELEVATION_REQUIRED
+      Quit
+    ${EndIf}
+    StrCpy $AllUsers 1
+  ${EndIf}
+  !insertmacro UseMode
+
+  ; /D= wins; else the folder of an installed version, so that a newer one
+  ; replaces it in place; else the usual place for the mode.
+  ${If} $INSTDIR == ""
+    ReadRegStr $INSTDIR SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+  ${EndIf}
+  ${If} $INSTDIR == ""
+    ${If} $AllUsers == 1
+      StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
+    ${Else}
+      StrCpy $INSTDIR "$LOCALAPPDATA\Programs\${PRODUCT}"
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+Section "Sealmoor"
+  SetOutPath "$INSTDIR"
+  !insertmacro DeleteProgram "$INSTDIR\Sealmoor.exe"
+  !insertmacro DeleteProgram "$INSTDIR\sealmoor-cli.exe"
+  File "/oname=Sealmoor.exe" "${APP_EXE}"
+  File "/oname=sealmoor-cli.exe" "${CLI_EXE}"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\Sealmoor.exe"
+
+  ; The entry of Add/Remove Programs.
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Sealmoor.exe,0"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+; Sets $R9 to the key path above $R9 ("" at the top).
+Function un.ParentKey
+  StrLen $0 $R9
+  ${Do}
+    IntOp $0 $0 - 1
+    ${If} $0 < 0
+      StrCpy $R9 ""
+      Return
+    ${EndIf}
+    StrCpy $1 $R9 1 $0
+  ${LoopUntil} $1 == "\"
+  StrCpy $R9 $R9 $0
+FunctionEnd
+
+; Defines un.RemoveVerb_ROOT: removes the verb from the file type on the stack
+; (a path under ROOT\Software\Classes), then the keys above it that are left
+; with neither subkeys nor values, which the program's start created. A key
+; holding anything else belongs to someone else and stays.
+!macro DefineRemoveVerb ROOT
+Function un.RemoveVerb_${ROOT}
+  Exch $R9
+  Push $0
+  Push $1
+  ClearErrors
+  EnumRegKey $0 ${ROOT} "Software\Classes\$R9\shell\${VERB}" 0
+  ${IfNot} ${Errors}
+    DeleteRegKey ${ROOT} "Software\Classes\$R9\shell\${VERB}"
+    StrCpy $R9 "$R9\shell"
+    ${Do}
+      ClearErrors
+      EnumRegKey $0 ${ROOT} "Software\Classes\$R9" 0
+      ${IfThen} ${Errors} ${|} ${Break} ${|}
+      ${IfThen} $0 != "" ${|} ${Break} ${|}
+      EnumRegValue $0 ${ROOT} "Software\Classes\$R9" 0
+      ${IfNotThen} ${Errors} ${|} ${Break} ${|}
+      DeleteRegKey ${ROOT} "Software\Classes\$R9"
+      Call un.ParentKey
+    ${LoopUntil} $R9 == ""
+  ${EndIf}
+  Pop $1
+  Pop $0
+  Pop $R9
+FunctionEnd
+
+; Removes the verb from every file type of ROOT\Software\Classes that has it:
+; the ProgIDs ".pdf" named whenever the program started, "*" and the fixed
+; names alike.
+Function un.RemoveVerbs_${ROOT}
+  StrCpy $R0 0
+  ${Do}
+    EnumRegKey $R1 ${ROOT} "Software\Classes" $R0
+    ${IfThen} $R1 == "" ${|} ${Break} ${|}
+    Push $R1
+    Call un.RemoveVerb_${ROOT}
+    ; A type key removed with the verb moves the next one to this index
+    ; (EnumRegKey fails only on a key that is not there).
+    ClearErrors
+    EnumRegKey $R2 ${ROOT} "Software\Classes\$R1" 0
+    ${IfNot} ${Errors}
+      IntOp $R0 $R0 + 1
+    ${EndIf}
+  ${Loop}
+  Push "SystemFileAssociations\.pdf"
+  Call un.RemoveVerb_${ROOT}
+FunctionEnd
+!macroend
+!insertmacro DefineRemoveVerb HKLM
+!insertmacro DefineRemoveVerb HKCU
+
+Function un.onInit
+  ; The entry of the machine names this folder when it was installed for all users.
+  StrCpy $AllUsers 0
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 == $INSTDIR
+    StrCpy $AllUsers 1
+  ${EndIf}
+  !insertmacro UseMode
+FunctionEnd
+
+Section "Uninstall"
+  !insertmacro DeleteProgram "$INSTDIR\Sealmoor.exe"
+  !insertmacro DeleteProgram "$INSTDIR\sealmoor-cli.exe"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  ${If} $AllUsers != 1
+    ; Made by the first program installed for this user; kept when not empty.
+    RMDir "$LOCALAPPDATA\Programs"
+  ${EndIf}
+  Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+
+  ; The verb lands in the machine's classes when the program may write
+  ; there, else in the user's.
+  Call un.RemoveVerbs_HKLM
+  Call un.RemoveVerbs_HKCU
+
+  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+SectionEnd
