@@ -1,12 +1,22 @@
 #include "cli/cli_options.h"
 
 const char kCliUsage[] =
-    "usage: sealmoor-cli [--encryption rc4-128|aes-128|aes-256] [--no-print] [--no-copy] [--no-edit]\n"
-    "                    [--user-password-file FILE] [--permission-password-file FILE] SOURCE TARGET\n"
+    "usage: sealmoor-cli [options] SOURCE TARGET                 one file\n"
+    "       sealmoor-cli [options] SOURCE_FOLDER TARGET_FOLDER   every PDF beneath a folder\n"
+    "       sealmoor-cli [options] --list FILE                   the files of a CSV list\n"
     "       sealmoor-cli --version\n"
+    "options: [--encryption rc4-128|aes-128|aes-256] [--no-print] [--no-copy] [--no-edit]\n"
+    "         [--user-password-file FILE] [--permission-password-file FILE]\n"
+    "         [--jobs N] [--overwrite] [--quiet]\n"
     "Password files hold one line of UTF-8 text, or UTF-16 with its byte order mark;\n"
     "'-' reads it from standard input. Without --user-password-file the user\n"
-    "password is asked for twice on the terminal.\n";
+    "password is asked for twice on the terminal.\n"
+    "A folder is copied file by file into the same places under TARGET_FOLDER.\n"
+    "A list is UTF-8 CSV with the header source,target,user_password and\n"
+    "optionally permission_password; relative paths start at the list's folder.\n"
+    "A batch runs --jobs files at once (default: one per processor), leaves\n"
+    "existing targets alone unless --overwrite is given, and ends with a summary.\n"
+    "Exit status: 0 all done, 1 a file failed or the run was stopped, 2 usage error.\n";
 
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error) {
     std::vector<std::string> paths;
@@ -43,6 +53,22 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
             if (!value(options.userPasswordFile)) return false;
         } else if (arg == "--permission-password-file") {
             if (!value(options.permissionPasswordFile)) return false;
+        } else if (arg == "--list") {
+            if (!value(options.listFile)) return false;
+        } else if (arg == "--jobs") {
+            std::string count;
+            if (!value(count)) return false;
+            const bool digits = !count.empty() && count.size() <= 3 &&
+                                count.find_first_not_of("0123456789") == std::string::npos;
+            options.jobs = digits ? std::stoi(count) : 0;
+            if (options.jobs < 1) {
+                error = "--jobs takes a number from 1 to 999, not '" + count + "'";
+                return false;
+            }
+        } else if (arg == "--quiet") {
+            options.quiet = true;
+        } else if (arg == "--overwrite") {
+            options.overwrite = true;
         } else if (arg == "--") {
             paths.insert(paths.end(), args.begin() + static_cast<long>(i) + 1, args.end());
             break;
@@ -56,6 +82,17 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
     if (options.userPasswordFile == "-" && options.permissionPasswordFile == "-") {
         error = "only one password can come from standard input";
         return false;
+    }
+    if (!options.listFile.empty()) {
+        if (!paths.empty()) {
+            error = "--list takes no SOURCE or TARGET";
+            return false;
+        }
+        if (!options.userPasswordFile.empty()) {
+            error = "--list takes the user passwords from the list, not --user-password-file";
+            return false;
+        }
+        return true;
     }
     if (paths.size() != 2) {
         error = "expected SOURCE and TARGET";

@@ -10,8 +10,13 @@ struct CliOptions {
     ProtectionSettings settings = DefaultProtectionSettings();
     std::string userPasswordFile;        // empty: prompt; "-": standard input
     std::string permissionPasswordFile;  // empty: none
+    // SOURCE and TARGET: two files, or two folders for a batch.
     std::string source;
     std::string target;
+    std::string listFile;  // a batch from a CSV list instead of SOURCE and TARGET
+    int jobs = 0;          // files at once in a batch; 0: one per processor
+    bool quiet = false;    // no progress line and no summary, only failures
+    bool overwrite = false;
 };
 
 extern const char kCliUsage[];

@@ -2,6 +2,7 @@
 // opening files and writing text. Every text here is UTF-8.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,3 +19,7 @@ void WriteText(std::FILE* stream, const std::string& text);
 
 // Whether `stream` (stdout or stderr) shows on a terminal or console.
 bool IsTerminal(std::FILE* stream);
+
+// Sets `stop` on Ctrl+C (and, on POSIX, on SIGTERM) instead of ending the
+// program, for as long as the program runs.
+void StopOnInterrupt(std::atomic<bool>& stop);

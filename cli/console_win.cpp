@@ -63,3 +63,21 @@ bool IsTerminal(std::FILE* stream) {
     DWORD mode;
     return GetConsoleMode(HandleOf(stream), &mode) != 0;
 }
+
+namespace {
+
+std::atomic<bool>* stopFlag = nullptr;
+
+// Runs on a thread of its own when Ctrl+C or Ctrl+Break is pressed.
+BOOL WINAPI OnConsoleControl(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    stopFlag->store(true);
+    return TRUE;
+}
+
+}  // namespace
+
+void StopOnInterrupt(std::atomic<bool>& stop) {
+    stopFlag = &stop;
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}

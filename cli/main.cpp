@@ -1,12 +1,16 @@
-// sealmoor-cli: protects one PDF from the command line with the same job as
-// the dialog. Passwords never come from the arguments, which other users
-// can read in the process list. Every text inside is UTF-8.
+// sealmoor-cli: protects one PDF, a folder of them or the files of a list
+// from the command line with the same job as the dialog. Passwords never
+// come from the arguments, which other users can read in the process list.
+// Every text inside is UTF-8.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <qpdf/QPDF.hh>
 
+#include "cli/batch_command.h"
+#include "cli/batch_plan.h"
 #include "cli/cli_options.h"
 #include "cli/console.h"
 #include "cli/password_input.h"
@@ -64,7 +68,9 @@ int main(int argc, char** argv) {
     if (!ParseCliOptions(args, options, error)) return Usage(error);
 
     std::string userPassword;
-    if (!options.userPasswordFile.empty()) {
+    if (!options.listFile.empty()) {
+        // Each row of the list has its own user password.
+    } else if (!options.userPasswordFile.empty()) {
         if (!ReadPasswordFile(options.userPasswordFile, userPassword, error)) {
             return Usage("cannot read the user password from " + options.userPasswordFile + ": " + error);
         }
@@ -73,7 +79,7 @@ int main(int argc, char** argv) {
     } else {
         return Usage("no user password: give --user-password-file or run on a terminal");
     }
-    if (userPassword.empty()) return Usage("the user password is empty");
+    if (userPassword.empty() && options.listFile.empty()) return Usage("the user password is empty");
 
     if (!options.permissionPasswordFile.empty()) {
         std::string permission;
@@ -87,6 +93,15 @@ int main(int argc, char** argv) {
         CopyText(options.settings.permissionPassword, sizeof options.settings.permissionPassword,
                  permission.c_str());
         options.settings.usePermissionPassword = permission.empty() ? 0 : 1;
+    }
+
+    if (!options.listFile.empty()) return RunListBatch(options);
+    std::error_code ignored;
+    const std::filesystem::path target = std::filesystem::u8path(options.target);
+    if (IsFolderForm(std::filesystem::is_directory(std::filesystem::u8path(options.source), ignored),
+                     std::filesystem::exists(target, ignored), std::filesystem::is_directory(target, ignored),
+                     options.target)) {
+        return RunFolderBatch(options, userPassword);
     }
 
     std::string message;

@@ -49,7 +49,8 @@ void AppendUtf8(char32_t c, std::string& out) {
     }
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+}  // namespace
+
 bool IsUtf8(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -83,6 +84,8 @@ bool IsUtf8(const std::string& text) {
     }
     return true;
 }
+
+namespace {
 
 bool DecodeUtf16Line(const std::string& bytes, std::size_t start, bool bigEndian, std::string& password) {
     auto unitAt = [&](std::size_t at) {

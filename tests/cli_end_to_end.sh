@@ -2,33 +2,7 @@
 # sealmoor-cli end to end, its outputs checked by independent readers.
 #   cli_end_to_end.sh CLI-COMMAND...   (e.g. a path, or scripts/wine-run sealmoor-cli.exe)
 set -uo pipefail
-cli=("$@")
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-case "${cli[0]}" in
-  */wine-run)
-    # One prefix and server for all the runs below: each run then costs a
-    # fraction of a second instead of a fresh prefix's start.
-    SEALMOOR_WINE_PREFIX="$(mktemp -d "${TMPDIR:-/tmp}/sealmoor-cli-wine.XXXXXX")"
-    export SEALMOOR_WINE_PREFIX
-    trap 'WINEPREFIX="$SEALMOOR_WINE_PREFIX" wineserver -k >/dev/null 2>&1; rm -rf "$dir" "$SEALMOOR_WINE_PREFIX"' EXIT
-    ;;
-esac
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# A two-page source: a hand-written PDF that qpdf gives a proper cross-reference table.
-cat >"$dir/raw.pdf" <<'PDF'
-%PDF-1.4
-1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj
-2 0 obj << /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >> endobj
-3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj
-4 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj
-trailer << /Size 5 /Root 1 0 R >>
-%%EOF
-PDF
-qpdf "$dir/raw.pdf" "$dir/in.pdf" >/dev/null 2>&1
-[ -s "$dir/in.pdf" ] || { echo "FAIL: could not make the source PDF"; exit 1; }
+. "$(dirname "$0")/cli_test_lib.sh" "$@"
 printf 'user-pw\n' >"$dir/user.txt"
 printf 'perm-pw\r\n' >"$dir/perm.txt"
 : >"$dir/empty.txt"
@@ -88,35 +62,6 @@ run "no password source" 2 usage "$dir/in.pdf" "$dir/e.pdf"
 # typed. RC4 and AES 128-bit store PDFDocEncoding, so only Latin-1-range
 # passwords fit there; poppler's pdfinfo passes its password on as UTF-8
 # bytes without that conversion, so it checks AES 256-bit only.
-export LC_ALL=C.UTF-8  # the locale Wine takes the arguments' encoding from
-
-# password_file FILE FORM TEXT: the text with a line end, as FORM stores it.
-password_file() {
-  case "$2" in
-    utf8) printf '%s\n' "$3" >"$1" ;;
-    utf8-bom) printf '\xef\xbb\xbf%s\r\n' "$3" >"$1" ;;
-    utf16le) { printf '\xff\xfe'; printf '%s\r\n' "$3" | iconv -f UTF-8 -t UTF-16LE; } >"$1" ;;
-    utf16be) { printf '\xfe\xff'; printf '%s\n' "$3" | iconv -f UTF-8 -t UTF-16BE; } >"$1" ;;
-  esac
-}
-
-# opens_with FILE PASSWORD READERS...: each reader opens FILE with the
-# password and refuses a wrong one.
-opens_with() {
-  local file="$1" pw="$2" reader
-  shift 2
-  for reader in "$@"; do
-    case "$reader" in
-      qpdf) qpdf --show-npages --password="$pw" "$file" >/dev/null 2>&1 \
-              && ! qpdf --show-npages --password="${pw}x" "$file" >/dev/null 2>&1 ;;
-      mutool) mutool info -p "$pw" "$file" >/dev/null 2>&1 \
-                && ! mutool info -p "${pw}x" "$file" >/dev/null 2>&1 ;;
-      pdfinfo) pdfinfo -upw "$pw" "$file" >/dev/null 2>&1 \
-                 && ! pdfinfo -upw "${pw}x" "$file" >/dev/null 2>&1 ;;
-    esac || fail "$file: $reader does not open it with exactly '$pw'"
-  done
-}
-
 passwords=("Ærøskøbing ½ café" "Ωμέγα κωδικός" "密码保护文件" "🔒 clé 🗝️")
 latin1=("Ærøskøbing ½ café")
 forms=(utf8 utf8-bom utf16le utf16be)
@@ -182,17 +127,14 @@ cmp -s "$dir/keep.pdf" "$dir/in.pdf" || fail "same file: the source changed"
 run "folder source" 1 "$not_file" --user-password-file "$dir/user.txt" "$dir/x" "$dir/f.pdf"
 [ ! -e "$dir/f.pdf" ] || fail "folder source: a target was written"
 
-case "${cli[*]}" in
-  *.exe*) ;;
-  *)
-    # A pipe or a device would block or read for ever if opened.
-    mkfifo "$dir/fifo"
-    run "FIFO source" 1 "$not_file" --user-password-file "$dir/user.txt" "$dir/fifo" "$dir/f.pdf"
-    run "device source" 1 "$not_file" --user-password-file "$dir/user.txt" /dev/zero "$dir/f.pdf"
-    [ ! -e "$dir/f.pdf" ] || fail "pipe or device source: a target was written"
-    run "endless password file" 2 usage --user-password-file /dev/zero "$dir/in.pdf" "$dir/f.pdf"
-    ;;
-esac
+if ! under_wine; then
+  # A pipe or a device would block or read for ever if opened.
+  mkfifo "$dir/fifo"
+  run "FIFO source" 1 "$not_file" --user-password-file "$dir/user.txt" "$dir/fifo" "$dir/f.pdf"
+  run "device source" 1 "$not_file" --user-password-file "$dir/user.txt" /dev/zero "$dir/f.pdf"
+  [ ! -e "$dir/f.pdf" ] || fail "pipe or device source: a target was written"
+  run "endless password file" 2 usage --user-password-file /dev/zero "$dir/in.pdf" "$dir/f.pdf"
+fi
 
 # --version: the version set in cmake/versions.env and the QPDF in use.
 . "$(dirname "$0")/../cmake/versions.env"

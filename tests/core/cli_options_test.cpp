@@ -43,12 +43,44 @@ TEST(CliOptions, UsageErrors) {
         {"in.pdf", "out.pdf", "--encryption"},
         {"--password", "secret", "in.pdf", "out.pdf"},
         {"--user-password-file", "-", "--permission-password-file", "-", "in.pdf", "out.pdf"},
+        {"--jobs", "0", "in", "out"},
+        {"--jobs", "two", "in", "out"},
+        {"--jobs", "-1", "in", "out"},
+        {"--jobs", "1000", "in", "out"},
+        {"--jobs"},
+        {"--list", "files.csv", "in", "out"},
+        {"--list", "files.csv", "--user-password-file", "pw.txt"},
+        {"--list"},
     };
     for (const auto& args : cases) {
         CliOptions options;
         std::string error;
         EXPECT_FALSE(ParseCliOptions(args, options, error)) << ::testing::PrintToString(args);
         EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(CliOptions, BatchOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* list;
+        int jobs;
+        bool quiet, overwrite;
+    };
+    const Case cases[] = {
+        {{"in", "out"}, "", 0, false, false},
+        {{"--jobs", "3", "--quiet", "in", "out"}, "", 3, true, false},
+        {{"--overwrite", "--list", "files.csv", "--jobs", "1"}, "files.csv", 1, false, true},
+        {{"--list", "files.csv", "--permission-password-file", "p.txt", "--jobs", "999"}, "files.csv", 999, false, false},
+    };
+    for (const Case& c : cases) {
+        CliOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseCliOptions(c.args, options, error)) << ::testing::PrintToString(c.args) << error;
+        EXPECT_EQ(options.listFile, c.list);
+        EXPECT_EQ(options.jobs, c.jobs);
+        EXPECT_EQ(options.quiet, c.quiet);
+        EXPECT_EQ(options.overwrite, c.overwrite);
     }
 }
 

@@ -1,0 +1,147 @@
+#include "cli/batch_command.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "cli/batch_plan.h"
+#include "cli/batch_run.h"
+#include "cli/console.h"
+#include "protect/protect_job.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int UsageError(const std::string& text) {
+    WriteText(stderr, "sealmoor-cli: " + text + "\n");
+    return 2;
+}
+
+std::string SystemText(const std::error_code& code) { return code.message(); }
+
+// Runs the items and reports: the progress line on a terminal, then each
+// failure on stderr and the summary on stdout.
+int RunAndReport(const CliOptions& options, const std::vector<BatchItem>& items) {
+    std::atomic<bool> stop{false};
+    StopOnInterrupt(stop);
+    const bool showProgress = !options.quiet && IsTerminal(stderr);
+    const auto start = std::chrono::steady_clock::now();
+    auto seconds = [&]() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    std::size_t shownWidth = 0;
+    auto clearProgress = [&]() {
+        if (shownWidth > 0) WriteText(stderr, "\r" + std::string(shownWidth, ' ') + "\r");
+        shownWidth = 0;
+    };
+    bool stopNoted = false;
+    double lastShown = -1;
+    auto onTick = [&](const BatchProgress& progress) {
+        if (stop.load() && !stopNoted) {
+            stopNoted = true;
+            clearProgress();
+            WriteText(stderr, "Stopping: no new file is started; the running ones finish.\n");
+        }
+        const double now = seconds();
+        if (!showProgress || now - lastShown < 0.2) return;
+        lastShown = now;
+        std::string line =
+            ProgressLine(progress.filesDone, progress.files, progress.bytesDone, progress.bytes, now);
+        const std::size_t width = line.size();
+        if (width < shownWidth) line += std::string(shownWidth - width, ' ');
+        WriteText(stderr, "\r" + line);
+        std::fflush(stderr);
+        shownWidth = width;
+    };
+
+    int jobs = options.jobs;
+    if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+    const std::vector<BatchResult> results = RunBatch(options.settings, items, jobs, options.overwrite, stop, onTick);
+    clearProgress();
+
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (results[i].outcome != Outcome::Failed) continue;
+        std::string where = items[i].line > 0 ? "line " + std::to_string(items[i].line) + ": " : "";
+        WriteText(stderr, where + items[i].source + ": " + results[i].message + "\n");
+    }
+    const BatchCounts counts = CountOutcomes(results);
+    if (!options.quiet) {
+        WriteText(stdout, SummaryLine(counts, seconds(), counts.notStarted > 0) + "\n");
+        std::fflush(stdout);
+    }
+    return BatchExitStatus(counts);
+}
+
+std::uint64_t SizeOf(const std::string& path) {
+    std::error_code code;
+    const std::uintmax_t size = fs::file_size(fs::u8path(path), code);
+    return code ? 0 : size;
+}
+
+// A password the batch's encryption cannot hold is refused before any file.
+bool Encodable(const CliOptions& options, const std::string& password) {
+    std::string encoded;
+    return EncodePassword(password, options.settings.encryptionType == Aes_256, encoded);
+}
+
+}  // namespace
+
+int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
+    const fs::path source = fs::u8path(options.source);
+    const fs::path target = fs::u8path(options.target);
+    std::error_code code;
+    const fs::path sourceFull = fs::weakly_canonical(fs::absolute(source, code), code);
+    const fs::path targetFull = fs::weakly_canonical(fs::absolute(target, code), code);
+    if (code || FoldersNest(sourceFull.u8string(), targetFull.u8string())) {
+        return UsageError("the source and target folders may not contain one another");
+    }
+    if (!Encodable(options, userPassword) ||
+        !Encodable(options, std::string(options.settings.permissionPassword))) {
+        WriteText(stderr, std::string(kPasswordNotEncodableMessage) + "\n");
+        return 2;
+    }
+
+    std::vector<BatchItem> items;
+    // Symbolic links to folders are not followed: a loop would never end.
+    fs::recursive_directory_iterator walk(source, code), end;
+    for (; !code && walk != end; walk.increment(code)) {
+        const fs::directory_entry& entry = *walk;
+        if (!IsPdfName(entry.path().filename().u8string()) || !entry.is_regular_file(code)) continue;
+        BatchItem item;
+        item.source = entry.path().u8string();
+        item.target = (target / entry.path().lexically_relative(source)).u8string();
+        item.userPassword = userPassword;
+        item.bytes = SizeOf(item.source);
+        items.push_back(item);
+    }
+    if (code) return UsageError("cannot read the folder " + options.source + ": " + SystemText(code));
+    std::sort(items.begin(), items.end(), [](const BatchItem& a, const BatchItem& b) { return a.source < b.source; });
+    if (items.empty()) WriteText(stderr, "sealmoor-cli: no PDF file beneath " + options.source + "\n");
+    return RunAndReport(options, items);
+}
+
+int RunListBatch(const CliOptions& options) {
+    std::string error;
+    std::FILE* file = OpenForReading(options.listFile, error);
+    if (file == nullptr) return UsageError("cannot read the list " + options.listFile + ": " + error);
+    std::string text;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return UsageError("cannot read the list " + options.listFile);
+
+    std::vector<BatchItem> items;
+    std::vector<std::string> errors;
+    if (!ParseBatchList(text, FolderOfPath(options.listFile), options.settings.encryptionType, items, errors)) {
+        for (const std::string& e : errors) WriteText(stderr, options.listFile + ": " + e + "\n");
+        return 2;
+    }
+    if (!Encodable(options, std::string(options.settings.permissionPassword))) {
+        WriteText(stderr, std::string(kPasswordNotEncodableMessage) + "\n");
+        return 2;
+    }
+    for (BatchItem& item : items) item.bytes = SizeOf(item.source);
+    return RunAndReport(options, items);
+}

@@ -1,0 +1,88 @@
+#include "cli/batch_run.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include <qpdf/QUtil.hh>
+
+#include "protect/failure_message.h"
+#include "protect/platform_files.h"
+#include "protect/protect_job.h"
+
+namespace {
+
+Outcome ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& item, bool overwrite,
+                   std::string& message) {
+    if (!overwrite && InspectPath(item.target) != PathKind::Missing) return Outcome::Skipped;
+    ProtectionSettings settings = batchSettings;
+    if (!item.permissionPassword.empty()) {
+        CopyText(settings.permissionPassword, sizeof settings.permissionPassword, item.permissionPassword.c_str());
+        settings.usePermissionPassword = 1;
+    }
+    // A folder batch makes the target's folders as it goes; where that fails
+    // the job names the target it cannot write.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::u8path(item.target).parent_path(), ignored);
+    return RunProtectionJobUtf8(settings, item.source, item.target, item.userPassword, message) ? Outcome::Protected
+                                                                                                   : Outcome::Failed;
+}
+
+}  // namespace
+
+std::vector<BatchResult> RunBatch(const ProtectionSettings& settings, const std::vector<BatchItem>& items, int jobs,
+                                  bool overwrite, const std::atomic<bool>& stop,
+                                  const std::function<void(const BatchProgress&)>& onTick) {
+    std::vector<BatchResult> results(items.size());
+    std::mutex mutex;
+    std::condition_variable changed;
+    BatchProgress progress;
+    progress.files = items.size();
+    for (const BatchItem& item : items) progress.bytes += item.bytes;
+    std::size_t next = 0;
+    std::size_t running = 0;
+
+    auto work = [&]() {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (next < items.size() && !stop.load()) {
+            const std::size_t index = next++;
+            ++running;
+            lock.unlock();
+            BatchResult result;
+            result.outcome = ProtectOne(settings, items[index], overwrite, result.message);
+            lock.lock();
+            results[index] = std::move(result);
+            --running;
+            ++progress.filesDone;
+            progress.bytesDone += items[index].bytes;
+            changed.notify_all();
+        }
+        changed.notify_all();
+    };
+
+    // QPDF 11.3 sets up its random source on first use without a lock; two
+    // jobs starting together would race there. Its first use is here.
+    unsigned char warmUp[1];
+    QUtil::initializeWithRandomBytes(warmUp, sizeof warmUp);
+
+    const std::size_t threadCount = std::min<std::size_t>(static_cast<std::size_t>(jobs < 1 ? 1 : jobs), items.size());
+    std::vector<std::thread> threads;
+    threads.reserve(threadCount);
+    for (std::size_t i = 0; i < threadCount; ++i) threads.emplace_back(work);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        auto finished = [&]() { return running == 0 && (next == items.size() || stop.load()); };
+        while (!finished()) {
+            changed.wait_for(lock, std::chrono::milliseconds(250));
+            const BatchProgress now = progress;
+            lock.unlock();
+            onTick(now);
+            lock.lock();
+        }
+    }
+    for (std::thread& thread : threads) thread.join();
+    onTick(progress);
+    return results;
+}

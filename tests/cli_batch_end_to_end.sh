@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# sealmoor-cli's batch forms end to end: a folder tree and a CSV list, each
+# output opened by the host's readers with its own password.
+#   cli_batch_end_to_end.sh CLI-COMMAND...   (a path, or scripts/wine-run sealmoor-cli.exe)
+set -uo pipefail
+. "$(dirname "$0")/cli_test_lib.sh" "$@"
+
+# batch NAME EXPECTED-STATUS ARGS...: runs in $dir; output in $dir/out and $dir/err.
+batch() {
+  local name="$1" want="$2" status
+  shift 2
+  (cd "$dir" && "${cli[@]}" "$@" >"$dir/out" 2>"$dir/err" </dev/null)
+  status=$?
+  [ "$status" = "$want" ] || fail "$name: exit $status, expected $want ($(cat "$dir/out" "$dir/err"))"
+  if grep -q $'\r' "$dir/out" "$dir/err" && ! under_wine; then fail "$name: a progress line off a terminal"; fi
+}
+stdout_is() { [ "$(tr -d '\r' <"$dir/out" | sed 's/, in [0-9.]* s\.$//')" = "$2" ] || fail "$1: stdout '$(cat "$dir/out")', expected '$2'"; }
+no_temporary_files() {
+  local left
+  left=$(find "$dir" -name '~sealmoor-*')
+  [ -z "$left" ] || fail "$1: temporary files left: $left"
+}
+
+# --- A folder tree ------------------------------------------------------------
+# Nested folders, names with spaces and letters beyond ASCII, a damaged and an
+# encrypted PDF among the good ones, and a file that is not a PDF.
+src="$dir/Eingang Ünïcode"
+mkdir -p "$src/sub folder/tiefer" "$src/Ωμέγα" "$src/empty"
+good=("a.pdf" "sub folder/b b.pdf" "sub folder/tiefer/c.PDF" "Ωμέγα/報告 ü.pdf")
+for f in "${good[@]}"; do cp "$dir/in.pdf" "$src/$f"; done
+printf '%%PDF-1.4\nthis is no PDF at all\n' >"$src/sub folder/damaged.pdf"
+qpdf --encrypt owner-only owner-only 256 -- "$dir/in.pdf" "$src/Ωμέγα/encrypted.pdf"
+echo "not a PDF" >"$src/sub folder/notes.txt"
+password_file "$dir/pw.txt" utf16le "Stapel ü 🔒"
+printf 'user-pw\n' >"$dir/user.txt"
+
+batch "folder" 1 --encryption aes-256 --jobs 2 --user-password-file pw.txt "Eingang Ünïcode" "Ausgang é"
+stdout_is "folder" "Protected 4 of 6 files, 2 failed"
+for f in "${good[@]}"; do
+  [ -f "$dir/Ausgang é/$f" ] || fail "folder: no $f in the target folder"
+  opens_with "$dir/Ausgang é/$f" "Stapel ü 🔒" qpdf
+done
+opens_with "$dir/Ausgang é/Ωμέγα/報告 ü.pdf" "Stapel ü 🔒" mutool pdfinfo
+[ "$(wc -l <"$dir/err")" = 2 ] || fail "folder: expected two failure lines: $(cat "$dir/err")"
+grep -qxF "Eingang Ünïcode/Ωμέγα/encrypted.pdf: Error: This PDF file is already protected with password." \
+  <(tr '\\' '/' <"$dir/err" | tr -d '\r') || fail "folder: the encrypted file's line: $(cat "$dir/err")"
+grep -q "^Eingang Ünïcode/sub folder/damaged.pdf: Error: " <(tr '\\' '/' <"$dir/err") \
+  || fail "folder: the damaged file's line: $(cat "$dir/err")"
+[ ! -e "$dir/Ausgang é/sub folder/notes.txt" ] && [ ! -e "$dir/Ausgang é/sub folder/damaged.pdf" ] \
+  || fail "folder: a file that was not protected reached the target folder"
+no_temporary_files "folder"
+
+# Existing targets are left alone, then replaced with --overwrite.
+cp "$dir/Ausgang é/a.pdf" "$dir/a-first.pdf"
+batch "folder again" 1 --encryption aes-256 --user-password-file pw.txt "Eingang Ünïcode" "Ausgang é"
+stdout_is "folder again" "Protected 0 of 6 files, 4 skipped (target exists), 2 failed"
+cmp -s "$dir/a-first.pdf" "$dir/Ausgang é/a.pdf" || fail "folder again: an existing target changed"
+batch "folder overwrite" 1 --encryption aes-256 --overwrite --quiet --user-password-file pw.txt \
+  "Eingang Ünïcode" "Ausgang é"
+[ ! -s "$dir/out" ] || fail "--quiet: printed $(cat "$dir/out")"
+[ "$(wc -l <"$dir/err")" = 2 ] || fail "--quiet: the failures are still shown: $(cat "$dir/err")"
+cmp -s "$dir/a-first.pdf" "$dir/Ausgang é/a.pdf" && fail "folder overwrite: the target was not replaced"
+opens_with "$dir/Ausgang é/a.pdf" "Stapel ü 🔒" qpdf
+
+# Only good files: exit 0.
+mkdir -p "$dir/good"
+cp "$dir/in.pdf" "$dir/good/one.pdf"
+cp "$dir/in.pdf" "$dir/good/two.pdf"
+batch "all good" 0 --user-password-file user.txt good good-out
+stdout_is "all good" "Protected 2 of 2 files"
+
+# Folders that contain one another are refused before anything is written.
+nest="sealmoor-cli: the source and target folders may not contain one another"
+for pair in "good|good/inner" "good|./good" "good/.|good" "Eingang Ünïcode/sub folder|Eingang Ünïcode"; do
+  batch "nested ${pair/|/ and }" 2 --user-password-file user.txt "${pair%%|*}" "${pair#*|}"
+  [ "$(tr -d '\r' <"$dir/err")" = "$nest" ] || fail "nested ${pair/|/ and }: $(cat "$dir/err")"
+done
+[ ! -e "$dir/good/inner" ] || fail "nested: the target folder was made"
+
+# --- A list ---------------------------------------------------------------------
+# Per-row passwords, paths relative to the list's folder (the run starts
+# elsewhere), quoting, a permission password for one row.
+mkdir -p "$dir/lists/in" "$dir/lists/out"
+cp "$dir/in.pdf" "$dir/lists/in/plain.pdf"
+cp "$dir/in.pdf" "$dir/lists/in/with, comma.pdf"
+cp "$dir/in.pdf" "$dir/lists/in/Müller.pdf"
+cp "$dir/in.pdf" "$dir/abs.pdf"
+{
+  printf '\xef\xbb\xbfsource,target,user_password,permission_password\r\n'
+  printf 'in/plain.pdf,out/plain.pdf,pw-plain,\r\n'
+  printf '"in/with, comma.pdf","out/with, comma.pdf","pw, ""quoted""",owner-2\r\n'
+  printf 'in/Müller.pdf,out/Müller.pdf,Ωμέγα 密码 🔒,\r\n'
+  printf '%s,out/abs.pdf,pw-abs,\r\n' "$dir/abs.pdf"
+} >"$dir/lists/staff.csv"
+batch "list" 0 --encryption aes-256 --list lists/staff.csv
+stdout_is "list" "Protected 4 of 4 files"
+opens_with "$dir/lists/out/plain.pdf" "pw-plain" qpdf mutool pdfinfo
+opens_with "$dir/lists/out/with, comma.pdf" 'pw, "quoted"' qpdf mutool pdfinfo
+opens_with "$dir/lists/out/Müller.pdf" "Ωμέγα 密码 🔒" qpdf mutool pdfinfo
+opens_with "$dir/lists/out/abs.pdf" "pw-abs" qpdf
+qpdf --show-npages --password=pw-plain "$dir/lists/out/Müller.pdf" >/dev/null 2>&1 \
+  && fail "list: another row's password opens a file"
+shown="$(qpdf --show-encryption --password=owner-2 "$dir/lists/out/with, comma.pdf" 2>&1)"
+grep -q 'Supplied password is owner password' <<<"$shown" || fail "list: the row's permission password"
+batch "list again" 0 --encryption aes-256 --list lists/staff.csv
+stdout_is "list again" "Protected 0 of 4 files, 4 skipped (target exists)"
+
+# A faulty list is refused as a whole, every fault with its line, before
+# any file is written.
+{
+  printf 'source,target,user_password\n'
+  printf 'in/plain.pdf,out/fresh-1.pdf,pw\n'
+  printf 'in/plain.pdf,out/fresh-2.pdf\n'
+  printf 'in/plain.pdf,out/fresh-3.pdf,Ωμέγα\n'
+  printf 'in/plain.pdf,out/fresh-4.pdf,M\xfcller\n'
+  printf ',out/fresh-5.pdf,pw\n'
+} >"$dir/lists/faulty.csv"
+batch "faulty list" 2 --encryption aes-128 --list lists/faulty.csv
+expected="lists/faulty.csv: line 3: 2 fields where the header has 3
+lists/faulty.csv: line 4: the user_password has characters that RC4 128-bit and AES 128-bit encryption cannot hold
+lists/faulty.csv: line 5: the user_password is not UTF-8 text
+lists/faulty.csv: line 6: no source"
+[ "$(tr -d '\r' <"$dir/err")" = "$expected" ] || fail "faulty list: $(cat "$dir/err")"
+[ -z "$(ls "$dir/lists/out" | grep fresh)" ] || fail "faulty list: a file was written"
+no_temporary_files "batches"
+
+# --- On a terminal (natively: script gives the run a pseudo-terminal) ----------
+if ! under_wine && command -v script >/dev/null; then
+  (cd "$dir" && script -qec "$(printf '%q ' "${cli[@]}") --user-password-file user.txt --overwrite good good-out" \
+     /dev/null >"$dir/tty.txt" 2>&1 </dev/null)
+  grep -q $'\r[0-2]/2 files  [0-9.]* of [0-9.]* kB' "$dir/tty.txt" || fail "terminal: no progress line: $(cat -v "$dir/tty.txt")"
+  grep -q "Protected 2 of 2 files" "$dir/tty.txt" || fail "terminal: no summary: $(cat -v "$dir/tty.txt")"
+fi
+
+# --- Ctrl+C -----------------------------------------------------------------------
+# One file at a time, interrupted once the first target is there: no new
+# file starts, the summary says what was done, nothing half-written stays.
+# Wine hands SIGINT to a console program as Ctrl+C.
+mkdir -p "$dir/many"
+qpdf --empty --pages $(for _ in $(seq 150); do printf '%s ' "$dir/in.pdf"; done) -- "$dir/many/000.pdf"
+for i in $(seq -w 1 80); do cp "$dir/many/000.pdf" "$dir/many/0$i.pdf"; done
+(cd "$dir" && exec "${cli[@]}" --jobs 1 --user-password-file user.txt many many-out >"$dir/out" 2>"$dir/err") &
+pid=$!
+for _ in $(seq 400); do [ -e "$dir/many-out/000.pdf" ] && break; sleep 0.05; done
+kill -INT "$pid"
+wait "$pid"
+status=$?
+[ "$status" = 1 ] || fail "Ctrl+C: exit $status, expected 1 ($(cat "$dir/err"))"
+grep -q '^Stopped: protected [0-9]* of 81 files, [0-9]* not started, in ' "$dir/out" \
+  || fail "Ctrl+C: summary '$(cat "$dir/out")'"
+grep -q '^Stopping: no new file is started' "$dir/err" || fail "Ctrl+C: no notice: $(cat "$dir/err")"
+done_count=$(sed -n 's/^Stopped: protected \([0-9]*\) of.*/\1/p' "$dir/out")
+[ "$(ls "$dir/many-out" | grep -c '\.pdf$')" = "$done_count" ] || fail "Ctrl+C: $(ls "$dir/many-out" | wc -l) files for $done_count"
+for f in "$dir"/many-out/*.pdf; do qpdf --show-npages --password=user-pw "$f" >/dev/null 2>&1 || fail "Ctrl+C: $f does not open"; done
+no_temporary_files "Ctrl+C"
+[ "$failures" = 0 ] && echo "cli batch end to end: all passed"
+exit $((failures > 0))

@@ -1,0 +1,65 @@
+# Sourced by the sealmoor-cli end-to-end scripts:
+#   . cli_test_lib.sh CLI-COMMAND...
+# Sets `cli` (the command), `dir` (a folder removed at the end) holding
+# in.pdf (two plain pages), `fail` and `failures`, and the readers' checks.
+cli=("$@")
+# Absolute, so that a test may run it from another folder.
+for i in "${!cli[@]}"; do
+  [[ "${cli[$i]}" == /* || ! -e "${cli[$i]}" ]] || cli[$i]="$PWD/${cli[$i]}"
+done
+export LC_ALL=C.UTF-8  # the locale Wine takes the arguments' encoding from
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+case "${cli[0]}" in
+  */wine-run)
+    # One prefix and server for all the runs below: each run then costs a
+    # fraction of a second instead of a fresh prefix's start.
+    SEALMOOR_WINE_PREFIX="$(mktemp -d "${TMPDIR:-/tmp}/sealmoor-cli-wine.XXXXXX")"
+    export SEALMOOR_WINE_PREFIX
+    trap 'WINEPREFIX="$SEALMOOR_WINE_PREFIX" wineserver -k >/dev/null 2>&1; rm -rf "$dir" "$SEALMOOR_WINE_PREFIX"' EXIT
+    ;;
+esac
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# A two-page source: a hand-written PDF that qpdf gives a proper cross-reference table.
+cat >"$dir/raw.pdf" <<'PDF'
+%PDF-1.4
+1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj
+2 0 obj << /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >> endobj
+3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj
+4 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj
+trailer << /Size 5 /Root 1 0 R >>
+%%EOF
+PDF
+qpdf "$dir/raw.pdf" "$dir/in.pdf" >/dev/null 2>&1
+[ -s "$dir/in.pdf" ] || { echo "FAIL: could not make the source PDF"; exit 1; }
+# True when the command runs the Windows build under Wine.
+under_wine() { case "${cli[*]}" in *.exe*) return 0 ;; esac; return 1; }
+
+# password_file FILE FORM TEXT: the text with a line end, as FORM stores it.
+password_file() {
+  case "$2" in
+    utf8) printf '%s\n' "$3" >"$1" ;;
+    utf8-bom) printf '\xef\xbb\xbf%s\r\n' "$3" >"$1" ;;
+    utf16le) { printf '\xff\xfe'; printf '%s\r\n' "$3" | iconv -f UTF-8 -t UTF-16LE; } >"$1" ;;
+    utf16be) { printf '\xfe\xff'; printf '%s\n' "$3" | iconv -f UTF-8 -t UTF-16BE; } >"$1" ;;
+  esac
+}
+
+# opens_with FILE PASSWORD READERS...: each reader opens FILE with the
+# password and refuses a wrong one.
+opens_with() {
+  local file="$1" pw="$2" reader
+  shift 2
+  for reader in "$@"; do
+    case "$reader" in
+      qpdf) qpdf --show-npages --password="$pw" "$file" >/dev/null 2>&1 \
+              && ! qpdf --show-npages --password="${pw}x" "$file" >/dev/null 2>&1 ;;
+      mutool) mutool info -p "$pw" "$file" >/dev/null 2>&1 \
+                && ! mutool info -p "${pw}x" "$file" >/dev/null 2>&1 ;;
+      pdfinfo) pdfinfo -upw "$pw" "$file" >/dev/null 2>&1 \
+                 && ! pdfinfo -upw "${pw}x" "$file" >/dev/null 2>&1 ;;
+    esac || fail "$file: $reader does not open it with exactly '$pw'"
+  done
+}
