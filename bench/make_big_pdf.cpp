@@ -17,25 +17,12 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "bench/noise.h"
+
 namespace {
 
 constexpr int kImageWidth = 256;  // pixels, RGB at 8 bits each
 constexpr std::size_t kChunkBytes = 1 << 16;
-
-// A small fast generator of pseudo-random bytes (xorshift64*).
-class Noise {
-public:
-    explicit Noise(std::uint64_t start) : state_(start * 0x9E3779B97F4A7C15ull + 1) {}
-    std::uint64_t Next() {
-        state_ ^= state_ >> 12;
-        state_ ^= state_ << 25;
-        state_ ^= state_ >> 27;
-        return state_ * 0x2545F4914F6CDD1Dull;
-    }
-
-private:
-    std::uint64_t state_;
-};
 
 // Hands out each page's image data only when the writer asks for it, so the
 // whole file never sits in memory. The writer compresses it with Flate.
