@@ -11,6 +11,7 @@
 #include "protect/failure_message.h"
 #include "protect/platform_files.h"
 #include "protect/random_text.h"
+#include "protect/system_crypto.h"
 
 const char kPasswordNotEncodableMessage[] =
     "Error: This password has characters that RC4 128-bit and AES 128-bit encryption cannot "
@@ -91,6 +92,7 @@ bool EncodePassword(const char* ansiPassword, bool aes256, std::string& encoded)
 
 int RunProtectionJob(const ProtectionSettings settings, const char* source, const char* target,
                      const char* userPassword, char* message) {
+    UseSystemCrypto();
     const bool preventPrinting = settings.preventPrinting != 0;
     const bool preventCopying = settings.preventCopying != 0;
     const bool preventEditing = settings.preventEditing != 0;
