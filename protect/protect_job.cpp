@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
+#include "protect/buffered_file_source.h"
 #include "protect/failure_message.h"
 #include "protect/platform_files.h"
 #include "protect/random_text.h"
@@ -112,7 +114,7 @@ int RunProtectionJob(const ProtectionSettings settings, const char* source, cons
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processFile(sourcePath.c_str(), nullptr);
+        pdf.processInputSource(std::make_shared<BufferedFileSource>(sourcePath), nullptr);
         // A source that opens without a password may still carry its author's
         // restrictions; re-encrypting it would silently drop them.
         if (pdf.isEncrypted()) {
