@@ -6,7 +6,6 @@
 #include <mutex>
 #include <thread>
 
-#include <qpdf/QUtil.hh>
 
 #include "protect/failure_message.h"
 #include "protect/platform_files.h"
@@ -61,11 +60,6 @@ std::vector<BatchResult> RunBatch(const ProtectionSettings& settings, const std:
         }
         changed.notify_all();
     };
-
-    // QPDF 11.3 sets up its random source on first use without a lock; two
-    // jobs starting together would race there. Its first use is here.
-    unsigned char warmUp[1];
-    QUtil::initializeWithRandomBytes(warmUp, sizeof warmUp);
 
     const std::size_t threadCount = std::min<std::size_t>(static_cast<std::size_t>(jobs < 1 ? 1 : jobs), items.size());
     std::vector<std::thread> threads;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -10,9 +12,11 @@
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
+#include "protect/buffered_file_source.h"
 #include "protect/failure_message.h"
 #include "protect/platform_files.h"
 #include "protect/random_text.h"
+#include "protect/system_crypto.h"
 
 const char kSourceNotAFileMessage[] =
     "Error: The source is not a PDF file but a folder or a device. Please check file or folder path.";
@@ -98,6 +102,34 @@ std::size_t Utf8Prefix(const std::string& text, std::size_t limit) {
     return n;
 }
 
+// Once per process, before any job: the library's crypto, then its random
+// source, which it sets up on first use without a lock (jobs on several
+// threads would race there).
+void PrepareLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        UseSystemCrypto();
+        unsigned char warmUp[1];
+        QUtil::initializeWithRandomBytes(warmUp, sizeof warmUp);
+    });
+}
+
+// The first word of a file's ID goes into the key of the older encryptions.
+// The library keeps the source's; for a source without one it would derive
+// it from the time and the document's info only, so two such files protected
+// in the same second with one password would share a key (and RC4 its key
+// stream). A random first word keeps every key apart.
+void GiveRandomIdWhereMissing(QPDF& pdf) {
+    QPDFObjectHandle trailer = pdf.getTrailer();
+    if (trailer.hasKey("/ID")) return;
+    unsigned char bytes[32];
+    QUtil::initializeWithRandomBytes(bytes, sizeof bytes);
+    QPDFObjectHandle id = QPDFObjectHandle::newArray();
+    id.appendItem(QPDFObjectHandle::newString(std::string(reinterpret_cast<char*>(bytes), 16)));
+    id.appendItem(QPDFObjectHandle::newString(std::string(reinterpret_cast<char*>(bytes) + 16, 16)));
+    trailer.replaceKey("/ID", id);
+}
+
 }  // namespace
 
 ProtectionSettings DefaultProtectionSettings() {
@@ -131,6 +163,7 @@ bool EncodePassword(const std::string& utf8Password, bool aes256, std::string& e
 
 int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source, const std::string& target,
                          const std::string& userPassword, std::string& message) {
+    PrepareLibrary();
     const bool preventPrinting = settings.preventPrinting != 0;
     const bool preventCopying = settings.preventCopying != 0;
     const bool preventEditing = settings.preventEditing != 0;
@@ -156,13 +189,14 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processFile(source.c_str(), nullptr);
+        pdf.processInputSource(std::make_shared<BufferedFileSource>(source), nullptr);
         // A source that opens without a password may still carry its author's
         // restrictions; re-encrypting it would silently drop them.
         if (pdf.isEncrypted()) {
             message = kAlreadyProtectedMessage;
             return 0;
         }
+        GiveRandomIdWhereMissing(pdf);
 
         const bool aes256 = settings.encryptionType == Aes_256;
         std::string user;

@@ -45,6 +45,37 @@ stdin_text=""
 [ "$(encrypted_line user-pw "$dir/c.pdf")" = "yes (print:yes copy:yes change:no addNotes:no algorithm:RC4)" ] \
   || fail "rc4: pdfinfo says '$(encrypted_line user-pw "$dir/c.pdf")'"
 
+# Each encryption type with a restriction, the owner password either drawn
+# at random or the permission password. qpdf decrypts every stream and tells
+# which password it was given; pdfinfo reads the title, a string; mutool
+# reads the page's text, a stream.
+for enc in rc4-128 aes-128 aes-256; do
+  for owner in random permission; do
+    name="readers $enc $owner" out="$dir/r-$enc-$owner.pdf"
+    extra=()
+    [ "$owner" = permission ] && extra=(--permission-password-file "$dir/perm.txt")
+    run "$name" 0 "" --encryption "$enc" --no-copy "${extra[@]}" --user-password-file "$dir/user.txt" \
+      "$dir/in.pdf" "$out"
+    qpdf --check --password=user-pw "$out" >"$dir/check" 2>&1 || fail "$name: qpdf --check: $(cat "$dir/check")"
+    shown="$(qpdf --show-encryption --password=user-pw "$out" 2>&1)"
+    grep -q 'Supplied password is user password' <<<"$shown" || fail "$name: qpdf: $shown"
+    grep -q 'extract for any purpose: not allowed' <<<"$shown" || fail "$name: copying allowed: $shown"
+    if [ "$owner" = permission ]; then
+      shown="$(qpdf --show-encryption --password=perm-pw "$out" 2>&1)"
+      grep -q 'Supplied password is owner password' <<<"$shown" \
+        || fail "$name: the permission password does not give owner rights"
+    else
+      grep -q 'Supplied password is owner password' <<<"$shown" \
+        && fail "$name: the user password gives owner rights"
+    fi
+    title="$(pdfinfo -upw user-pw "$out" 2>&1 | grep '^Title:' | sed 's/^Title: *//')"
+    [ "$title" = "Quarterly figures" ] || fail "$name: pdfinfo reads the title as '$title'"
+    mutool draw -q -F txt -p user-pw -o "$dir/text.txt" "$out" 1 >"$dir/mutool" 2>&1 \
+      || fail "$name: mutool: $(cat "$dir/mutool")"
+    grep -q 'Sealmoor reader check' "$dir/text.txt" || fail "$name: mutool reads '$(cat "$dir/text.txt")'"
+  done
+done
+
 run "missing source" 1 "Error: Source PDF file is not found. Please check file or folder path." \
   --user-password-file "$dir/user.txt" "$dir/missing.pdf" "$dir/d.pdf"
 run "encrypted source" 1 "Error: This PDF file is already protected with password." \

@@ -22,14 +22,22 @@ esac
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# A two-page source: a hand-written PDF that qpdf gives a proper cross-reference table.
-cat >"$dir/raw.pdf" <<'PDF'
+# A two-page source with a line of text and a title: a hand-written PDF that
+# qpdf gives a proper cross-reference table.
+text='BT /F1 24 Tf 72 700 Td (Sealmoor reader check) Tj ET'
+cat >"$dir/raw.pdf" <<PDF
 %PDF-1.4
 1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj
 2 0 obj << /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >> endobj
-3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj
+3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R
+  /Resources << /Font << /F1 6 0 R >> >> >> endobj
 4 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj
-trailer << /Size 5 /Root 1 0 R >>
+5 0 obj << /Length ${#text} >> stream
+$text
+endstream endobj
+6 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj
+7 0 obj << /Title (Quarterly figures) >> endobj
+trailer << /Size 8 /Root 1 0 R /Info 7 0 R >>
 %%EOF
 PDF
 qpdf "$dir/raw.pdf" "$dir/in.pdf" >/dev/null 2>&1

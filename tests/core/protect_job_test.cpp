@@ -274,4 +274,29 @@ TEST_F(ProtectJob, PasswordTheOlderEncryptionsCannotHold) {
     EXPECT_TRUE(Open(target, "\xE5\xAF\x86\xE7\xA0\x81").ownerRights);
 }
 
+// A source without an ID gets a random first word, which the older
+// encryptions put into the key: two such files protected with one password
+// in the same second must not share a key.
+TEST_F(ProtectJob, SourcesWithoutAnIdGetKeysOfTheirOwn) {
+    const fs::path noId = folder / "no-id.pdf";
+    fixtures::WriteBytes(noId,
+                         "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                         "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                         "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n"
+                         "trailer << /Size 4 /Root 1 0 R >>\n%%EOF\n");
+    std::set<std::string> firstWords;
+    for (const char* name : {"a.pdf", "b.pdf"}) {
+        ASSERT_EQ(RunJob(Settings(Rc4_128), noId, folder / name, "user-pw").result, 1);
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile((folder / name).u8string().c_str(), "user-pw");
+        QPDFObjectHandle id = pdf.getTrailer().getKey("/ID");
+        ASSERT_TRUE(id.isArray());
+        std::string first = id.getArrayItem(0).getStringValue();
+        EXPECT_EQ(first.size(), 16u);
+        firstWords.insert(first);
+    }
+    EXPECT_EQ(firstWords.size(), 2u);
+}
+
 }  // namespace

@@ -1,0 +1,294 @@
+#include "protect/system_crypto.h"
+
+#include <windows.h>
+
+#include <bcrypt.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include <qpdf/QPDFCryptoImpl.hh>
+#include <qpdf/QPDFCryptoProvider.hh>
+
+namespace {
+
+constexpr char kProviderName[] = "windows-cng";
+constexpr ULONG kAesBlock = QPDFCryptoImpl::rijndael_buf_size;
+// CNG takes lengths as ULONG; longer data goes through in pieces.
+constexpr size_t kMaxPiece = size_t{1} << 30;
+
+void Check(NTSTATUS status, const char* what) {
+    if (status < 0) {
+        char text[128];
+        std::snprintf(text, sizeof text, "Windows cryptography: %s failed (status 0x%08lX)", what,
+                      static_cast<unsigned long>(status));
+        throw std::runtime_error(text);
+    }
+}
+
+PUCHAR Bytes(const unsigned char* data) { return const_cast<PUCHAR>(data); }
+
+// An algorithm provider and the size of the objects it makes.
+struct Algorithm {
+    BCRYPT_ALG_HANDLE handle = nullptr;
+    ULONG objectLength = 0;
+};
+
+Algorithm OpenAlgorithm(const wchar_t* id, const wchar_t* chainingMode = nullptr, bool makesObjects = true) {
+    Algorithm algorithm;
+    BCRYPT_ALG_HANDLE handle = nullptr;
+    if (BCryptOpenAlgorithmProvider(&handle, id, nullptr, 0) < 0) return algorithm;
+    bool ok = true;
+    if (chainingMode != nullptr) {
+        const ULONG bytes = static_cast<ULONG>((std::wcslen(chainingMode) + 1) * sizeof(wchar_t));
+        ok = BCryptSetProperty(handle, BCRYPT_CHAINING_MODE,
+                               reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(chainingMode)), bytes, 0) >= 0;
+    }
+    DWORD objectLength = 0;
+    ULONG got = 0;
+    if (ok && makesObjects) {
+        ok = BCryptGetProperty(handle, BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&objectLength),
+                               sizeof objectLength, &got, 0) >= 0;
+    }
+    if (!ok) {
+        BCryptCloseAlgorithmProvider(handle, 0);
+        return algorithm;
+    }
+    algorithm.handle = handle;
+    algorithm.objectLength = objectLength;
+    return algorithm;
+}
+
+// The algorithm providers, opened once per process: opening is the costly
+// step, and CNG lets many threads use one algorithm handle at once. Hash and
+// key objects are made per use.
+struct Providers {
+    Algorithm random = OpenAlgorithm(BCRYPT_RNG_ALGORITHM, nullptr, /*makesObjects=*/false);
+    Algorithm md5 = OpenAlgorithm(BCRYPT_MD5_ALGORITHM);
+    Algorithm sha256 = OpenAlgorithm(BCRYPT_SHA256_ALGORITHM);
+    Algorithm sha384 = OpenAlgorithm(BCRYPT_SHA384_ALGORITHM);
+    Algorithm sha512 = OpenAlgorithm(BCRYPT_SHA512_ALGORITHM);
+    Algorithm aesCbc = OpenAlgorithm(BCRYPT_AES_ALGORITHM, BCRYPT_CHAIN_MODE_CBC);
+    Algorithm aesEcb = OpenAlgorithm(BCRYPT_AES_ALGORITHM, BCRYPT_CHAIN_MODE_ECB);
+    // Windows has RC4 in CNG; Wine 8 does not, and there the library's own RC4 serves.
+    Algorithm rc4 = OpenAlgorithm(BCRYPT_RC4_ALGORITHM);
+
+    bool Complete() const {
+        return random.handle && md5.handle && sha256.handle && sha384.handle && sha512.handle && aesCbc.handle &&
+               aesEcb.handle;
+    }
+};
+
+const Providers& Shared() {
+    // Never closed: a job on another thread may still use them while the process ends.
+    static const Providers* const providers = new Providers;
+    return *providers;
+}
+
+// A hash or key object: its handle and the memory CNG keeps it in, which
+// the caller provides (Vista does not allocate it itself).
+template <NTSTATUS(WINAPI* Destroy)(void*)>
+class CngObject {
+public:
+    CngObject() = default;
+    CngObject(const CngObject&) = delete;
+    CngObject& operator=(const CngObject&) = delete;
+    ~CngObject() { Reset(); }
+
+    // Memory for a new object of `length` bytes; the old object goes first.
+    PUCHAR Memory(ULONG length) {
+        Reset();
+        if (length > capacity_ || !memory_) {
+            memory_.reset(new unsigned char[length ? length : 1]);
+            capacity_ = length;
+        }
+        return memory_.get();
+    }
+    void Adopt(void* handle) { handle_ = handle; }
+    void Reset() {
+        if (handle_ != nullptr) Destroy(handle_);
+        handle_ = nullptr;
+    }
+    void* Handle() const { return handle_; }
+
+private:
+    void* handle_ = nullptr;
+    std::unique_ptr<unsigned char[]> memory_;
+    ULONG capacity_ = 0;
+};
+
+// One hash computation at a time: Start, Add, Finish; the digest stays
+// readable after Finish, which may be called again.
+class Hash {
+public:
+    void Start(const Algorithm& algorithm, ULONG digestLength) {
+        BCRYPT_HASH_HANDLE handle = nullptr;
+        PUCHAR memory = object_.Memory(algorithm.objectLength);
+        Check(BCryptCreateHash(algorithm.handle, &handle, memory, algorithm.objectLength, nullptr, 0, 0),
+              "starting a hash");
+        object_.Adopt(handle);
+        length_ = digestLength;
+    }
+    void Add(const unsigned char* data, size_t length) {
+        if (object_.Handle() == nullptr) throw std::logic_error("hash data given before the hash was started");
+        for (size_t done = 0; done < length;) {
+            const size_t piece = length - done < kMaxPiece ? length - done : kMaxPiece;
+            Check(BCryptHashData(object_.Handle(), Bytes(data + done), static_cast<ULONG>(piece), 0), "hashing");
+            done += piece;
+        }
+    }
+    void Finish() {
+        if (object_.Handle() == nullptr) return;
+        Check(BCryptFinishHash(object_.Handle(), digest_, length_, 0), "finishing a hash");
+        object_.Reset();
+    }
+    const unsigned char* Digest() const { return digest_; }
+    ULONG Length() const { return length_; }
+
+private:
+    CngObject<BCryptDestroyHash> object_;
+    unsigned char digest_[64] = {};
+    ULONG length_ = 0;
+};
+
+void MakeKey(CngObject<BCryptDestroyKey>& key, const Algorithm& algorithm, const unsigned char* secret,
+             size_t length, const char* what) {
+    BCRYPT_KEY_HANDLE handle = nullptr;
+    PUCHAR memory = key.Memory(algorithm.objectLength);
+    Check(BCryptGenerateSymmetricKey(algorithm.handle, &handle, memory, algorithm.objectLength, Bytes(secret),
+                                     static_cast<ULONG>(length), 0),
+          what);
+    key.Adopt(handle);
+}
+
+// QPDF's crypto through CNG. The library makes one of these for every
+// string, stream or digest it works on, so making one costs nothing.
+class CngCrypto final : public QPDFCryptoImpl {
+public:
+    void provideRandomData(unsigned char* data, size_t length) override {
+        for (size_t done = 0; done < length;) {
+            const size_t piece = length - done < kMaxPiece ? length - done : kMaxPiece;
+            Check(BCryptGenRandom(Shared().random.handle, data + done, static_cast<ULONG>(piece), 0),
+                  "drawing random bytes");
+            done += piece;
+        }
+    }
+
+    void MD5_init() override { md5_.Start(Shared().md5, sizeof(MD5_Digest)); }
+    void MD5_update(const unsigned char* data, size_t length) override { md5_.Add(data, length); }
+    void MD5_finalize() override { md5_.Finish(); }
+    void MD5_digest(MD5_Digest digest) override { std::memcpy(digest, md5_.Digest(), sizeof(MD5_Digest)); }
+
+    void SHA2_init(int bits) override {
+        const Providers& providers = Shared();
+        switch (bits) {
+            case 256: sha2_.Start(providers.sha256, 32); break;
+            case 384: sha2_.Start(providers.sha384, 48); break;
+            case 512: sha2_.Start(providers.sha512, 64); break;
+            default: throw std::logic_error("SHA-2 with " + std::to_string(bits) + " bits: only 256, 384 or 512");
+        }
+    }
+    void SHA2_update(const unsigned char* data, size_t length) override { sha2_.Add(data, length); }
+    void SHA2_finalize() override { sha2_.Finish(); }
+    std::string SHA2_digest() override {
+        if (sha2_.Length() == 0) throw std::logic_error("SHA-2 digest asked for before a SHA-2 hash");
+        return std::string(reinterpret_cast<const char*>(sha2_.Digest()), sha2_.Length());
+    }
+
+    void RC4_init(const unsigned char* key, int keyLength) override {
+        RC4_finalize();
+        const size_t length =
+            keyLength == -1 ? std::strlen(reinterpret_cast<const char*>(key)) : static_cast<size_t>(keyLength);
+        if (Shared().rc4.handle != nullptr) {
+            MakeKey(rc4Key_, Shared().rc4, key, length, "making an RC4 key");
+        } else {
+            libraryRc4_ = QPDFCryptoProvider::getImpl("native");
+            libraryRc4_->RC4_init(key, static_cast<int>(length));
+        }
+    }
+    void RC4_process(const unsigned char* in, size_t length, unsigned char* out) override {
+        if (out == nullptr) out = Bytes(in);  // in place
+        if (libraryRc4_) {
+            libraryRc4_->RC4_process(in, length, out);
+            return;
+        }
+        if (rc4Key_.Handle() == nullptr) throw std::logic_error("RC4 used before its key was set");
+        // The key object carries RC4's state from one call to the next.
+        for (size_t done = 0; done < length;) {
+            const size_t piece = length - done < kMaxPiece ? length - done : kMaxPiece;
+            ULONG written = 0;
+            Check(BCryptEncrypt(rc4Key_.Handle(), Bytes(in + done), static_cast<ULONG>(piece), nullptr, nullptr, 0,
+                                out + done, static_cast<ULONG>(piece), &written, 0),
+                  "RC4");
+            done += piece;
+        }
+    }
+    void RC4_finalize() override {
+        rc4Key_.Reset();
+        libraryRc4_.reset();
+    }
+
+    void rijndael_init(bool encrypt, const unsigned char* key, size_t keyLength, bool cbcMode,
+                       unsigned char* cbcBlock) override {
+        rijndael_finalize();
+        if (keyLength != 16 && keyLength != 24 && keyLength != 32) {
+            throw std::runtime_error("AES with a key of " + std::to_string(keyLength) + " bytes");
+        }
+        const Providers& providers = Shared();
+        MakeKey(aesKey_, cbcMode ? providers.aesCbc : providers.aesEcb, key, keyLength, "making an AES key");
+        aesEncrypt_ = encrypt;
+        aesCbc_ = cbcMode;
+        if (cbcMode) std::memcpy(chain_, cbcBlock, kAesBlock);
+    }
+    // One block at a time, as the library hands them over.
+    void rijndael_process(unsigned char* in, unsigned char* out) override {
+        if (aesKey_.Handle() == nullptr) throw std::logic_error("AES used before its key was set");
+        // In CBC mode the same vector buffer goes with every block: Windows
+        // writes the last cipher block back into it for the next call; Wine 8
+        // leaves it as it is and carries the chain in the key object while
+        // the vector it is given stays the same. Either way the blocks chain.
+        PUCHAR vector = aesCbc_ ? chain_ : nullptr;
+        const ULONG vectorLength = aesCbc_ ? kAesBlock : 0;
+        ULONG written = 0;
+        const NTSTATUS status =
+            aesEncrypt_ ? BCryptEncrypt(aesKey_.Handle(), in, kAesBlock, nullptr, vector, vectorLength, out,
+                                        kAesBlock, &written, 0)
+                        : BCryptDecrypt(aesKey_.Handle(), in, kAesBlock, nullptr, vector, vectorLength, out,
+                                        kAesBlock, &written, 0);
+        Check(status, "AES");
+    }
+    void rijndael_finalize() override { aesKey_.Reset(); }
+
+private:
+    Hash md5_;
+    Hash sha2_;
+    CngObject<BCryptDestroyKey> rc4Key_;
+    std::shared_ptr<QPDFCryptoImpl> libraryRc4_;
+    CngObject<BCryptDestroyKey> aesKey_;
+    unsigned char chain_[kAesBlock] = {};
+    bool aesEncrypt_ = true;
+    bool aesCbc_ = true;
+};
+
+}  // namespace
+
+// QPDF 11.3 declares registerImpl<T> in its header but defines it only in its
+// own source, for its built-in types; this is the same definition for ours.
+template <>
+void QPDFCryptoProvider::registerImpl<CngCrypto>(std::string const& name) {
+    getInstance().m->providers[name] = [] { return std::make_shared<CngCrypto>(); };
+}
+
+void UseSystemCrypto() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!Shared().Complete()) return;  // the library keeps its own
+        QPDFCryptoProvider::registerImpl<CngCrypto>(kProviderName);
+        QPDFCryptoProvider::setDefaultProvider(kProviderName);
+    });
+}
