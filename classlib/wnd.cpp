@@ -1,6 +1,7 @@
 #include "classlib/wnd.h"
 
 #include "classlib/app.h"
+#include "classlib/barrier.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ LRESULT CALLBACK CWnd::StdWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
     } catch (...) {
         // A handler failed; the message counts as handled rather than let
         // the exception unwind through the system's frames.
+        AfxReportCaughtException("a window procedure");
         result = 0;
     }
     wnd->current_ = saved;
@@ -220,6 +222,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPA
     try {
         return dialog->OnInitDialog();
     } catch (...) {
+        AfxReportCaughtException("OnInitDialog");
         return TRUE;
     }
 }

@@ -3,16 +3,46 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "classlib/barrier.h"
 #include "classlib/thread.h"
 #include "classlib/wnd.h"
 #include "res/resource.h"
 
 namespace {
+
+// Keeps what the barriers report, in place of the debug output, for the
+// length of one test.
+class CaughtExceptions {
+public:
+    CaughtExceptions() : before_(AfxSetCaughtExceptionReporter(&Record)) { Lines().clear(); }
+    ~CaughtExceptions() { AfxSetCaughtExceptionReporter(before_); }
+    std::string Text() const {
+        std::lock_guard<std::mutex> lock(Mutex());
+        return Lines();
+    }
+
+private:
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::string& Lines() {
+        static std::string lines;
+        return lines;
+    }
+    static void Record(const char* line) {
+        std::lock_guard<std::mutex> lock(Mutex());
+        Lines() += line;
+    }
+    AfxCaughtExceptionReporter before_;
+};
 
 // A button that handles its own clicks.
 class SelfClickingButton : public CButton {
@@ -71,6 +101,7 @@ BEGIN_MESSAGE_MAP(ProbeDialog, CDialog)
 END_MESSAGE_MAP()
 
 TEST(ClassLayer, ReflectsNotificationsAndContainsExceptions) {
+    CaughtExceptions caught;
     ProbeDialog dialog;
     std::atomic<HWND> hwnd{nullptr};
     INT_PTR result = 0;
@@ -93,6 +124,8 @@ TEST(ClassLayer, ReflectsNotificationsAndContainsExceptions) {
     SendMessageA(GetDlgItem(hwnd, IDC_SETTINGS), BM_CLICK, 0, 0);
     EXPECT_EQ(dialog.throws, 1);
     EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_NE(caught.Text().find("window procedure stopped an exception: handler failed"), std::string::npos)
+        << caught.Text();
 
     PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
     ui.join();
@@ -102,6 +135,7 @@ TEST(ClassLayer, ReflectsNotificationsAndContainsExceptions) {
 }
 
 TEST(ClassLayer, ThreadProcedureExceptionEndsOnlyTheThread) {
+    CaughtExceptions caught;
     CWinThread* thread = AfxBeginThread([](LPVOID) -> UINT { throw std::runtime_error("worker failed"); }, nullptr,
                                         THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     ASSERT_NE(thread, nullptr);
@@ -111,6 +145,7 @@ TEST(ClassLayer, ThreadProcedureExceptionEndsOnlyTheThread) {
     DWORD code = 0;
     GetExitCodeThread(thread->m_hThread, &code);
     EXPECT_EQ(code, 0xFFFFFFFFu);
+    EXPECT_EQ(caught.Text(), "Sealmoor: a thread procedure stopped an exception: worker failed\n");
     delete thread;
 
     std::atomic<int> ran{0};
