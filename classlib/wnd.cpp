@@ -131,10 +131,9 @@ void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
 HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
 void CWnd::OnDropFiles(HDROP) { Default(); }
 
-HBRUSH CWnd::OnCtlColor(HDC, CWnd*, UINT) {
+HBRUSH CWnd::OnCtlColor(HDC, HWND control, UINT) {
     LRESULT result = 0;
-    if (ReflectChildNotify(reinterpret_cast<HWND>(current_.lParam), current_.message, current_.wParam,
-                           current_.lParam, &result)) {
+    if (ReflectChildNotify(control, current_.message, current_.wParam, current_.lParam, &result)) {
         return reinterpret_cast<HBRUSH>(result);
     }
     return reinterpret_cast<HBRUSH>(Default());

@@ -81,6 +81,7 @@ public:
     ColouredLabel label;
     std::atomic<int> parentClicks{0};
     std::atomic<int> throws{0};
+    std::atomic<int> colouredControlId{0};
 
 protected:
     void DoDataExchange(CDataExchange* dx) override {
@@ -88,6 +89,10 @@ protected:
         DDX_Control(dx, IDC_SOURCE_LABEL, label);
     }
     void OnParentClick() { ++parentClicks; }
+    HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
+        colouredControlId = ::GetDlgCtrlID(control);
+        return CDialog::OnCtlColor(dc, control, ctlColor);
+    }
     void OnThrow() {
         ++throws;
         throw std::runtime_error("handler failed");
@@ -98,6 +103,7 @@ protected:
 BEGIN_MESSAGE_MAP(ProbeDialog, CDialog)
     ON_BN_CLICKED(IDC_BROWSE_SOURCE, OnParentClick)
     ON_BN_CLICKED(IDC_SETTINGS, OnThrow)
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 TEST(ClassLayer, ReflectsNotificationsAndContainsExceptions) {
@@ -119,7 +125,14 @@ TEST(ClassLayer, ReflectsNotificationsAndContainsExceptions) {
     HDC dc = GetDC(label);
     EXPECT_EQ(SendMessageA(hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label)),
               reinterpret_cast<LRESULT>(dialog.label.brush));
+    EXPECT_EQ(dialog.colouredControlId, IDC_SOURCE_LABEL);
     ReleaseDC(label, dc);
+    // A control without an object of its own still reaches the handler.
+    HWND plainLabel = GetDlgItem(hwnd, IDC_TARGET_LABEL);
+    dc = GetDC(plainLabel);
+    SendMessageA(hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(plainLabel));
+    EXPECT_EQ(dialog.colouredControlId, IDC_TARGET_LABEL);
+    ReleaseDC(plainLabel, dc);
 
     SendMessageA(GetDlgItem(hwnd, IDC_SETTINGS), BM_CLICK, 0, 0);
     EXPECT_EQ(dialog.throws, 1);
