@@ -81,16 +81,25 @@ public:
     ColouredLabel label;
     std::atomic<int> parentClicks{0};
     std::atomic<int> throws{0};
-    std::atomic<int> colouredControlId{0};
+    // The brush the dialog itself gives the target label, which has no object.
+    HBRUSH plainLabelBrush = CreateSolidBrush(RGB(4, 5, 6));
+    ~ProbeDialog() override { DeleteObject(plainLabelBrush); }
+    // Set once OnInitDialog has bound the controls.
+    std::atomic<HWND> ready{nullptr};
 
 protected:
+    BOOL OnInitDialog() override {
+        BOOL result = CDialog::OnInitDialog();
+        ready = m_hWnd;
+        return result;
+    }
     void DoDataExchange(CDataExchange* dx) override {
         DDX_Control(dx, IDC_BROWSE_SOURCE, button);
         DDX_Control(dx, IDC_SOURCE_LABEL, label);
     }
     void OnParentClick() { ++parentClicks; }
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
-        colouredControlId = ::GetDlgCtrlID(control);
+        if (::GetDlgCtrlID(control) == IDC_TARGET_LABEL) return plainLabelBrush;
         return CDialog::OnCtlColor(dc, control, ctlColor);
     }
     void OnThrow() {
@@ -109,11 +118,24 @@ END_MESSAGE_MAP()
 TEST(ClassLayer, ReflectsNotificationsAndContainsExceptions) {
     CaughtExceptions caught;
     ProbeDialog dialog;
-    std::atomic<HWND> hwnd{nullptr};
-    INT_PTR result = 0;
-    std::thread ui([&] { result = dialog.DoModal(); });
-    for (int i = 0; i < 1500 && (hwnd = dialog.m_hWnd) == nullptr; ++i) Sleep(10);
-    ASSERT_NE(hwnd.load(), nullptr);
+    std::atomic<INT_PTR> result{0};
+    std::atomic<bool> ended{false};
+    std::thread ui([&] {
+        result = dialog.DoModal();
+        ended = true;
+    });
+    // Ends the dialog and joins its thread on every path, a failed ASSERT too.
+    struct Join {
+        std::thread& ui;
+        ProbeDialog& dialog;
+        ~Join() {
+            if (HWND open = dialog.ready) PostMessageA(open, WM_COMMAND, IDCANCEL, 0);
+            ui.join();
+        }
+    } join{ui, dialog};
+    HWND hwnd = nullptr;
+    for (int i = 0; i < 1500 && (hwnd = dialog.ready) == nullptr && !ended; ++i) Sleep(10);
+    ASSERT_NE(hwnd, nullptr) << "the dialog did not finish OnInitDialog";
     HWND button = GetDlgItem(hwnd, IDC_BROWSE_SOURCE);
     HWND label = GetDlgItem(hwnd, IDC_SOURCE_LABEL);
     EXPECT_EQ(dialog.button.m_hWnd, button);
@@ -125,13 +147,12 @@ TEST(ClassLayer, ReflectsNotificationsAndContainsExceptions) {
     HDC dc = GetDC(label);
     EXPECT_EQ(SendMessageA(hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label)),
               reinterpret_cast<LRESULT>(dialog.label.brush));
-    EXPECT_EQ(dialog.colouredControlId, IDC_SOURCE_LABEL);
     ReleaseDC(label, dc);
-    // A control without an object of its own still reaches the handler.
+    // A control without an object of its own is named to the handler too.
     HWND plainLabel = GetDlgItem(hwnd, IDC_TARGET_LABEL);
     dc = GetDC(plainLabel);
-    SendMessageA(hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(plainLabel));
-    EXPECT_EQ(dialog.colouredControlId, IDC_TARGET_LABEL);
+    EXPECT_EQ(SendMessageA(hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(plainLabel)),
+              reinterpret_cast<LRESULT>(dialog.plainLabelBrush));
     ReleaseDC(plainLabel, dc);
 
     SendMessageA(GetDlgItem(hwnd, IDC_SETTINGS), BM_CLICK, 0, 0);
@@ -141,7 +162,8 @@ TEST(ClassLayer, ReflectsNotificationsAndContainsExceptions) {
         << caught.Text();
 
     PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
-    ui.join();
+    for (int i = 0; i < 1500 && !ended; ++i) Sleep(10);
+    ASSERT_TRUE(ended);
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(dialog.m_hWnd, nullptr);
     EXPECT_EQ(dialog.button.m_hWnd, nullptr) << "still attached to a destroyed window";

@@ -2,6 +2,7 @@
 // dialog runs modally on a thread of its own, the test thread types, clicks
 // and answers the message boxes.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <atomic>
 #include <chrono>
@@ -140,16 +141,43 @@ std::vector<int> Buttons(UINT type) {
     return {IDOK};
 }
 
+// A message-only window that notes the last mark posted to it. Made on the
+// dialog's thread, it shows when that thread has worked off what was posted
+// to it before the mark.
+LRESULT CALLBACK MarkerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) {
+        reinterpret_cast<std::atomic<LPARAM>*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA))->store(lParam);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+HWND MakeMarker(std::atomic<LPARAM>* seen) {
+    static const ATOM kClass = [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = &MarkerProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "SealmoorTestMarker";
+        return RegisterClassA(&windowClass);
+    }();
+    HWND marker = CreateWindowExA(0, MAKEINTATOM(kClass), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    SetWindowLongPtrA(marker, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(seen));
+    return marker;
+}
+
 // The main dialog, run modally on its own thread.
 class RunningDialog {
 public:
     RunningDialog() {
         thread_ = std::thread([this] {
             threadId_ = GetCurrentThreadId();
+            marker_ = MakeMarker(&markSeen_);
             CHarrowgateDlg dialog;
             dialog_ = &dialog;
             result_ = dialog.DoModal();
             dialog_ = nullptr;
+            DestroyWindow(marker_);
             ended_ = true;
         });
         EXPECT_TRUE(WaitFor([this] {
@@ -190,12 +218,22 @@ public:
         PostMessageA(Item(IDC_PASSWORD_EDIT), WM_KEYUP, VK_RETURN, 0xC01C0001);
     }
     bool WaitEnded(int ms = 10000) const { return WaitFor([this] { return ended_.load(); }, ms); }
+    // Waits until the dialog's thread has handled everything posted to it so
+    // far, and the handlers they ran have returned.
+    bool WorkOffQueue() {
+        const LPARAM mark = ++marks_;
+        PostMessageA(marker_, WM_APP, 0, mark);
+        return WaitFor([&] { return markSeen_.load() == mark; });
+    }
 
 private:
     std::thread thread_;
     std::atomic<DWORD> threadId_{0};
     std::atomic<CHarrowgateDlg*> dialog_{nullptr};
     std::atomic<bool> ended_{false};
+    std::atomic<HWND> marker_{nullptr};
+    std::atomic<LPARAM> markSeen_{0};
+    LPARAM marks_ = 0;
     HWND hwnd_ = nullptr;
     INT_PTR result_ = 0;
 };
@@ -245,6 +283,22 @@ public:
     // Waits for `count` starts in all.
     bool WaitForLines(size_t count) const {
         return WaitFor([&] { return Lines().size() >= count; });
+    }
+    // Waits until no recorder runs: every start so far has written its line.
+    bool WaitForStartsToEnd() const {
+        return WaitFor([] {
+            HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+            if (snapshot == INVALID_HANDLE_VALUE) return false;
+            PROCESSENTRY32 entry{};
+            entry.dwSize = sizeof entry;
+            bool running = false;
+            for (BOOL more = Process32First(snapshot, &entry); more && !running;
+                 more = Process32Next(snapshot, &entry)) {
+                running = lstrcmpiA(entry.szExeFile, "shell_recorder.exe") == 0;
+            }
+            CloseHandle(snapshot);
+            return !running;
+        });
     }
     void Clear() const { fs::remove(log_); }
 
@@ -441,8 +495,10 @@ TEST_F(ProtectChecks, EachFailedCheckShowsItsBoxAndStartsNoJob) {
         EXPECT_EQ(box.icon, c.icon);
         EXPECT_EQ(box.buttons, Buttons(c.type));
         Answer(box, c.type == MB_YESNO ? IDNO : IDOK);
-        EXPECT_FALSE(WaitFor([&] { return FindBoxOwnedBy(run.hwnd()) != nullptr || run.jobRunning(); }, 300))
-            << "a job started";
+        // The command has returned: a job it started would be running now.
+        ASSERT_TRUE(run.WorkOffQueue());
+        EXPECT_FALSE(run.jobRunning()) << "a job started";
+        EXPECT_EQ(FindBoxOwnedBy(run.hwnd()), nullptr) << "another box";
         EXPECT_EQ(fixtures::ListFolder(folder.path()), before);
         EXPECT_EQ(fixtures::ReadBytes(folder / "readonly.pdf"), "read-only target");
     }
@@ -597,7 +653,7 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
         // Closing is refused while the job's box is open.
         PostMessageA(run.hwnd(), WM_COMMAND, IDCANCEL, 0);
         PostMessageA(run.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
-        Sleep(300);
+        ASSERT_TRUE(run.WorkOffQueue()) << "the dialog ended";
         EXPECT_FALSE(run.ended());
         ASSERT_TRUE(IsWindow(box.hwnd));
         Answer(box, job.answer);
@@ -609,7 +665,9 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
             KeepForTheReaders(target, job.password);
             size_t expected = job.upgradeOpened ? 2 : 1;
             ASSERT_TRUE(recorder.WaitForLines(expected));
-            Sleep(300);
+            // The job has ended: each start it made has begun; once all are
+            // done, no line is still to come.
+            ASSERT_TRUE(recorder.WaitForStartsToEnd());
             std::vector<std::string> opened = recorder.Lines();
             ASSERT_EQ(opened.size(), expected);
             // The starts race each other: the order of the lines proves nothing.
@@ -622,7 +680,7 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
             EXPECT_EQ(AnyContains(kUpgradePageAddress), job.upgradeOpened) << opened[0];
             EXPECT_TRUE(AnyContains(Ansi(target))) << opened[0];
         } else {
-            Sleep(500);
+            ASSERT_TRUE(recorder.WaitForStartsToEnd());
             EXPECT_TRUE(recorder.Lines().empty()) << "a failed job opened something";
         }
         EXPECT_FALSE(run.ended());
@@ -672,7 +730,8 @@ TEST(ProtectJob, PasswordOverTheLimitOffersTheUpgradePageOnYes) {
     Answer(box, IDYES);
     ASSERT_TRUE(recorder.WaitForLines(1));
     EXPECT_TRUE(Contains(recorder.Lines()[0], kUpgradePageAddress));
-    Sleep(300);
+    // The command has returned: a job it started would be running now.
+    ASSERT_TRUE(run.WorkOffQueue());
     EXPECT_FALSE(run.jobRunning());
     EXPECT_FALSE(fs::exists(folder / "out.pdf"));
 }
