@@ -2,7 +2,7 @@
 // banner stretched to the window and the shaded background.
 #include <windows.h>
 
-#include "app/build_settings.h"
+#include "build_settings.h"
 #include "app/harrowgate_dlg.h"
 #include "ui/dialog_look.h"
 

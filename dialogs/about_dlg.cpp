@@ -1,6 +1,6 @@
 #include "dialogs/about_dlg.h"
 
-#include "app/build_settings.h"
+#include "build_settings.h"
 #include "ui/dialog_look.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/build_settings.h"
+#include "build_settings.h"
 #include "res/resource.h"
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/look_dialog.h"

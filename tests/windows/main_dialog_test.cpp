@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
-#include "app/build_settings.h"
+#include "build_settings.h"
 #include "app/harrowgate_dlg.h"
 #include "app/protect_checks.h"
 #include "desktop/web_page.h"

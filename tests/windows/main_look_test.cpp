@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "app/build_settings.h"
+#include "build_settings.h"
 #include "app/harrowgate_dlg.h"
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/look_dialog.h"
