@@ -11,6 +11,7 @@
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/look_dialog.h"
 #include "tests/windows/program_run.h"
+#include "tests/windows/recorded_starts.h"
 
 namespace {
 

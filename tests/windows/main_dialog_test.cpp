@@ -2,13 +2,11 @@
 // dialog runs modally on a thread of its own, the test thread types, clicks
 // and answers the message boxes.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <sstream>
@@ -19,13 +17,14 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
-#include "build_settings.h"
 #include "app/harrowgate_dlg.h"
 #include "app/protect_checks.h"
-#include "desktop/web_page.h"
+#include "build_settings.h"
 #include "protect/failure_message.h"
 #include "tests/support/pdf_fixtures.h"
 #include "tests/windows/dialog_driver.h"
+#include "tests/windows/recorded_starts.h"
+#include "tests/windows/wine_host.h"
 
 namespace fs = std::filesystem;
 using fixtures::TempFolder;
@@ -60,13 +59,6 @@ std::string ClassName(HWND hwnd) {
     return name;
 }
 
-// Windows path of a file in the Unix file system (Wine maps / to Z:).
-std::string WindowsPath(std::string unixPath) {
-    for (char& c : unixPath) {
-        if (c == '/') c = '\\';
-    }
-    return "Z:" + unixPath;
-}
 
 std::string Ansi(const fs::path& file) {
     std::string ansi;
@@ -236,75 +228,6 @@ private:
     LPARAM marks_ = 0;
     HWND hwnd_ = nullptr;
     INT_PTR result_ = 0;
-};
-
-// The tests that change the machine's file associations or version run only
-// in Wine's throwaway prefixes.
-bool UnderWine() {
-    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-void SetRegistryDefault(const std::string& key, const std::string& value) {
-    HKEY handle;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(handle);
-}
-
-// What the programs registered for .pdf and https were started with. The
-// test prefix is thrown away after the run, so the associations are ours.
-class ShellRecorder {
-public:
-    ShellRecorder() {
-        log_ = folder_ / "opened.log";
-        SetEnvironmentVariableA("SEALMOOR_RECORDER_LOG", Ansi(log_).c_str());
-        std::string command = "\"" + WindowsPath(SHELL_RECORDER_EXE) + "\" \"%1\"";
-        RegDeleteTreeA(HKEY_CLASSES_ROOT, "https");
-        SetRegistryDefault(".pdf", "SealmoorTest.Pdf");
-        SetRegistryDefault("SealmoorTest.Pdf\\shell\\open\\command", command);
-        SetRegistryDefault("https", "URL:HyperText Transfer Protocol with Privacy");
-        SetRegistryDefault("https\\shell\\open\\command", command);
-        HKEY https;
-        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "https", 0, KEY_SET_VALUE, &https) == ERROR_SUCCESS) {
-            RegSetValueExA(https, "URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
-            RegCloseKey(https);
-        }
-    }
-    // The command lines recorded so far.
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        std::ifstream in(log_);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-    // Waits for `count` starts in all.
-    bool WaitForLines(size_t count) const {
-        return WaitFor([&] { return Lines().size() >= count; });
-    }
-    // Waits until no recorder runs: every start so far has written its line.
-    bool WaitForStartsToEnd() const {
-        return WaitFor([] {
-            HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-            if (snapshot == INVALID_HANDLE_VALUE) return false;
-            PROCESSENTRY32 entry{};
-            entry.dwSize = sizeof entry;
-            bool running = false;
-            for (BOOL more = Process32First(snapshot, &entry); more && !running;
-                 more = Process32Next(snapshot, &entry)) {
-                running = lstrcmpiA(entry.szExeFile, "shell_recorder.exe") == 0;
-            }
-            CloseHandle(snapshot);
-            return !running;
-        });
-    }
-    void Clear() const { fs::remove(log_); }
-
-private:
-    TempFolder folder_;
-    fs::path log_;
 };
 
 // Wine run as root opens read-only files for writing like any other: there
@@ -734,96 +657,6 @@ TEST(ProtectJob, PasswordOverTheLimitOffersTheUpgradePageOnYes) {
     ASSERT_TRUE(run.WorkOffQueue());
     EXPECT_FALSE(run.jobRunning());
     EXPECT_FALSE(fs::exists(folder / "out.pdf"));
-}
-
-}  // namespace
-
-namespace {
-
-// Wine reports Windows XP to Sealmoor.exe: the warning, exit code 0, no dialog.
-TEST(StartUp, OlderThanVistaWarnsAndEndsWithoutTheDialog) {
-    if (!UnderWine()) GTEST_SKIP() << "needs Wine to report an older Windows";
-    const char appDefaults[] = "Software\\Wine\\AppDefaults\\Sealmoor.exe";
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, appDefaults, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("winxp"), 6);
-    RegCloseKey(key);
-
-    std::string commandLine = "\"" + WindowsPath(SEALMOOR_EXE) + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
-    struct Search {
-        DWORD processId;
-        HWND box;
-    } search{process.dwProcessId, nullptr};
-    bool found = WaitFor([&] {
-        EnumWindows(
-            [](HWND hwnd, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(hwnd, &owner);
-                if (owner == s->processId && IsWindowVisible(hwnd) && GetDlgItem(hwnd, 0xFFFF) != nullptr &&
-                    GetDlgItem(hwnd, IDC_SOURCE_EDIT) == nullptr) {
-                    s->box = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.box != nullptr;
-    });
-    RegDeleteKeyA(HKEY_CURRENT_USER, appDefaults);
-    if (found) {
-        EXPECT_EQ(WindowText(search.box), "Sealmoor");
-        EXPECT_EQ(WindowText(GetDlgItem(search.box, 0xFFFF)),
-                  "Sorry!!! This software works on Vista and higher Windows versions only.");
-        // (The icon is not compared: icon handles do not cross processes.)
-        HWND owner = GetWindow(search.box, GW_OWNER);
-        ASSERT_NE(owner, nullptr);
-        EXPECT_FALSE(IsWindowVisible(owner)) << "the main dialog was shown";
-        PostMessageA(search.box, WM_COMMAND, IDOK, 0);
-    }
-    EXPECT_TRUE(found) << "no warning box";
-    if (WaitForSingleObject(process.hProcess, 15000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-}
-
-TEST(OpenWebPage, GoesThroughTheShell) {
-    if (!UnderWine()) GTEST_SKIP() << "changes the file associations of the machine";
-    ShellRecorder recorder;
-    const std::string address = "https://www.example.com/a page?x=1&y=2";
-    OpenWebPage(address.c_str());
-    ASSERT_TRUE(recorder.WaitForLines(1));
-    EXPECT_TRUE(Contains(recorder.Lines()[0], address)) << recorder.Lines()[0];
-}
-
-// Without a handler for https the launcher starts Edge itself, from the
-// drive of the Windows folder, with the address as one quoted argument.
-TEST(OpenWebPage, FallsBackToEdgeWhenTheShellRefuses) {
-    if (!UnderWine()) GTEST_SKIP() << "changes the file associations of the machine";
-    ShellRecorder recorder;
-    ASSERT_EQ(RegDeleteTreeA(HKEY_CLASSES_ROOT, "https"), ERROR_SUCCESS);
-    char windows[MAX_PATH] = "";
-    GetSystemWindowsDirectoryA(windows, sizeof windows);
-    const std::string folder = std::string(1, windows[0]) + ":\\Program Files\\Microsoft\\Edge\\Application";
-    const std::string edge = folder + "\\msedge.exe";
-    fs::create_directories(folder);
-    ASSERT_TRUE(CopyFileA(WindowsPath(SHELL_RECORDER_EXE).c_str(), edge.c_str(), FALSE));
-
-    const std::string address = "https://www.example.com/a page?x=1&y=2";
-    OpenWebPage(address.c_str());
-    bool started = recorder.WaitForLines(1);
-    DeleteFileA(edge.c_str());
-    ASSERT_TRUE(started) << "no browser started";
-    EXPECT_EQ(recorder.Lines()[0], "\"" + edge + "\" \"" + address + "\"");
 }
 
 }  // namespace

@@ -57,22 +57,3 @@ void PostKey(HWND window, UINT key);
 
 // Clicks the real pointer at the centre of `window`.
 void ClickCentreOf(HWND window);
-
-// Stands in for the viewer and the browser: .pdf files and https addresses
-// open in shell_recorder, which notes each command line. The test prefix is
-// thrown away after the run, so the associations are the test's own.
-class ShellRecorder {
-public:
-    ShellRecorder();
-    ~ShellRecorder();
-    ShellRecorder(const ShellRecorder&) = delete;
-    ShellRecorder& operator=(const ShellRecorder&) = delete;
-
-    // The command lines noted so far.
-    std::string Log() const;
-    // Waits until the log holds `part`.
-    bool WaitFor(const std::string& part) const;
-
-private:
-    std::string log_;
-};
