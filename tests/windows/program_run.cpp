@@ -11,9 +11,33 @@ namespace {
 // main window.
 CWinApp testApp("Sealmoor");
 
+// Notes the last mark posted to it: being on the dialog's thread, it sees a
+// mark only after what was posted to that thread before it.
+LRESULT CALLBACK MarkerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) {
+        reinterpret_cast<std::atomic<LPARAM>*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA))->store(lParam);
+        return 0;
+    }
+    return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+HWND MakeMarker(std::atomic<LPARAM>* seen) {
+    static const ATOM kClass = [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = &MarkerProc;
+        windowClass.hInstance = ::GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "SealmoorTestMarker";
+        return ::RegisterClassA(&windowClass);
+    }();
+    HWND marker = ::CreateWindowExA(0, MAKEINTATOM(kClass), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    ::GetModuleHandleA(nullptr), nullptr);
+    ::SetWindowLongPtrA(marker, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(seen));
+    return marker;
+}
+
 }  // namespace
 
-ProgramRun::ProgramRun() {
+ProgramRun::ProgramRun(MakeDialog make) : make_(std::move(make)) {
     thread_ = ::CreateThread(nullptr, 0, &ProgramRun::Run, this, 0, &threadId_);
     main_ = driver::WaitFor([this] { return driver::ThreadDialogWith(threadId_, IDC_SOURCE_EDIT); });
 }
@@ -24,6 +48,8 @@ ProgramRun::~ProgramRun() {
         ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         if (!WaitClosed(dialog)) break;
     }
+    // The dialog refuses to close under a job.
+    driver::WaitUntil([this] { return !JobRunning(); }, 15000);
     if (::IsWindow(main_)) ::PostMessageA(main_, WM_COMMAND, IDCANCEL, 0);
     ::WaitForSingleObject(thread_, 20000);
     ::CloseHandle(thread_);
@@ -31,13 +57,46 @@ ProgramRun::~ProgramRun() {
 
 DWORD WINAPI ProgramRun::Run(LPVOID param) {
     auto* self = static_cast<ProgramRun*>(param);
-    CHarrowgateDlg dialog;
-    testApp.m_pMainWnd = &dialog;
-    self->dialog_ = &dialog;
-    dialog.DoModal();
+    self->marker_ = MakeMarker(&self->markSeen_);
+    std::unique_ptr<CHarrowgateDlg> dialog = self->make_ ? self->make_() : std::make_unique<CHarrowgateDlg>();
+    testApp.m_pMainWnd = dialog.get();
+    self->dialog_ = dialog.get();
+    dialog->DoModal();
     self->dialog_ = nullptr;
     testApp.m_pMainWnd = nullptr;
+    dialog.reset();
+    ::DestroyWindow(self->marker_);
+    self->ended_ = true;
     return 0;
+}
+
+bool ProgramRun::WaitEnded(DWORD timeoutMs) const {
+    return driver::WaitUntil([this] { return ended_.load(); }, timeoutMs);
+}
+
+std::string ProgramRun::Text(int id) const { return driver::ItemText(main_, id); }
+
+void ProgramRun::SetText(int id, const std::string& text) const {
+    ::SendMessageA(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void ProgramRun::Fill(const std::string& source, const std::string& target, const std::string& password) const {
+    SetText(IDC_SOURCE_EDIT, source);
+    SetText(IDC_TARGET_EDIT, target);
+    SetText(IDC_PASSWORD_EDIT, password);
+}
+
+void ProgramRun::ClickProtect() const { ::PostMessageA(Item(IDOK), BM_CLICK, 0, 0); }
+
+void ProgramRun::PressEnter() const {
+    ::PostMessageA(Item(IDC_PASSWORD_EDIT), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    ::PostMessageA(Item(IDC_PASSWORD_EDIT), WM_KEYUP, VK_RETURN, 0xC01C0001);
+}
+
+bool ProgramRun::WorkOffQueue() {
+    const LPARAM mark = ++marks_;
+    ::PostMessageA(marker_, WM_APP, 0, mark);
+    return driver::WaitUntil([&] { return markSeen_.load() == mark; }, 15000);
 }
 
 bool ProgramRun::JobRunning() const {
