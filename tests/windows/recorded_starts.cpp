@@ -40,7 +40,7 @@ ShellRecorder::ShellRecorder() {
     log_ = std::string(folder) + "sealmoor-opened.log";
     ::DeleteFileA(log_.c_str());
     ::SetEnvironmentVariableA("SEALMOOR_RECORDER_LOG", log_.c_str());
-    const std::string command = "\"" + WindowsPath(SHELL_RECORDER_EXE) + "\" \"%1\"";
+    const std::string command = "\"" + Program() + "\" \"%1\"";
     SetClassesDefault(".pdf", "SealmoorTest.Pdf");
     SetClassesDefault("SealmoorTest.Pdf\\shell\\open\\command", command);
     ::RegDeleteTreeA(HKEY_CLASSES_ROOT, "https");
@@ -89,3 +89,5 @@ bool ShellRecorder::WaitForStartsToEnd() const {
 }
 
 void ShellRecorder::Clear() const { ::DeleteFileA(log_.c_str()); }
+
+std::string ShellRecorder::Program() const { return WindowsPath(SHELL_RECORDER_EXE); }

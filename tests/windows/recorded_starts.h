@@ -26,6 +26,8 @@ public:
     bool WaitForStartsToEnd() const;
     // Forgets the starts noted so far.
     void Clear() const;
+    // The recorder's program, as the shell starts it.
+    std::string Program() const;
 
 private:
     std::string log_;
