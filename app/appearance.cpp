@@ -2,7 +2,7 @@
 // banner stretched to the window and the shaded background.
 #include <windows.h>
 
-#include "app/build_settings.h"
+#include "build_settings.h"
 #include "app/harrowgate_dlg.h"
 #include "ui/dialog_look.h"
 
@@ -126,10 +126,9 @@ void CHarrowgateDlg::OnActivate(UINT state, CWnd* other, BOOL minimized) {
 // OnPaint covers the whole client area.
 BOOL CHarrowgateDlg::OnEraseBkgnd(HDC) { return TRUE; }
 
-HBRUSH CHarrowgateDlg::OnCtlColor(HDC dc, CWnd* wnd, UINT ctlColor) {
+HBRUSH CHarrowgateDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
     // The links choose their text colours here.
-    HBRUSH brush = CDialog::OnCtlColor(dc, wnd, ctlColor);
-    const HWND control = reinterpret_cast<HWND>(GetCurrentMessage().lParam);
+    HBRUSH brush = CDialog::OnCtlColor(dc, control, ctlColor);
     switch (::GetDlgCtrlID(control)) {
         case IDC_SOURCE_LABEL:
         case IDC_TARGET_LABEL:

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/build_settings.h"
+#include "build_settings.h"
 #include "app/protect_checks.h"
 #include "classlib/app.h"
 #include "classlib/cstring.h"
@@ -15,6 +15,7 @@
 #include "desktop/windows_version.h"
 #include "dialogs/about_dlg.h"
 #include "protect/failure_message.h"
+#include "text/bounded_text.h"
 
 namespace {
 

@@ -53,7 +53,7 @@ protected:
     void OnSize(UINT type, int cx, int cy);
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
     BOOL OnEraseBkgnd(HDC dc);
-    HBRUSH OnCtlColor(HDC dc, CWnd* wnd, UINT ctlColor);
+    HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
     // Fonts, links and buttons, once at start.
     void SetUpLinksAndButtons();
     // Stretches the banner to `width`, keeping its proportions.

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "classlib/handle.h"
-#include "desktop/web_page.h"
+#include "desktop/existing_file.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include "bench/noise.h"
+#include "noise.h"
 
 namespace {
 

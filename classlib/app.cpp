@@ -1,5 +1,7 @@
 #include "classlib/app.h"
 
+#include "classlib/barrier.h"
+
 namespace {
 
 CWinApp* theApp = nullptr;
@@ -59,6 +61,7 @@ int AfxWinMain() {
         if (!app->InitInstance()) return app->ExitInstance();
         return app->Run();
     } catch (...) {
+        AfxReportCaughtException("the application object");
         return -1;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <process.h>
 
+#include "classlib/barrier.h"
+
 CWinThread::~CWinThread() {
     if (m_hThread != nullptr) ::CloseHandle(m_hThread);
 }
@@ -15,6 +17,7 @@ unsigned __stdcall CWinThread::Entry(void* thread) {
         code = self->proc_(self->param_);
     } catch (...) {
         // The thread ends with a failure code instead of ending the program.
+        AfxReportCaughtException("a thread procedure");
         code = static_cast<unsigned>(-1);
     }
     if (self->m_bAutoDelete) delete self;

@@ -1,6 +1,7 @@
 #include "classlib/wnd.h"
 
 #include "classlib/app.h"
+#include "classlib/barrier.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ LRESULT CALLBACK CWnd::StdWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
     } catch (...) {
         // A handler failed; the message counts as handled rather than let
         // the exception unwind through the system's frames.
+        AfxReportCaughtException("a window procedure");
         result = 0;
     }
     wnd->current_ = saved;
@@ -129,10 +131,9 @@ void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
 HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
 void CWnd::OnDropFiles(HDROP) { Default(); }
 
-HBRUSH CWnd::OnCtlColor(HDC, CWnd*, UINT) {
+HBRUSH CWnd::OnCtlColor(HDC, HWND control, UINT) {
     LRESULT result = 0;
-    if (ReflectChildNotify(reinterpret_cast<HWND>(current_.lParam), current_.message, current_.wParam,
-                           current_.lParam, &result)) {
+    if (ReflectChildNotify(control, current_.message, current_.wParam, current_.lParam, &result)) {
         return reinterpret_cast<HBRUSH>(result);
     }
     return reinterpret_cast<HBRUSH>(Default());
@@ -220,6 +221,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPA
     try {
         return dialog->OnInitDialog();
     } catch (...) {
+        AfxReportCaughtException("OnInitDialog");
         return TRUE;
     }
 }

@@ -91,7 +91,8 @@ protected:
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
     HCURSOR OnQueryDragIcon();
     // Reflects WM_CTLCOLOR* to the child; else the original procedure's brush.
-    HBRUSH OnCtlColor(HDC dc, CWnd* wnd, UINT ctlColor);
+    // `control` is the child about to draw, bound to an object or not.
+    HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
     void OnDropFiles(HDROP drop);
 
 private:
@@ -187,13 +188,13 @@ protected:                    \
         *result = 0;                                       \
         return TRUE;                                       \
     }
-// HBRUSH OnCtlColor(HDC dc, CWnd* wnd, UINT ctlColor), for every WM_CTLCOLOR*
-#define ON_WM_CTLCOLOR()                                                                            \
-    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {                             \
-        *result = reinterpret_cast<LRESULT>(                                                        \
-            OnCtlColor(reinterpret_cast<HDC>(wParam), CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam)), \
-                       message - WM_CTLCOLORMSGBOX));                                               \
-        return TRUE;                                                                                \
+// HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor), for every WM_CTLCOLOR*
+#define ON_WM_CTLCOLOR()                                                                        \
+    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {                         \
+        *result = reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<HDC>(wParam),           \
+                                                       reinterpret_cast<HWND>(lParam),          \
+                                                       message - WM_CTLCOLORMSGBOX));           \
+        return TRUE;                                                                            \
     }
 // HBRUSH CtlColor(HDC dc, UINT ctlColor) in a child: its own WM_CTLCOLOR*,
 // reflected from the parent. A null brush lets the parent decide.

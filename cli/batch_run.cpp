@@ -10,6 +10,7 @@
 #include "protect/failure_message.h"
 #include "protect/platform_files.h"
 #include "protect/protect_job.h"
+#include "text/bounded_text.h"
 
 namespace {
 

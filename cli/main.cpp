@@ -17,6 +17,7 @@
 #include "protect/failure_message.h"
 #include "protect/protect_job.h"
 #include "res/version.h"
+#include "text/bounded_text.h"
 
 namespace {
 

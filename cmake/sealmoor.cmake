@@ -6,7 +6,6 @@ function(sealmoor_target target)
   if(SEALMOOR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${SEALMOOR_GENERATED_DIR})
   if(SEALMOOR_SANITIZE AND NOT WIN32)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
@@ -21,3 +20,25 @@ endfunction()
 # The version header (res/version.h), for the programs and their resources.
 set(SEALMOOR_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 configure_file(${PROJECT_SOURCE_DIR}/res/version.h.in ${SEALMOOR_GENERATED_DIR}/res/version.h @ONLY)
+add_library(sealmoor_version INTERFACE)
+target_include_directories(sealmoor_version INTERFACE ${SEALMOOR_GENERATED_DIR})
+
+# Gives `target`, and every target that links it, the headers of one folder
+# of the tree (a layer), included as "folder/name.h". The build tree holds,
+# per folder, a directory with a link to that folder alone: a file sees the
+# folders its target links and no others, so an include across the layers
+# fails the build instead of slipping in.
+function(sealmoor_layer target folder)
+  set(root ${CMAKE_BINARY_DIR}/layers/${folder})
+  if(NOT IS_SYMLINK ${root}/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+

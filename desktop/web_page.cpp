@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "classlib/handle.h"
-#include "protect/failure_message.h"
+#include "desktop/existing_file.h"
+#include "desktop/processes.h"
+#include "text/bounded_text.h"
 
 namespace {
 
@@ -42,42 +43,4 @@ void OpenWebPage(const char* address) {
     // An address cut short would open a different page.
     if (length < 0 || static_cast<std::size_t>(length) >= sizeof commandLine) return;
     StartProcess(commandLine);
-}
-
-bool IsExistingFile(const char* path) {
-    DWORD attributes = ::GetFileAttributesA(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-bool IsRunningUnderWow64() {
-    using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
-    HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
-    if (kernel == nullptr) return false;
-    auto isWow64Process =
-        reinterpret_cast<IsWow64ProcessFunction>(reinterpret_cast<void*>(::GetProcAddress(kernel, "IsWow64Process")));
-    if (isWow64Process == nullptr) return false;
-    BOOL wow64 = FALSE;
-    isWow64Process(::GetCurrentProcess(), &wow64);
-    return wow64 != FALSE;
-}
-
-int StartProcess(const char* commandLine) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_SHOWMAXIMIZED;
-    PROCESS_INFORMATION process{};
-    // CreateProcessA may write into the command line.
-    char line[kPathBufferSize];
-    CopyText(line, sizeof line, commandLine);
-    if (!::CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                          &process)) {
-        ::GetLastError();
-        return 0;
-    }
-    // The browser lives on its own: nothing waits for it.
-    CHandle thread(process.hThread);
-    CHandle started(process.hProcess);
-    return 1;
 }

@@ -1,6 +1,6 @@
 #include "dialogs/about_dlg.h"
 
-#include "app/build_settings.h"
+#include "build_settings.h"
 #include "ui/dialog_look.h"
 
 namespace {
@@ -47,9 +47,9 @@ void CAboutDlg::OnPaint() {
 
 // The texts lie straight on the shaded background; the link has chosen its
 // own colour in the default answer.
-HBRUSH CAboutDlg::OnCtlColor(HDC dc, CWnd* wnd, UINT ctlColor) {
-    HBRUSH brush = CDialog::OnCtlColor(dc, wnd, ctlColor);
-    switch (::GetDlgCtrlID(reinterpret_cast<HWND>(GetCurrentMessage().lParam))) {
+HBRUSH CAboutDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
+    HBRUSH brush = CDialog::OnCtlColor(dc, control, ctlColor);
+    switch (::GetDlgCtrlID(control)) {
         case IDC_VERSION_LABEL:
         case IDC_WEBSITE_LINK:
         case IDC_RIGHTS_NOTICE:

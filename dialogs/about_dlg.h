@@ -18,7 +18,7 @@ protected:
     BOOL OnInitDialog() override;
 
     void OnPaint();
-    HBRUSH OnCtlColor(HDC dc, CWnd* wnd, UINT ctlColor);
+    HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
 
     DECLARE_MESSAGE_MAP()
 

@@ -149,9 +149,9 @@ void CSettingsDlg::OnSave() {
 
 int CSettingsDlg::ShowMessage(const char* text) { return MessageBox(text, kCaption, MB_OK | MB_ICONINFORMATION); }
 
-HBRUSH CSettingsDlg::OnCtlColor(HDC dc, CWnd* wnd, UINT ctlColor) {
-    HBRUSH brush = CDialogEx::OnCtlColor(dc, wnd, ctlColor);
-    const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(GetCurrentMessage().lParam));
+HBRUSH CSettingsDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
+    HBRUSH brush = CDialogEx::OnCtlColor(dc, control, ctlColor);
+    const int id = ::GetDlgCtrlID(control);
     if (!IsTransparentText(id)) return brush;
     ::SetTextColor(dc, RGB(0, 0, 0));
     ::SetBkMode(dc, TRANSPARENT);

@@ -22,7 +22,7 @@ protected:
     BOOL OnInitDialog() override;
 
     void OnPaint();
-    HBRUSH OnCtlColor(HDC dc, CWnd* wnd, UINT ctlColor);
+    HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
     // "Save" and the Enter key.
     void OnSave();
     // The permission password's box clicked, or flipped through its label.

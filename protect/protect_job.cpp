@@ -17,6 +17,7 @@
 #include "protect/platform_files.h"
 #include "protect/random_text.h"
 #include "protect/system_crypto.h"
+#include "text/bounded_text.h"
 
 const char kSourceNotAFileMessage[] =
     "Error: The source is not a PDF file but a folder or a device. Please check file or folder path.";

@@ -23,18 +23,6 @@ ColorRef Tinted(ColorRef c, ColorRef t, int p) {
                         (Blue(c) * (100 - p) + Blue(t) * p) / 100);
 }
 
-// The shading before the noise, straight from its definition.
-int BaseValue(int width, int height, int x, int row, int granularity) {
-    const int tx = (width - x) * 255 / width - 127;
-    const int ty = row * 255 / height - 127;
-    const int cubeX = tx * tx * tx / 16384;
-    const int cubeY = ty * ty * ty / 16384;
-    int v = (cubeX + cubeY) * 120 / 128 + 128;
-    if (v < granularity) v = granularity;
-    if (v > 255 - granularity) v = 255 - granularity;
-    return v;
-}
-
 // A start value whose first random number is `wanted`: the state after one
 // step is wanted << 16, and the step is undone with the multiplier's inverse.
 unsigned int StartValueGiving(int wanted) {
@@ -153,35 +141,76 @@ TEST(ShadePicture, ColourTable) {
     const ShadeColors colors{MakeColorRef(100, 0, 50), MakeColorRef(200, 100, 0), MakeColorRef(255, 255, 255)};
     CIndexedDib picture;
     ShadePicture(picture, 3, 3, colors);
+    // Each entry blended from the three colours, then tinted 5 % toward
+    // RGB(8, 113, 230), both rounded down.
     struct Case {
         int index;
-        ColorRef beforeTint;
+        ColorRef beforeTint, entry;
     };
     const Case cases[] = {
-        {0, MakeColorRef(100, 0, 50)},     // the shadow
-        {1, MakeColorRef(100, 0, 49)},     // (50 * 127 + 0 * 1) / 128 = 49.6
-        {64, MakeColorRef(150, 50, 25)},
-        {127, MakeColorRef(199, 99, 0)},
-        {128, MakeColorRef(200, 101, 1)},  // (127 F + L) / 128, not F
-        {200, MakeColorRef(231, 188, 145)},
-        {255, MakeColorRef(255, 255, 255)},  // the highlight
+        {0, MakeColorRef(100, 0, 50), MakeColorRef(95, 5, 59)},  // the shadow
+        {1, MakeColorRef(100, 0, 49), MakeColorRef(95, 5, 58)},  // (50 * 127 + 0 * 1) / 128 = 49.6
+        {64, MakeColorRef(150, 50, 25), MakeColorRef(142, 53, 35)},
+        {127, MakeColorRef(199, 99, 0), MakeColorRef(189, 99, 11)},
+        {128, MakeColorRef(200, 101, 1), MakeColorRef(190, 101, 12)},  // (127 F + L) / 128, not F
+        {200, MakeColorRef(231, 188, 145), MakeColorRef(219, 184, 149)},
+        {255, MakeColorRef(255, 255, 255), MakeColorRef(242, 247, 253)},  // the highlight
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(picture.PaletteColor(c.index), Tinted(c.beforeTint, MakeColorRef(8, 113, 230), 5))
-            << "entry " << c.index;
+        EXPECT_EQ(picture.PaletteColor(c.index), c.entry) << "entry " << c.index;
     }
 
     // One colour for all three: every entry is that colour, tinted.
     const ColorRef grey = MakeColorRef(212, 208, 200);
     ShadePicture(picture, 0, 0, {grey, grey, grey});
     for (int i = 0; i < 256; ++i) {
-        ASSERT_EQ(picture.PaletteColor(i), Tinted(grey, MakeColorRef(8, 113, 230), 5)) << "entry " << i;
+        ASSERT_EQ(picture.PaletteColor(i), MakeColorRef(201, 203, 201)) << "entry " << i;
     }
 }
 
-// Every pixel is its base value plus the noise of its own random number,
-// taken in stored-row order, bottom row first, each row left to right.
-TEST(FillShading, MatchesTheDefinition) {
+// Whole small pictures from start value 4711, in stored-row order (bottom row
+// first): the base value of each pixel plus the noise of its own random
+// number, taken row by row, left to right. Worked out apart from this code,
+// from the shading's definition and the run-time's generator.
+TEST(FillShading, SmallPicturesPixelByPixel) {
+    struct Case {
+        int width, height, granularity;
+        std::vector<std::vector<int>> rows;
+    };
+    const Case cases[] = {
+        {1, 1, 8, {{129}}},
+        {3, 2, 8, {{129, 15, 15}, {248, 125, 131}}},
+        {5, 3, 8, {{129, 37, 19, 12, 2}, {250, 152, 120, 119, 92}, {253, 152, 138, 136, 102}}},
+        {9, 5, 3,
+         {{129, 67, 33, 15, 9, 13, 9, 0, 0},
+          {220, 160, 122, 110, 106, 101, 97, 86, 50},
+          {246, 183, 148, 131, 126, 126, 122, 111, 72},
+          {249, 186, 149, 132, 129, 130, 123, 110, 72},
+          {250, 206, 174, 158, 154, 153, 149, 130, 96}}},
+        // Without grain: the base values alone.
+        {9, 5, 0,
+         {{130, 67, 31, 15, 11, 11, 8, 0, 0},
+          {223, 158, 124, 108, 104, 104, 100, 84, 49},
+          {248, 183, 147, 131, 128, 128, 125, 109, 73},
+          {248, 184, 148, 132, 128, 128, 126, 110, 74},
+          {255, 208, 173, 157, 153, 153, 149, 133, 98}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " granularity " << c.granularity);
+        CIndexedDib picture;
+        picture.Allocate(c.width, c.height, 8);
+        SetRandomStart(4711);
+        FillShading(picture, c.granularity);
+        std::vector<std::vector<int>> rows(static_cast<std::size_t>(c.height));
+        for (int row = 0; row < c.height; ++row) {
+            for (int x = 0; x < c.width; ++x) rows[static_cast<std::size_t>(row)].push_back(Pixel(picture, x, row));
+        }
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+// One random number per pixel with grain, none without, at any size.
+TEST(FillShading, OneRandomNumberPerPixel) {
     struct Case {
         int width, height, granularity;
     };
@@ -195,19 +224,9 @@ TEST(FillShading, MatchesTheDefinition) {
         FillShading(picture, c.granularity);
         const int after = NextRandom();
         SetRandomStart(4711);
-        int mismatches = 0;
-        for (int row = 0; row < c.height; ++row) {
-            for (int x = 0; x < c.width; ++x) {
-                int expected = BaseValue(c.width, c.height, x, row, c.granularity);
-                if (c.granularity > 0) expected += NextRandom() / (32767 / (2 * c.granularity)) - c.granularity;
-                if (Pixel(picture, x, row) != expected && ++mismatches <= 5) {
-                    ADD_FAILURE() << "pixel " << x << ", row " << row << ": " << int{Pixel(picture, x, row)}
-                                  << " instead of " << expected;
-                }
-            }
-        }
-        EXPECT_EQ(mismatches, 0);
-        EXPECT_EQ(NextRandom(), after) << "one random number per pixel, no more";
+        const int draws = c.granularity > 0 ? c.width * c.height : 0;
+        for (int i = 0; i < draws; ++i) NextRandom();
+        EXPECT_EQ(NextRandom(), after);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "protect/failure_message.h"
 #include "protect/platform_files.h"
+#include "text/bounded_text.h"
 
 namespace fs = std::filesystem;
 

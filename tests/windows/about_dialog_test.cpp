@@ -6,12 +6,13 @@
 
 #include <string>
 
-#include "app/build_settings.h"
+#include "build_settings.h"
 #include "res/resource.h"
 #include "res/version.h"
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/look_dialog.h"
 #include "tests/windows/program_run.h"
+#include "tests/windows/recorded_starts.h"
 
 namespace {
 

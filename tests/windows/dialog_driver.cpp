@@ -99,17 +99,42 @@ HWND OwnedDialogWith(HWND owner, int id) {
     return search.found;
 }
 
-MessageBoxSeen AnswerMessageBox(HWND owner, int answer, DWORD timeoutMs) {
+// A message box's text is the static with id 0xFFFF.
+HWND FindMessageBox(HWND owner) { return OwnedDialogWith(owner, 0xFFFF); }
+
+MessageBoxSeen WaitForMessageBox(HWND owner, DWORD timeoutMs) {
     MessageBoxSeen seen;
-    HWND box = WaitFor([&] { return FindOwnedDialog(owner); }, timeoutMs);
+    HWND box = WaitFor([&] { return FindMessageBox(owner); }, timeoutMs);
     if (box == nullptr) return seen;
     seen.shown = true;
+    seen.window = box;
     seen.caption = Text(box);
     seen.text = ItemText(box, 0xFFFF);
     ::EnumChildWindows(box, FindIcon, reinterpret_cast<LPARAM>(&seen.icon));
-    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(box, answer)));
-    WaitUntil([&] { return !::IsWindow(box); }, timeoutMs);
+    for (int id : {IDOK, IDCANCEL, IDYES, IDNO}) {
+        HWND button = ::GetDlgItem(box, id);
+        if (button != nullptr && ::IsWindowVisible(button)) seen.buttons.push_back(id);
+    }
     return seen;
+}
+
+bool CloseMessageBox(const MessageBoxSeen& box, int answer, DWORD timeoutMs) {
+    ::PostMessageA(box.window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(box.window, answer)));
+    return WaitUntil([&] { return !::IsWindow(box.window); }, timeoutMs);
+}
+
+MessageBoxSeen AnswerMessageBox(HWND owner, int answer, DWORD timeoutMs) {
+    MessageBoxSeen seen = WaitForMessageBox(owner, timeoutMs);
+    if (seen.shown) CloseMessageBox(seen, answer, timeoutMs);
+    return seen;
+}
+
+UINT IconType(HICON icon) {
+    if (icon == nullptr) return 0;
+    if (icon == ::LoadIconA(nullptr, MAKEINTRESOURCEA(32516))) return MB_ICONINFORMATION;  // IDI_INFORMATION
+    if (icon == ::LoadIconA(nullptr, MAKEINTRESOURCEA(32515))) return MB_ICONWARNING;      // IDI_WARNING
+    return 0;
 }
 
 LOGFONTA FontOf(HWND window) {

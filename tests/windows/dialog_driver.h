@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace driver {
 
@@ -29,16 +30,27 @@ HWND FindOwnedDialog(HWND owner, HWND except = nullptr);
 // A visible dialog-class window owned by `owner` that has control `id`.
 HWND OwnedDialogWith(HWND owner, int id);
 
+// A message box as the user sees it.
 struct MessageBoxSeen {
     bool shown = false;
+    HWND window = nullptr;
     std::string caption;
     std::string text;
     HICON icon = nullptr;
+    std::vector<int> buttons;  // the visible ones of IDOK, IDCANCEL, IDYES, IDNO, in that order
 };
 
+// The message box owned by `owner` on the screen now, if any.
+HWND FindMessageBox(HWND owner);
+// Waits for a message box owned by `owner` and reads it; it stays open.
+MessageBoxSeen WaitForMessageBox(HWND owner, DWORD timeoutMs = 10000);
+// Closes `box` with the button `answer` (IDOK, IDYES...); true once it is gone.
+bool CloseMessageBox(const MessageBoxSeen& box, int answer, DWORD timeoutMs = 10000);
 // Waits for a message box owned by `owner`, reads it and closes it with the
-// button `answer` (IDOK, IDYES...).
+// button `answer`.
 MessageBoxSeen AnswerMessageBox(HWND owner, int answer, DWORD timeoutMs = 10000);
+// MB_ICONINFORMATION or MB_ICONWARNING for the system's icon a box shows, else 0.
+UINT IconType(HICON icon);
 
 // The font a control draws with.
 LOGFONTA FontOf(HWND window);

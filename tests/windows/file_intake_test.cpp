@@ -13,30 +13,20 @@
 #include "app/harrowgate_dlg.h"
 #include "tests/support/pdf_fixtures.h"
 #include "tests/windows/dialog_driver.h"
+#include "tests/windows/program_run.h"
 
 namespace {
 
 const char kRefusedDropMessage[] =
     "Only PDF files are accepted.\n\nMake sure it is valid PDF file and end with .pdf extension";
 
-// The main dialog, run modally on a thread of its own as the program runs it.
-class MainDialogRun {
+// The main dialog as the program runs it, with the intake's own words.
+class MainDialogRun : public ProgramRun {
 public:
-    MainDialogRun() {
-        thread_ = ::CreateThread(nullptr, 0, &MainDialogRun::Run, this, 0, &threadId_);
-        window = driver::WaitFor([this] { return FindDialog(); });
-    }
-    ~MainDialogRun() {
-        if (::IsWindow(window)) ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
-        ::WaitForSingleObject(thread_, 20000);
-        ::CloseHandle(thread_);
-    }
-    MainDialogRun(const MainDialogRun&) = delete;
-    MainDialogRun& operator=(const MainDialogRun&) = delete;
+    MainDialogRun() : window(Main()) {}
 
-    HWND Item(int id) const { return ::GetDlgItem(window, id); }
-    std::string Source() const { return driver::ItemText(window, IDC_SOURCE_EDIT); }
-    std::string Target() const { return driver::ItemText(window, IDC_TARGET_EDIT); }
+    std::string Source() const { return Text(IDC_SOURCE_EDIT); }
+    std::string Target() const { return Text(IDC_TARGET_EDIT); }
     HWND Focus() const { return driver::FocusIn(window); }
 
     void SetFields(const char* source, const char* target) {
@@ -49,31 +39,7 @@ public:
         ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
     }
 
-    HWND window = nullptr;
-    CHarrowgateDlg* dialog = nullptr;
-
-private:
-    static DWORD WINAPI Run(LPVOID param) {
-        auto* self = static_cast<MainDialogRun*>(param);
-        CHarrowgateDlg dialog;
-        self->dialog = &dialog;
-        dialog.DoModal();
-        self->dialog = nullptr;
-        return 0;
-    }
-    static BOOL CALLBACK FindVisible(HWND window, LPARAM param) {
-        if (!::IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(param) = window;
-        return FALSE;
-    }
-    HWND FindDialog() const {
-        HWND found = nullptr;
-        ::EnumThreadWindows(threadId_, FindVisible, reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
-
-    HANDLE thread_ = nullptr;
-    DWORD threadId_ = 0;
+    const HWND window;
 };
 
 // A drop handle as the shell makes it: the names one after another, each
@@ -182,7 +148,7 @@ TEST_F(FileIntake, DropWhileAJobRunsChangesOnlyTheFields) {
     // The job's outcome box: the job lasts until it is answered.
     HWND box = driver::WaitFor([&] { return driver::FindOwnedDialog(run.window); });
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(run.dialog->IsJobRunning());
+    ASSERT_TRUE(run.JobRunning());
 
     Drop({next});
     EXPECT_EQ(run.Source(), next);
@@ -190,7 +156,7 @@ TEST_F(FileIntake, DropWhileAJobRunsChangesOnlyTheFields) {
 
     driver::MessageBoxSeen outcome = driver::AnswerMessageBox(run.window, IDNO);
     EXPECT_EQ(outcome.text.rfind("Congratulations!!!", 0), 0u) << outcome.text;
-    EXPECT_TRUE(driver::WaitUntil([&] { return !run.dialog->IsJobRunning(); }));
+    EXPECT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }));
     EXPECT_TRUE(std::filesystem::exists(folder / "first_protected.pdf"));
     EXPECT_FALSE(std::filesystem::exists(folder / "next_protected.pdf"));
 }

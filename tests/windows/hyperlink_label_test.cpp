@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "classlib/gdi.h"
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/look_dialog.h"
+#include "tests/windows/recorded_starts.h"
 
 namespace {
 
@@ -69,23 +69,7 @@ TEST_F(HyperLinkTest, BindingUnderlinesTheFontItFinds) {
 // In notify mode the parent hears of the click and the address is ignored;
 // otherwise the address opens in the program registered for web pages.
 TEST_F(HyperLinkTest, ClicksNotifyOrOpenTheAddress) {
-    char folder[MAX_PATH] = "";
-    ::GetTempPathA(sizeof folder, folder);
-    const std::string log = std::string(folder) + "opened-addresses.txt";
-    ::DeleteFileA(log.c_str());
-    char exe[MAX_PATH] = "";
-    ::GetModuleFileNameA(nullptr, exe, sizeof exe);
-    std::string recorder = exe;
-    recorder = recorder.substr(0, recorder.find_last_of("\\/") + 1) + "shell_recorder.exe";
-    ::SetEnvironmentVariableA("SEALMOOR_RECORDER_LOG", log.c_str());
-    const std::string command = "\"" + recorder + "\" \"%1\"";
-    HKEY key = nullptr;
-    ASSERT_EQ(::RegCreateKeyExA(HKEY_CLASSES_ROOT, "https\\shell\\open\\command", 0, nullptr, 0, KEY_SET_VALUE,
-                                nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    ::RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                     static_cast<DWORD>(command.size() + 1));
-    ::RegCloseKey(key);
+    ShellRecorder recorder;
 
     ClickAt(CentreOf(dialog.aboutLink));
     ASSERT_EQ(dialog.linkClicks.size(), 1u);
@@ -95,13 +79,13 @@ TEST_F(HyperLinkTest, ClicksNotifyOrOpenTheAddress) {
     ClickAt(CentreOf(dialog.upgradeLink));
     EXPECT_EQ(dialog.linkClicks.size(), 1u) << "only the notifying label tells the parent";
     std::string opened;
+    // The label opens the page on this thread: its messages must flow.
     for (int i = 0; i < 100 && opened.empty(); ++i) {
         Pump(100);
-        std::ifstream in(log);
-        std::getline(in, opened, '\0');
+        opened = recorder.Log();
     }
     // Launched one after the other: the about address would stand first.
-    EXPECT_EQ(opened, "\"" + recorder + "\" \"" + kUpgradeAddress + "\"\n");
+    EXPECT_EQ(opened, "\"" + recorder.Program() + "\" \"" + kUpgradeAddress + "\"\n");
 }
 
 // Hover starts with the first move over the label and takes the capture; a

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <sstream>
@@ -18,13 +17,15 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
-#include "app/build_settings.h"
 #include "app/harrowgate_dlg.h"
 #include "app/protect_checks.h"
-#include "desktop/web_page.h"
+#include "build_settings.h"
 #include "protect/failure_message.h"
 #include "tests/support/pdf_fixtures.h"
 #include "tests/windows/dialog_driver.h"
+#include "tests/windows/program_run.h"
+#include "tests/windows/recorded_starts.h"
+#include "tests/windows/wine_host.h"
 
 namespace fs = std::filesystem;
 using fixtures::TempFolder;
@@ -53,205 +54,28 @@ std::string WindowText(HWND hwnd) {
     return text;
 }
 
-std::string ClassName(HWND hwnd) {
-    char name[256] = "";
-    GetClassNameA(hwnd, name, sizeof name);
-    return name;
-}
-
-// Windows path of a file in the Unix file system (Wine maps / to Z:).
-std::string WindowsPath(std::string unixPath) {
-    for (char& c : unixPath) {
-        if (c == '/') c = '\\';
-    }
-    return "Z:" + unixPath;
-}
-
 std::string Ansi(const fs::path& file) {
     std::string ansi;
     EXPECT_TRUE(fixtures::AnsiPath(file, ansi));
     return ansi;
 }
 
-// A message box as the user sees it.
-struct Box {
-    HWND hwnd = nullptr;
-    std::string caption;
-    std::string text;
-    UINT icon = 0;  // MB_ICONINFORMATION, MB_ICONWARNING or 0
-    std::vector<int> buttons;
-};
-
-HWND FindBoxOwnedBy(HWND owner) {
-    struct Search {
-        HWND owner;
-        HWND found;
-    } search{owner, nullptr};
-    EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (hwnd != s->owner && IsWindowVisible(hwnd) && ClassName(hwnd) == "#32770" &&
-                GetWindow(hwnd, GW_OWNER) == s->owner && GetDlgItem(hwnd, 0xFFFF) != nullptr) {
-                s->found = hwnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-UINT IconOf(HWND box) {
-    HICON information = LoadIconA(nullptr, MAKEINTRESOURCEA(32516));  // IDI_INFORMATION
-    HICON warning = LoadIconA(nullptr, MAKEINTRESOURCEA(32515));      // IDI_WARNING
-    UINT icon = 0;
-    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (ClassName(child) != "Static" || (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
-        HICON shown = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
-        if (shown == information) icon = MB_ICONINFORMATION;
-        if (shown == warning) icon = MB_ICONWARNING;
-    }
-    return icon;
-}
+using driver::MessageBoxSeen;
 
 // Waits for a message box owned by `owner` and reads it.
-bool WaitForBox(HWND owner, Box& box, int ms = 20000) {
-    HWND found = nullptr;
-    if (!WaitFor([&] { return (found = FindBoxOwnedBy(owner)) != nullptr; }, ms)) return false;
-    box.hwnd = found;
-    box.caption = WindowText(found);
-    box.text = WindowText(GetDlgItem(found, 0xFFFF));
-    box.icon = IconOf(found);
-    box.buttons.clear();
-    for (int id : {IDOK, IDCANCEL, IDYES, IDNO}) {
-        HWND button = GetDlgItem(found, id);
-        if (button != nullptr && IsWindowVisible(button)) box.buttons.push_back(id);
-    }
-    return true;
+bool WaitForBox(HWND owner, MessageBoxSeen& box, int ms = 20000) {
+    box = driver::WaitForMessageBox(owner, static_cast<DWORD>(ms));
+    return box.shown;
 }
 
-void Answer(const Box& box, int id) {
-    PostMessageA(box.hwnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.hwnd); })) << "the box stayed open";
+void Answer(const MessageBoxSeen& box, int id) {
+    ASSERT_TRUE(driver::CloseMessageBox(box, id, 15000)) << "the box stayed open";
 }
 
 std::vector<int> Buttons(UINT type) {
     if (type == MB_YESNO) return {IDYES, IDNO};
     return {IDOK};
 }
-
-// The main dialog, run modally on its own thread.
-class RunningDialog {
-public:
-    RunningDialog() {
-        thread_ = std::thread([this] {
-            threadId_ = GetCurrentThreadId();
-            CHarrowgateDlg dialog;
-            dialog_ = &dialog;
-            result_ = dialog.DoModal();
-            dialog_ = nullptr;
-            ended_ = true;
-        });
-        EXPECT_TRUE(WaitFor([this] {
-            hwnd_ = driver::ThreadDialogWith(threadId_, IDC_SOURCE_EDIT);
-            return hwnd_ != nullptr;
-        })) << "no dialog";
-    }
-    ~RunningDialog() {
-        if (!ended_) {
-            WaitFor([this] { return !jobRunning(); });
-            PostMessageA(hwnd_, WM_COMMAND, IDCANCEL, 0);
-        }
-        thread_.join();
-    }
-    RunningDialog(const RunningDialog&) = delete;
-    RunningDialog& operator=(const RunningDialog&) = delete;
-
-    HWND hwnd() const { return hwnd_; }
-    DWORD threadId() const { return threadId_; }
-    bool ended() const { return ended_; }
-    bool jobRunning() const {
-        CHarrowgateDlg* dialog = dialog_;
-        return dialog != nullptr && dialog->IsJobRunning();
-    }
-    HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
-    std::string Text(int id) const { return WindowText(Item(id)); }
-    // Typed into the field, the way WM_SETTEXT from the user's keyboard would leave it.
-    void SetText(int id, const std::string& text) const { SendMessageA(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); }
-    void Fill(const std::string& source, const std::string& target, const std::string& password) const {
-        SetText(IDC_SOURCE_EDIT, source);
-        SetText(IDC_TARGET_EDIT, target);
-        SetText(IDC_PASSWORD_EDIT, password);
-    }
-    void ClickProtect() const { PostMessageA(Item(IDOK), BM_CLICK, 0, 0); }
-    // Enter in the password field, through the dialog's own keyboard handling.
-    void PressEnter() const {
-        PostMessageA(Item(IDC_PASSWORD_EDIT), WM_KEYDOWN, VK_RETURN, 0x001C0001);
-        PostMessageA(Item(IDC_PASSWORD_EDIT), WM_KEYUP, VK_RETURN, 0xC01C0001);
-    }
-    bool WaitEnded(int ms = 10000) const { return WaitFor([this] { return ended_.load(); }, ms); }
-
-private:
-    std::thread thread_;
-    std::atomic<DWORD> threadId_{0};
-    std::atomic<CHarrowgateDlg*> dialog_{nullptr};
-    std::atomic<bool> ended_{false};
-    HWND hwnd_ = nullptr;
-    INT_PTR result_ = 0;
-};
-
-// The tests that change the machine's file associations or version run only
-// in Wine's throwaway prefixes.
-bool UnderWine() {
-    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-void SetRegistryDefault(const std::string& key, const std::string& value) {
-    HKEY handle;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(handle);
-}
-
-// What the programs registered for .pdf and https were started with. The
-// test prefix is thrown away after the run, so the associations are ours.
-class ShellRecorder {
-public:
-    ShellRecorder() {
-        log_ = folder_ / "opened.log";
-        SetEnvironmentVariableA("SEALMOOR_RECORDER_LOG", Ansi(log_).c_str());
-        std::string command = "\"" + WindowsPath(SHELL_RECORDER_EXE) + "\" \"%1\"";
-        RegDeleteTreeA(HKEY_CLASSES_ROOT, "https");
-        SetRegistryDefault(".pdf", "SealmoorTest.Pdf");
-        SetRegistryDefault("SealmoorTest.Pdf\\shell\\open\\command", command);
-        SetRegistryDefault("https", "URL:HyperText Transfer Protocol with Privacy");
-        SetRegistryDefault("https\\shell\\open\\command", command);
-        HKEY https;
-        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "https", 0, KEY_SET_VALUE, &https) == ERROR_SUCCESS) {
-            RegSetValueExA(https, "URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
-            RegCloseKey(https);
-        }
-    }
-    // The command lines recorded so far.
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        std::ifstream in(log_);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-    // Waits for `count` starts in all.
-    bool WaitForLines(size_t count) const {
-        return WaitFor([&] { return Lines().size() >= count; });
-    }
-    void Clear() const { fs::remove(log_); }
-
-private:
-    TempFolder folder_;
-    fs::path log_;
-};
 
 // Wine run as root opens read-only files for writing like any other: there
 // the read-only cases cannot show anything.
@@ -300,7 +124,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 }
 
 TEST(MainDialog, StartsWithPlaceholderSelectedAndEmptyFields) {
-    RunningDialog run;
+    ProgramRun run;
     HWND source = run.Item(IDC_SOURCE_EDIT);
     EXPECT_EQ(run.Text(IDC_SOURCE_EDIT), kPlaceholder);
     DWORD start = 0, end = 0;
@@ -309,20 +133,20 @@ TEST(MainDialog, StartsWithPlaceholderSelectedAndEmptyFields) {
     EXPECT_EQ(end, std::strlen(kPlaceholder));
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
-    ASSERT_TRUE(GetGUIThreadInfo(run.threadId(), &info));
+    ASSERT_TRUE(GetGUIThreadInfo(run.ThreadId(), &info));
     EXPECT_EQ(info.hwndFocus, source);
 
     EXPECT_EQ(run.Text(IDC_TARGET_EDIT), "");
     EXPECT_EQ(run.Text(IDC_PASSWORD_EDIT), "");
     EXPECT_NE(SendMessageA(run.Item(IDC_PASSWORD_EDIT), EM_GETPASSWORDCHAR, 0, 0), 0) << "password not masked";
     EXPECT_EQ(SendMessageA(run.Item(IDC_TARGET_EDIT), EM_GETLIMITTEXT, 0, 0), 256);
-    EXPECT_EQ(WindowText(run.hwnd()), "Sealmoor");
-    EXPECT_NE(SendMessageA(run.hwnd(), WM_GETICON, ICON_BIG, 0), 0);
-    EXPECT_NE(SendMessageA(run.hwnd(), WM_GETICON, ICON_SMALL, 0), 0);
-    EXPECT_EQ(SendMessageA(run.hwnd(), WM_QUERYDRAGICON, 0, 0), SendMessageA(run.hwnd(), WM_GETICON, ICON_BIG, 0));
+    EXPECT_EQ(WindowText(run.Main()), "Sealmoor");
+    EXPECT_NE(SendMessageA(run.Main(), WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_NE(SendMessageA(run.Main(), WM_GETICON, ICON_SMALL, 0), 0);
+    EXPECT_EQ(SendMessageA(run.Main(), WM_QUERYDRAGICON, 0, 0), SendMessageA(run.Main(), WM_GETICON, ICON_BIG, 0));
 
     // The About entry at the end of the system menu, after a separator.
-    HMENU menu = GetSystemMenu(run.hwnd(), FALSE);
+    HMENU menu = GetSystemMenu(run.Main(), FALSE);
     ASSERT_NE(menu, nullptr);
     int count = GetMenuItemCount(menu);
     ASSERT_GE(count, 2);
@@ -341,9 +165,9 @@ TEST(MainDialog, StartsWithPlaceholderSelectedAndEmptyFields) {
 // The About link and entry open the About dialog (dialogs_tests); other
 // links only answer 0.
 TEST(MainDialog, LinkClicksAndSystemCommandsKeepTheDialog) {
-    RunningDialog run;
-    EXPECT_EQ(SendMessageA(run.hwnd(), WM_LINKCLICKED, IDC_UPGRADE_LINK, 0), 0);
-    EXPECT_FALSE(run.ended());
+    ProgramRun run;
+    EXPECT_EQ(SendMessageA(run.Main(), WM_LINKCLICKED, IDC_UPGRADE_LINK, 0), 0);
+    EXPECT_FALSE(run.Ended());
     // Esc ends the dialog when no job runs.
     PostMessageA(run.Item(IDC_SOURCE_EDIT), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
     EXPECT_TRUE(run.WaitEnded());
@@ -427,22 +251,24 @@ TEST_F(ProtectChecks, EachFailedCheckShowsItsBoxAndStartsNoJob) {
         {"missing source, folder target", P("gone.pdf"), P("sub"), "pw", missingSource, MB_OK, MB_ICONWARNING},
     };
     const std::string before = fixtures::ListFolder(folder.path());
-    RunningDialog run;
+    ProgramRun run;
     const bool readOnlyEnforced = ReadOnlyIsEnforced(folder / "readonly.pdf");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.target == P("readonly.pdf") && !readOnlyEnforced) continue;
         run.Fill(c.source, c.target, c.password);
         run.ClickProtect();
-        Box box;
-        ASSERT_TRUE(WaitForBox(run.hwnd(), box));
+        MessageBoxSeen box;
+        ASSERT_TRUE(WaitForBox(run.Main(), box));
         EXPECT_EQ(box.caption, "Sealmoor");
         EXPECT_EQ(box.text, c.text);
-        EXPECT_EQ(box.icon, c.icon);
+        EXPECT_EQ(driver::IconType(box.icon), c.icon);
         EXPECT_EQ(box.buttons, Buttons(c.type));
         Answer(box, c.type == MB_YESNO ? IDNO : IDOK);
-        EXPECT_FALSE(WaitFor([&] { return FindBoxOwnedBy(run.hwnd()) != nullptr || run.jobRunning(); }, 300))
-            << "a job started";
+        // The command has returned: a job it started would be running now.
+        ASSERT_TRUE(run.WorkOffQueue());
+        EXPECT_FALSE(run.JobRunning()) << "a job started";
+        EXPECT_EQ(driver::FindMessageBox(run.Main()), nullptr) << "another box";
         EXPECT_EQ(fixtures::ListFolder(folder.path()), before);
         EXPECT_EQ(fixtures::ReadBytes(folder / "readonly.pdf"), "read-only target");
     }
@@ -451,11 +277,11 @@ TEST_F(ProtectChecks, EachFailedCheckShowsItsBoxAndStartsNoJob) {
 TEST_F(ProtectChecks, TargetHeldOpenWithoutSharingGetsTheInUseMessage) {
     HANDLE held = CreateFileA(P("existing.pdf").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    RunningDialog run;
+    ProgramRun run;
     run.Fill(P("source.pdf"), P("existing.pdf"), "pw");
     run.ClickProtect();
-    Box box;
-    ASSERT_TRUE(WaitForBox(run.hwnd(), box));
+    MessageBoxSeen box;
+    ASSERT_TRUE(WaitForBox(run.Main(), box));
     EXPECT_TRUE(Contains(box.text, "Unable to create target PDF file [" + P("existing.pdf") + "]. \n\nPlease make "
                                    "sure the file is not opened by another application"))
         << box.text;
@@ -464,12 +290,12 @@ TEST_F(ProtectChecks, TargetHeldOpenWithoutSharingGetsTheInUseMessage) {
 }
 
 TEST_F(ProtectChecks, LongTargetIsCutInTheMessage) {
-    RunningDialog run;
+    ProgramRun run;
     std::string target = P("missing") + "\\" + std::string(980, 'x') + ".pdf";
     run.Fill(P("source.pdf"), target, "pw");
     run.ClickProtect();
-    Box box;
-    ASSERT_TRUE(WaitForBox(run.hwnd(), box));
+    MessageBoxSeen box;
+    ASSERT_TRUE(WaitForBox(run.Main(), box));
     EXPECT_EQ(box.text.size(), 999u);
     EXPECT_EQ(box.text.rfind("Unable to create target PDF file [" + P("missing"), 0), 0u);
     Answer(box, IDOK);
@@ -554,8 +380,8 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
     ShellRecorder recorder;
     fixtures::WritePlainPdf(folder / "report.pdf");
     fixtures::WriteEncryptedPdf(folder / "locked.pdf", "secret");
-    RunningDialog run;
-    EnableRecorder enables(run.threadId(), run.hwnd());
+    ProgramRun run;
+    EnableRecorder enables(run.ThreadId(), run.Main());
 
     struct Job {
         const char* source;
@@ -582,8 +408,8 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
         const fs::path target = folder / job.target;
         run.Fill(Ansi(folder / job.source), Ansi(target), job.password);
         run.PressEnter();
-        Box box;
-        ASSERT_TRUE(WaitForBox(run.hwnd(), box));
+        MessageBoxSeen box;
+        ASSERT_TRUE(WaitForBox(run.Main(), box));
         // The buttons were locked in their order and are free again before the box.
         EXPECT_EQ(enables.Take(), (std::vector<std::string>{"-1004", "-1001", "-1", "+1", "+1004", "+1001"}));
         for (int id : {IDOK, IDC_BROWSE_SOURCE, IDC_BROWSE_TARGET, IDC_SETTINGS}) {
@@ -591,17 +417,17 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
         }
         EXPECT_EQ(box.caption, "Sealmoor");
         EXPECT_EQ(box.text, job.text);
-        EXPECT_EQ(box.icon, job.icon);
+        EXPECT_EQ(driver::IconType(box.icon), job.icon);
         EXPECT_EQ(box.buttons, Buttons(job.type));
 
         // Closing is refused while the job's box is open.
-        PostMessageA(run.hwnd(), WM_COMMAND, IDCANCEL, 0);
-        PostMessageA(run.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
-        Sleep(300);
-        EXPECT_FALSE(run.ended());
-        ASSERT_TRUE(IsWindow(box.hwnd));
+        PostMessageA(run.Main(), WM_COMMAND, IDCANCEL, 0);
+        PostMessageA(run.Main(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        ASSERT_TRUE(run.WorkOffQueue()) << "the dialog ended";
+        EXPECT_FALSE(run.Ended());
+        ASSERT_TRUE(IsWindow(box.window));
         Answer(box, job.answer);
-        ASSERT_TRUE(WaitFor([&] { return !run.jobRunning(); }));
+        ASSERT_TRUE(WaitFor([&] { return !run.JobRunning(); }));
 
         bool success = job.icon == MB_ICONINFORMATION;
         if (success) {
@@ -609,7 +435,9 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
             KeepForTheReaders(target, job.password);
             size_t expected = job.upgradeOpened ? 2 : 1;
             ASSERT_TRUE(recorder.WaitForLines(expected));
-            Sleep(300);
+            // The job has ended: each start it made has begun; once all are
+            // done, no line is still to come.
+            ASSERT_TRUE(recorder.WaitForStartsToEnd());
             std::vector<std::string> opened = recorder.Lines();
             ASSERT_EQ(opened.size(), expected);
             // The starts race each other: the order of the lines proves nothing.
@@ -622,13 +450,13 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
             EXPECT_EQ(AnyContains(kUpgradePageAddress), job.upgradeOpened) << opened[0];
             EXPECT_TRUE(AnyContains(Ansi(target))) << opened[0];
         } else {
-            Sleep(500);
+            ASSERT_TRUE(recorder.WaitForStartsToEnd());
             EXPECT_TRUE(recorder.Lines().empty()) << "a failed job opened something";
         }
-        EXPECT_FALSE(run.ended());
+        EXPECT_FALSE(run.Ended());
     }
     // With no job running, the close box ends the dialog.
-    PostMessageA(run.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageA(run.Main(), WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(run.WaitEnded());
 }
 
@@ -639,7 +467,7 @@ TEST(ProtectJob, APressWhileAJobRunsStartsNothing) {
     if (!UnderWine()) GTEST_SKIP() << "changes the file associations of the machine";
     ShellRecorder recorder;
     fixtures::WritePlainPdf(folder / "report.pdf", 200);
-    RunningDialog run;
+    ProgramRun run;
     const fs::path target = folder / "out.pdf";
     run.Fill(Ansi(folder / "report.pdf"), Ansi(target), "first");
     // Queued together: Enter, a new password typed over the old one, Enter.
@@ -649,14 +477,14 @@ TEST(ProtectJob, APressWhileAJobRunsStartsNothing) {
     PostMessageA(password, WM_CHAR, 'x', 1);
     run.PressEnter();
 
-    Box box;
-    ASSERT_TRUE(WaitForBox(run.hwnd(), box));
+    MessageBoxSeen box;
+    ASSERT_TRUE(WaitForBox(run.Main(), box));
     EXPECT_EQ(box.text, kLongSuccess);
     EXPECT_EQ(run.Text(IDC_PASSWORD_EDIT), "x");  // the queue was worked off under the job
     Answer(box, IDNO);
-    ASSERT_TRUE(WaitFor([&] { return !run.jobRunning(); }));
+    ASSERT_TRUE(WaitFor([&] { return !run.JobRunning(); }));
     EXPECT_TRUE(OpensOnlyWith(target, "first"));
-    EXPECT_EQ(FindBoxOwnedBy(run.hwnd()), nullptr) << "a second job reported";
+    EXPECT_EQ(driver::FindMessageBox(run.Main()), nullptr) << "a second job reported";
 }
 
 TEST(ProtectJob, PasswordOverTheLimitOffersTheUpgradePageOnYes) {
@@ -664,107 +492,18 @@ TEST(ProtectJob, PasswordOverTheLimitOffersTheUpgradePageOnYes) {
     if (!UnderWine()) GTEST_SKIP() << "changes the file associations of the machine";
     ShellRecorder recorder;
     fixtures::WritePlainPdf(folder / "report.pdf");
-    RunningDialog run;
+    ProgramRun run;
     run.Fill(Ansi(folder / "report.pdf"), Ansi(folder / "out.pdf"), "123456789");
     run.ClickProtect();
-    Box box;
-    ASSERT_TRUE(WaitForBox(run.hwnd(), box));
+    MessageBoxSeen box;
+    ASSERT_TRUE(WaitForBox(run.Main(), box));
     Answer(box, IDYES);
     ASSERT_TRUE(recorder.WaitForLines(1));
     EXPECT_TRUE(Contains(recorder.Lines()[0], kUpgradePageAddress));
-    Sleep(300);
-    EXPECT_FALSE(run.jobRunning());
+    // The command has returned: a job it started would be running now.
+    ASSERT_TRUE(run.WorkOffQueue());
+    EXPECT_FALSE(run.JobRunning());
     EXPECT_FALSE(fs::exists(folder / "out.pdf"));
-}
-
-}  // namespace
-
-namespace {
-
-// Wine reports Windows XP to Sealmoor.exe: the warning, exit code 0, no dialog.
-TEST(StartUp, OlderThanVistaWarnsAndEndsWithoutTheDialog) {
-    if (!UnderWine()) GTEST_SKIP() << "needs Wine to report an older Windows";
-    const char appDefaults[] = "Software\\Wine\\AppDefaults\\Sealmoor.exe";
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, appDefaults, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("winxp"), 6);
-    RegCloseKey(key);
-
-    std::string commandLine = "\"" + WindowsPath(SEALMOOR_EXE) + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
-    struct Search {
-        DWORD processId;
-        HWND box;
-    } search{process.dwProcessId, nullptr};
-    bool found = WaitFor([&] {
-        EnumWindows(
-            [](HWND hwnd, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(hwnd, &owner);
-                if (owner == s->processId && IsWindowVisible(hwnd) && GetDlgItem(hwnd, 0xFFFF) != nullptr &&
-                    GetDlgItem(hwnd, IDC_SOURCE_EDIT) == nullptr) {
-                    s->box = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.box != nullptr;
-    });
-    RegDeleteKeyA(HKEY_CURRENT_USER, appDefaults);
-    if (found) {
-        EXPECT_EQ(WindowText(search.box), "Sealmoor");
-        EXPECT_EQ(WindowText(GetDlgItem(search.box, 0xFFFF)),
-                  "Sorry!!! This software works on Vista and higher Windows versions only.");
-        // (The icon is not compared: icon handles do not cross processes.)
-        HWND owner = GetWindow(search.box, GW_OWNER);
-        ASSERT_NE(owner, nullptr);
-        EXPECT_FALSE(IsWindowVisible(owner)) << "the main dialog was shown";
-        PostMessageA(search.box, WM_COMMAND, IDOK, 0);
-    }
-    EXPECT_TRUE(found) << "no warning box";
-    if (WaitForSingleObject(process.hProcess, 15000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-}
-
-TEST(OpenWebPage, GoesThroughTheShell) {
-    if (!UnderWine()) GTEST_SKIP() << "changes the file associations of the machine";
-    ShellRecorder recorder;
-    const std::string address = "https://www.example.com/a page?x=1&y=2";
-    OpenWebPage(address.c_str());
-    ASSERT_TRUE(recorder.WaitForLines(1));
-    EXPECT_TRUE(Contains(recorder.Lines()[0], address)) << recorder.Lines()[0];
-}
-
-// Without a handler for https the launcher starts Edge itself, from the
-// drive of the Windows folder, with the address as one quoted argument.
-TEST(OpenWebPage, FallsBackToEdgeWhenTheShellRefuses) {
-    if (!UnderWine()) GTEST_SKIP() << "changes the file associations of the machine";
-    ShellRecorder recorder;
-    ASSERT_EQ(RegDeleteTreeA(HKEY_CLASSES_ROOT, "https"), ERROR_SUCCESS);
-    char windows[MAX_PATH] = "";
-    GetSystemWindowsDirectoryA(windows, sizeof windows);
-    const std::string folder = std::string(1, windows[0]) + ":\\Program Files\\Microsoft\\Edge\\Application";
-    const std::string edge = folder + "\\msedge.exe";
-    fs::create_directories(folder);
-    ASSERT_TRUE(CopyFileA(WindowsPath(SHELL_RECORDER_EXE).c_str(), edge.c_str(), FALSE));
-
-    const std::string address = "https://www.example.com/a page?x=1&y=2";
-    OpenWebPage(address.c_str());
-    bool started = recorder.WaitForLines(1);
-    DeleteFileA(edge.c_str());
-    ASSERT_TRUE(started) << "no browser started";
-    EXPECT_EQ(recorder.Lines()[0], "\"" + edge + "\" \"" + address + "\"");
 }
 
 }  // namespace

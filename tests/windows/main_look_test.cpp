@@ -7,13 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
-#include "app/build_settings.h"
+#include "build_settings.h"
 #include "app/harrowgate_dlg.h"
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/look_dialog.h"
+#include "tests/windows/program_run.h"
 
 namespace {
 
@@ -37,38 +39,18 @@ protected:
     }
 };
 
-// The dialog run modally on a thread of its own, as the program runs it.
-class RunningDialog {
+// The dialog in front, with the pointer out of its way once it ends.
+class RunningDialog : public ProgramRun {
 public:
-    RunningDialog() {
-        thread_ = std::thread([this] {
-            EarlySizeDialog dialog;
-            dialog_ = &dialog;
-            threadId_ = ::GetCurrentThreadId();
-            dialog.DoModal();
-            dialog_ = nullptr;
-        });
-        hwnd = driver::WaitFor([this] { return driver::ThreadDialogWith(threadId_, IDC_SOURCE_EDIT); });
+    RunningDialog() : ProgramRun([] { return std::make_unique<EarlySizeDialog>(); }), hwnd(Main()) {
         ::SetForegroundWindow(hwnd);
         Pump(200);
     }
-    ~RunningDialog() {
-        MovePointerTo(POINT{0, 0});
-        if (::IsWindow(hwnd)) ::PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
-        thread_.join();
-    }
-    RunningDialog(const RunningDialog&) = delete;
-    RunningDialog& operator=(const RunningDialog&) = delete;
+    ~RunningDialog() { MovePointerTo(POINT{0, 0}); }
 
-    HWND Item(int id) const { return ::GetDlgItem(hwnd, id); }
-    EarlySizeDialog& Dialog() const { return *dialog_.load(); }
+    EarlySizeDialog& Dialog() const { return static_cast<EarlySizeDialog&>(ProgramRun::Dialog()); }
 
-    HWND hwnd = nullptr;
-
-private:
-    std::thread thread_;
-    std::atomic<DWORD> threadId_{0};
-    std::atomic<EarlySizeDialog*> dialog_{nullptr};
+    const HWND hwnd;
 };
 
 // Through the wide message: the narrow one gives at most 80 characters.

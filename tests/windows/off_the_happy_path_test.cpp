@@ -19,18 +19,12 @@
 #include "tests/support/pdf_fixtures.h"
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/program_run.h"
+#include "tests/windows/wine_host.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Windows path of a file in the Unix file system (Wine maps / to Z:).
-std::string WindowsPath(std::string unixPath) {
-    for (char& c : unixPath) {
-        if (c == '/') c = '\\';
-    }
-    return "Z:" + unixPath;
-}
 
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);

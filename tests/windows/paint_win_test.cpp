@@ -80,20 +80,21 @@ TEST(PaintAt, PlacesThePictureUnscaled) {
     }
 }
 
+// The background's colours are the system's button shadow, face and
+// highlight: set here to the colours of the core's colour table test, whose
+// entries they must give.
 TEST(ShadeBackground, UsesTheSystemColours) {
-    auto tinted = [](COLORREF c) {
-        return RGB((GetRValue(c) * 95 + 8 * 5) / 100, (GetGValue(c) * 95 + 113 * 5) / 100,
-                   (GetBValue(c) * 95 + 230 * 5) / 100);
-    };
+    const int elements[] = {COLOR_BTNSHADOW, COLOR_BTNFACE, COLOR_BTNHIGHLIGHT};
+    COLORREF before[3];
+    for (int i = 0; i < 3; ++i) before[i] = GetSysColor(elements[i]);
+    const COLORREF chosen[] = {RGB(100, 0, 50), RGB(200, 100, 0), RGB(255, 255, 255)};
+    ASSERT_TRUE(SetSysColors(3, elements, chosen));
     CIndexedDib picture;
     ShadeBackground(picture, 3, 3);
-    EXPECT_EQ(picture.PaletteColor(0), tinted(GetSysColor(COLOR_BTNSHADOW)));
-    EXPECT_EQ(picture.PaletteColor(255), tinted(GetSysColor(COLOR_BTNHIGHLIGHT)));
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
-    EXPECT_EQ(picture.PaletteColor(128), tinted(RGB((GetRValue(face) * 127 + GetRValue(light)) / 128,
-                                                    (GetGValue(face) * 127 + GetGValue(light)) / 128,
-                                                    (GetBValue(face) * 127 + GetBValue(light)) / 128)));
+    SetSysColors(3, elements, before);
+    EXPECT_EQ(picture.PaletteColor(0), RGB(95, 5, 59));
+    EXPECT_EQ(picture.PaletteColor(128), RGB(190, 101, 12));
+    EXPECT_EQ(picture.PaletteColor(255), RGB(242, 247, 253));
 }
 
 }  // namespace

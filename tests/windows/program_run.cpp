@@ -11,9 +11,33 @@ namespace {
 // main window.
 CWinApp testApp("Sealmoor");
 
+// Notes the last mark posted to it: being on the dialog's thread, it sees a
+// mark only after what was posted to that thread before it.
+LRESULT CALLBACK MarkerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) {
+        reinterpret_cast<std::atomic<LPARAM>*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA))->store(lParam);
+        return 0;
+    }
+    return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+HWND MakeMarker(std::atomic<LPARAM>* seen) {
+    static const ATOM kClass = [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = &MarkerProc;
+        windowClass.hInstance = ::GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "SealmoorTestMarker";
+        return ::RegisterClassA(&windowClass);
+    }();
+    HWND marker = ::CreateWindowExA(0, MAKEINTATOM(kClass), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    ::GetModuleHandleA(nullptr), nullptr);
+    ::SetWindowLongPtrA(marker, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(seen));
+    return marker;
+}
+
 }  // namespace
 
-ProgramRun::ProgramRun() {
+ProgramRun::ProgramRun(MakeDialog make) : make_(std::move(make)) {
     thread_ = ::CreateThread(nullptr, 0, &ProgramRun::Run, this, 0, &threadId_);
     main_ = driver::WaitFor([this] { return driver::ThreadDialogWith(threadId_, IDC_SOURCE_EDIT); });
 }
@@ -24,6 +48,8 @@ ProgramRun::~ProgramRun() {
         ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         if (!WaitClosed(dialog)) break;
     }
+    // The dialog refuses to close under a job.
+    driver::WaitUntil([this] { return !JobRunning(); }, 15000);
     if (::IsWindow(main_)) ::PostMessageA(main_, WM_COMMAND, IDCANCEL, 0);
     ::WaitForSingleObject(thread_, 20000);
     ::CloseHandle(thread_);
@@ -31,13 +57,46 @@ ProgramRun::~ProgramRun() {
 
 DWORD WINAPI ProgramRun::Run(LPVOID param) {
     auto* self = static_cast<ProgramRun*>(param);
-    CHarrowgateDlg dialog;
-    testApp.m_pMainWnd = &dialog;
-    self->dialog_ = &dialog;
-    dialog.DoModal();
+    self->marker_ = MakeMarker(&self->markSeen_);
+    std::unique_ptr<CHarrowgateDlg> dialog = self->make_ ? self->make_() : std::make_unique<CHarrowgateDlg>();
+    testApp.m_pMainWnd = dialog.get();
+    self->dialog_ = dialog.get();
+    dialog->DoModal();
     self->dialog_ = nullptr;
     testApp.m_pMainWnd = nullptr;
+    dialog.reset();
+    ::DestroyWindow(self->marker_);
+    self->ended_ = true;
     return 0;
+}
+
+bool ProgramRun::WaitEnded(DWORD timeoutMs) const {
+    return driver::WaitUntil([this] { return ended_.load(); }, timeoutMs);
+}
+
+std::string ProgramRun::Text(int id) const { return driver::ItemText(main_, id); }
+
+void ProgramRun::SetText(int id, const std::string& text) const {
+    ::SendMessageA(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void ProgramRun::Fill(const std::string& source, const std::string& target, const std::string& password) const {
+    SetText(IDC_SOURCE_EDIT, source);
+    SetText(IDC_TARGET_EDIT, target);
+    SetText(IDC_PASSWORD_EDIT, password);
+}
+
+void ProgramRun::ClickProtect() const { ::PostMessageA(Item(IDOK), BM_CLICK, 0, 0); }
+
+void ProgramRun::PressEnter() const {
+    ::PostMessageA(Item(IDC_PASSWORD_EDIT), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    ::PostMessageA(Item(IDC_PASSWORD_EDIT), WM_KEYUP, VK_RETURN, 0xC01C0001);
+}
+
+bool ProgramRun::WorkOffQueue() {
+    const LPARAM mark = ++marks_;
+    ::PostMessageA(marker_, WM_APP, 0, mark);
+    return driver::WaitUntil([&] { return markSeen_.load() == mark; }, 15000);
 }
 
 bool ProgramRun::JobRunning() const {
@@ -80,63 +139,3 @@ void PostKey(HWND window, UINT key) {
 }
 
 void ClickCentreOf(HWND window) { ClickAt(CentreOf(window)); }
-
-namespace {
-
-void SetClassesDefault(const std::string& key, const std::string& value) {
-    HKEY handle = nullptr;
-    if (::RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr) !=
-        ERROR_SUCCESS) {
-        return;
-    }
-    ::RegSetValueExA(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                     static_cast<DWORD>(value.size() + 1));
-    ::RegCloseKey(handle);
-}
-
-// Windows path of a file in the Unix file system (Wine maps / to Z:).
-std::string WindowsPath(std::string unixPath) {
-    for (char& c : unixPath) {
-        if (c == '/') c = '\\';
-    }
-    return "Z:" + unixPath;
-}
-
-}  // namespace
-
-ShellRecorder::ShellRecorder() {
-    char folder[MAX_PATH] = "";
-    ::GetTempPathA(sizeof folder, folder);
-    log_ = std::string(folder) + "sealmoor-opened.log";
-    ::DeleteFileA(log_.c_str());
-    ::SetEnvironmentVariableA("SEALMOOR_RECORDER_LOG", log_.c_str());
-    const std::string command = "\"" + WindowsPath(SHELL_RECORDER_EXE) + "\" \"%1\"";
-    SetClassesDefault(".pdf", "SealmoorTest.Pdf");
-    SetClassesDefault("SealmoorTest.Pdf\\shell\\open\\command", command);
-    ::RegDeleteTreeA(HKEY_CLASSES_ROOT, "https");
-    SetClassesDefault("https", "URL:HyperText Transfer Protocol with Privacy");
-    SetClassesDefault("https\\shell\\open\\command", command);
-    HKEY https = nullptr;
-    if (::RegOpenKeyExA(HKEY_CLASSES_ROOT, "https", 0, KEY_SET_VALUE, &https) == ERROR_SUCCESS) {
-        ::RegSetValueExA(https, "URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
-        ::RegCloseKey(https);
-    }
-}
-
-ShellRecorder::~ShellRecorder() { ::DeleteFileA(log_.c_str()); }
-
-std::string ShellRecorder::Log() const {
-    std::string text;
-    HANDLE file = ::CreateFileA(log_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
-    ::CloseHandle(file);
-    return text;
-}
-
-bool ShellRecorder::WaitFor(const std::string& part) const {
-    return driver::WaitUntil([&] { return Log().find(part) != std::string::npos; }, 15000);
-}

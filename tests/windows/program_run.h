@@ -1,24 +1,49 @@
-// The main dialog run the way the program runs it, for tests of the dialogs
-// it opens: the application's main window, modal on a thread of its own,
-// while the test thread clicks, types and reads.
+// The main dialog run the way the program runs it: the application's main
+// window, modal on a thread of its own, while the test thread clicks, types
+// and reads. The one runner of the Windows tests.
 #pragma once
 
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 
 class CHarrowgateDlg;
 
 class ProgramRun {
 public:
-    ProgramRun();
+    // Makes the main dialog, on the dialog's thread; by default the program's own.
+    using MakeDialog = std::function<std::unique_ptr<CHarrowgateDlg>()>;
+
+    explicit ProgramRun(MakeDialog make = nullptr);
+    // Closes what is open above the main dialog, lets a running job end,
+    // then ends the dialog and waits for its thread.
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     HWND Main() const { return main_; }
     DWORD ThreadId() const { return threadId_; }
+    // The dialog object, while it runs.
+    CHarrowgateDlg& Dialog() const { return *dialog_.load(); }
+    bool Ended() const { return ended_; }
+    bool WaitEnded(DWORD timeoutMs = 10000) const;
+
+    HWND Item(int id) const { return ::GetDlgItem(main_, id); }
+    std::string Text(int id) const;
+    // Typed into the field, the way WM_SETTEXT from the user's keyboard would leave it.
+    void SetText(int id, const std::string& text) const;
+    void Fill(const std::string& source, const std::string& target, const std::string& password) const;
+    // Posts a click on Protect, without waiting for what it does.
+    void ClickProtect() const;
+    // Enter in the password field, through the dialog's own keyboard handling.
+    void PressEnter() const;
+
+    // Waits until the dialog's thread has handled everything posted to it so
+    // far, and the handlers they ran have returned.
+    bool WorkOffQueue();
 
     // Clicks the Settings button and waits for the Settings dialog.
     HWND OpenSettings() const;
@@ -39,10 +64,16 @@ public:
 private:
     static DWORD WINAPI Run(LPVOID param);
 
+    MakeDialog make_;
     HANDLE thread_ = nullptr;
     DWORD threadId_ = 0;
     HWND main_ = nullptr;
     std::atomic<CHarrowgateDlg*> dialog_{nullptr};
+    std::atomic<bool> ended_{false};
+    // A message-only window on the dialog's thread, and the marks it has seen.
+    std::atomic<HWND> marker_{nullptr};
+    std::atomic<LPARAM> markSeen_{0};
+    LPARAM marks_ = 0;
 };
 
 // Waits until `window` is gone.
@@ -57,22 +88,3 @@ void PostKey(HWND window, UINT key);
 
 // Clicks the real pointer at the centre of `window`.
 void ClickCentreOf(HWND window);
-
-// Stands in for the viewer and the browser: .pdf files and https addresses
-// open in shell_recorder, which notes each command line. The test prefix is
-// thrown away after the run, so the associations are the test's own.
-class ShellRecorder {
-public:
-    ShellRecorder();
-    ~ShellRecorder();
-    ShellRecorder(const ShellRecorder&) = delete;
-    ShellRecorder& operator=(const ShellRecorder&) = delete;
-
-    // The command lines noted so far.
-    std::string Log() const;
-    // Waits until the log holds `part`.
-    bool WaitFor(const std::string& part) const;
-
-private:
-    std::string log_;
-};

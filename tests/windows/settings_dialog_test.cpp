@@ -17,6 +17,8 @@
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/look_dialog.h"
 #include "tests/windows/program_run.h"
+#include "tests/windows/recorded_starts.h"
+#include "tests/windows/wine_host.h"
 
 namespace fs = std::filesystem;
 
@@ -341,13 +343,6 @@ TEST(SettingsDialog, LabelClicksFlipTheirBoxes) {
     EXPECT_EQ(driver::Text(field), "kept");
 }
 
-// Windows path of a file in the Unix file system (Wine maps / to Z:).
-std::string WindowsPath(std::string unixPath) {
-    for (char& c : unixPath) {
-        if (c == '/') c = '\\';
-    }
-    return "Z:" + unixPath;
-}
 
 // A protected file as an independent reader should find it.
 struct Expected {

@@ -1,4 +1,5 @@
-// Running a protection job off the user-interface thread.
+// The main dialog's worker: running a protection job off the user-interface
+// thread.
 #pragma once
 
 #include <windows.h>

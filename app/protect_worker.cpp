@@ -1,13 +1,13 @@
-// The worker of the main dialog. It is built with the dialog (app/), whose
-// members it uses.
-#include "protect/protect_worker.h"
+// The main dialog's worker: one protection job off the user-interface
+// thread, with the dialog's buttons and boxes around it.
+#include "app/protect_worker.h"
 
 #include <shellapi.h>
 
 #include <cstdio>
 
-#include "app/build_settings.h"
 #include "app/harrowgate_dlg.h"
+#include "build_settings.h"
 #include "desktop/web_page.h"
 #include "protect/protect_job.h"
 

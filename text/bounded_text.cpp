@@ -1,0 +1,34 @@
+#include "text/bounded_text.h"
+
+#include <cstring>
+#include <string>
+
+void CopyText(char* buffer, std::size_t size, const char* text) {
+    if (size == 0) return;
+    std::size_t n = std::strlen(text);
+    if (n >= size) n = size - 1;
+    std::memcpy(buffer, text, n);
+    buffer[n] = '\0';
+}
+
+void FormatWithCutInsert(const char* format, const char* insert, char* buffer, std::size_t size) {
+    if (size == 0) return;
+    const char* at = std::strstr(format, "%s");
+    if (at == nullptr) {
+        CopyText(buffer, size, format);
+        return;
+    }
+    const std::size_t before = static_cast<std::size_t>(at - format);
+    const std::size_t after = std::strlen(at + 2);
+    const std::size_t fixed = before + after;
+    std::size_t room = size - 1 > fixed ? size - 1 - fixed : 0;
+    std::size_t length = std::strlen(insert);
+    if (length > room) {
+        length = room;
+        while (length > 0 && (static_cast<unsigned char>(insert[length]) & 0xC0) == 0x80) --length;
+    }
+    std::string text(format, before);
+    text.append(insert, length);
+    text.append(at + 2, after);
+    CopyText(buffer, size, text.c_str());
+}
