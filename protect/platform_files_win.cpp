@@ -144,8 +144,21 @@ SiblingTempFile::~SiblingTempFile() {
     if (!path_.empty() && !replaced_) DeleteFileW(WidePath(path_).c_str());
 }
 
+// The full path of `path`: replacing a file by a relative name fails on some
+// systems, which look for the folder in the name.
+static std::string FullPath(const std::string& path) {
+    std::wstring wide = WidePath(path);
+    DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return path;
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(wide.c_str(), n, &full[0], nullptr);
+    if (n == 0 || n >= full.size()) return path;
+    full.resize(n);
+    return Utf8(full);
+}
+
 bool SiblingTempFile::Create(const std::string& target) {
-    destination_ = FollowLinks(target);
+    destination_ = FollowLinks(FullPath(target));
     const std::string folder = FolderOf(destination_);
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = folder + "~sealmoor-" + RandomText(12) + ".tmp";

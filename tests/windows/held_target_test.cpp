@@ -56,6 +56,16 @@ TEST(ReplacedTarget, KeepsItsAttributes) {
     EXPECT_EQ(fixtures::ReadBytes(target).rfind("%PDF-", 0), 0u);
     EXPECT_NE(fixtures::ReadBytes(target).find("/Encrypt"), std::string::npos);
     EXPECT_EQ(fixtures::ListFolder(folder.path()), "source.pdf;target.pdf;");
+
+    // Named relative to the current folder, as a command line names it.
+    wchar_t previous[MAX_PATH];
+    ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.path().wstring().c_str()));
+    const int relative = RunProtectionJobUtf8(DefaultProtectionSettings(), "source.pdf", "target.pdf", "other-pw",
+                                              message);
+    SetCurrentDirectoryW(previous);
+    EXPECT_EQ(relative, 1) << message;
+    EXPECT_EQ(fixtures::ListFolder(folder.path()), "source.pdf;target.pdf;");
 }
 
 }  // namespace
