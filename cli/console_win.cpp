@@ -6,25 +6,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "text/wide_text_win.h"
+
 namespace {
-
-std::string Utf8(const wchar_t* wide, int size) {
-    if (size <= 0) return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide, size, nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return std::string();
-    std::string utf8(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, size, &utf8[0], n, nullptr, nullptr);
-    return utf8;
-}
-
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return std::wstring();
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    if (n <= 0) return std::wstring();
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], n);
-    return wide;
-}
 
 HANDLE HandleOf(std::FILE* stream) {
     return GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
@@ -37,13 +21,13 @@ std::vector<std::string> ProgramArguments(int, char**) {
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> args;
     if (wide == nullptr) return args;
-    for (int i = 1; i < count; ++i) args.push_back(Utf8(wide[i], static_cast<int>(wcslen(wide[i]))));
+    for (int i = 1; i < count; ++i) args.push_back(Utf8FromWide(wide[i]));
     LocalFree(wide);
     return args;
 }
 
 std::FILE* OpenForReading(const std::string& path, std::string& error) {
-    std::FILE* file = _wfopen(Wide(path).c_str(), L"rb");
+    std::FILE* file = _wfopen(WideFromUtf8(path).c_str(), L"rb");
     if (file == nullptr) error = std::strerror(errno);
     return file;
 }
@@ -51,7 +35,7 @@ std::FILE* OpenForReading(const std::string& path, std::string& error) {
 void WriteText(std::FILE* stream, const std::string& text) {
     if (IsTerminal(stream)) {
         std::fflush(stream);
-        std::wstring wide = Wide(text);
+        std::wstring wide = WideFromUtf8(text);
         DWORD written = 0;
         WriteConsoleW(HandleOf(stream), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     } else {

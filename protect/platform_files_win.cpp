@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "protect/random_text.h"
+#include "text/wide_text_win.h"
 
 namespace {
 
@@ -19,20 +20,6 @@ std::wstring Widen(const std::string& text, UINT codePage, DWORD flags, bool& ok
     return wide;
 }
 
-std::string Utf8(const std::wstring& wide) {
-    if (wide.empty()) return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return std::string();
-    std::string utf8(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], n, nullptr, nullptr);
-    return utf8;
-}
-
-std::wstring WidePath(const std::string& utf8) {
-    bool ok;
-    return Widen(utf8, CP_UTF8, 0, ok);
-}
-
 // The system's own text for an error code, in UTF-8, without the line end.
 std::string ErrorText(DWORD code) {
     wchar_t* text = nullptr;
@@ -43,7 +30,7 @@ std::string ErrorText(DWORD code) {
     if (text != nullptr) LocalFree(text);
     while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) wide.pop_back();
     if (wide.empty()) return "system error " + std::to_string(code);
-    return Utf8(wide);
+    return Utf8FromWide(wide);
 }
 
 // An open handle, closed at the end of the scope.
@@ -76,7 +63,7 @@ std::string FolderOf(const std::string& path) {
 
 // The path a symbolic link finally names; other paths as they are.
 std::string FollowLinks(const std::string& path) {
-    std::wstring wide = WidePath(path);
+    std::wstring wide = WideFromUtf8(path);
     DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
     ScopedHandle file(OpenForAttributes(wide));
@@ -90,7 +77,7 @@ std::string FollowLinks(const std::string& path) {
     } else if (resolved.compare(0, 4, L"\\\\?\\") == 0) {
         resolved = resolved.substr(4);
     }
-    return Utf8(resolved);
+    return Utf8FromWide(resolved);
 }
 
 }  // namespace
@@ -99,7 +86,7 @@ bool AnsiToUtf8(const char* ansi, std::string& utf8) {
     bool ok;
     std::wstring wide = Widen(ansi, CP_ACP, MB_ERR_INVALID_CHARS, ok);
     if (!ok) return false;
-    utf8 = Utf8(wide);
+    utf8 = Utf8FromWide(wide);
     return true;
 }
 
@@ -120,7 +107,7 @@ bool Utf8ToAnsi(const std::string& utf8, std::string& ansi) {
 }
 
 PathKind InspectPath(const std::string& path) {
-    std::wstring wide = WidePath(path);
+    std::wstring wide = WideFromUtf8(path);
     DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Other;
@@ -130,8 +117,8 @@ PathKind InspectPath(const std::string& path) {
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {
-    ScopedHandle a(OpenForAttributes(WidePath(first)));
-    ScopedHandle b(OpenForAttributes(WidePath(second)));
+    ScopedHandle a(OpenForAttributes(WideFromUtf8(first)));
+    ScopedHandle b(OpenForAttributes(WideFromUtf8(second)));
     BY_HANDLE_FILE_INFORMATION infoA, infoB;
     return a.IsValid() && b.IsValid() && GetFileInformationByHandle(a.Get(), &infoA) &&
            GetFileInformationByHandle(b.Get(), &infoB) &&
@@ -141,20 +128,20 @@ bool IsSameFile(const std::string& first, const std::string& second) {
 
 SiblingTempFile::~SiblingTempFile() {
     if (file_ != -1) CloseHandle(reinterpret_cast<HANDLE>(file_));
-    if (!path_.empty() && !replaced_) DeleteFileW(WidePath(path_).c_str());
+    if (!path_.empty() && !replaced_) DeleteFileW(WideFromUtf8(path_).c_str());
 }
 
 // The full path of `path`: replacing a file by a relative name fails on some
 // systems, which look for the folder in the name.
 static std::string FullPath(const std::string& path) {
-    std::wstring wide = WidePath(path);
+    std::wstring wide = WideFromUtf8(path);
     DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (n == 0) return path;
     std::wstring full(n, L'\0');
     n = GetFullPathNameW(wide.c_str(), n, &full[0], nullptr);
     if (n == 0 || n >= full.size()) return path;
     full.resize(n);
-    return Utf8(full);
+    return Utf8FromWide(full);
 }
 
 bool SiblingTempFile::Create(const std::string& target) {
@@ -162,7 +149,7 @@ bool SiblingTempFile::Create(const std::string& target) {
     const std::string folder = FolderOf(destination_);
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = folder + "~sealmoor-" + RandomText(12) + ".tmp";
-        HANDLE file = CreateFileW(WidePath(candidate).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        HANDLE file = CreateFileW(WideFromUtf8(candidate).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             path_ = candidate;
@@ -209,8 +196,8 @@ bool SiblingTempFile::Commit(std::string& error) {
 }
 
 bool SiblingTempFile::ReplaceTarget() {
-    std::wstring to = WidePath(destination_);
-    std::wstring from = WidePath(path_);
+    std::wstring to = WideFromUtf8(destination_);
+    std::wstring from = WideFromUtf8(path_);
     DWORD attributes = GetFileAttributesW(to.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {

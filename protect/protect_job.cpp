@@ -51,7 +51,6 @@ public:
         buffer_.reserve(kOutputBufferSize);
     }
     void write(unsigned char const* data, size_t size) override {
-        if (!error_.empty()) return;
         if (buffer_.size() + size > kOutputBufferSize) Flush();
         if (size >= kOutputBufferSize) {
             WriteThrough(data, size);
@@ -92,15 +91,6 @@ std::string LibraryText(const char* what, const std::string& tempPath, const std
 
 std::string WriteFailureText(const std::string& target, const std::string& systemText) {
     return "Error: writing to " + target + ": " + systemText;
-}
-
-// The length of the longest start of `text` of at most `limit` bytes that
-// does not end inside a UTF-8 character.
-std::size_t Utf8Prefix(const std::string& text, std::size_t limit) {
-    if (text.size() <= limit) return text.size();
-    std::size_t n = limit;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return n;
 }
 
 // Once per process, before any job: the library's crypto, then its random
@@ -152,7 +142,7 @@ std::string ChooseOwnerPassword(const ProtectionSettings& settings, const std::s
 
 bool EncodePassword(const std::string& utf8Password, bool aes256, std::string& encoded) {
     if (aes256) {
-        encoded = utf8Password.substr(0, Utf8Prefix(utf8Password, kAes256PasswordBytes));
+        encoded = utf8Password.substr(0, Utf8PrefixLength(utf8Password.data(), utf8Password.size(), kAes256PasswordBytes));
         return true;
     }
     if (IsAscii(utf8Password)) {

@@ -11,6 +11,13 @@ void CopyText(char* buffer, std::size_t size, const char* text) {
     buffer[n] = '\0';
 }
 
+std::size_t Utf8PrefixLength(const char* text, std::size_t length, std::size_t limit) {
+    if (length <= limit) return length;
+    std::size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return n;
+}
+
 void FormatWithCutInsert(const char* format, const char* insert, char* buffer, std::size_t size) {
     if (size == 0) return;
     const char* at = std::strstr(format, "%s");
@@ -22,11 +29,7 @@ void FormatWithCutInsert(const char* format, const char* insert, char* buffer, s
     const std::size_t after = std::strlen(at + 2);
     const std::size_t fixed = before + after;
     std::size_t room = size - 1 > fixed ? size - 1 - fixed : 0;
-    std::size_t length = std::strlen(insert);
-    if (length > room) {
-        length = room;
-        while (length > 0 && (static_cast<unsigned char>(insert[length]) & 0xC0) == 0x80) --length;
-    }
+    const std::size_t length = Utf8PrefixLength(insert, std::strlen(insert), room);
     std::string text(format, before);
     text.append(insert, length);
     text.append(at + 2, after);
