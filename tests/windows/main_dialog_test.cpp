@@ -485,6 +485,10 @@ TEST(ProtectJob, APressWhileAJobRunsStartsNothing) {
     ASSERT_TRUE(WaitFor([&] { return !run.JobRunning(); }));
     EXPECT_TRUE(OpensOnlyWith(target, "first"));
     EXPECT_EQ(driver::FindMessageBox(run.Main()), nullptr) << "a second job reported";
+    // One start: the protected file, once.
+    ASSERT_TRUE(recorder.WaitForStartsToEnd());
+    ASSERT_EQ(recorder.Lines().size(), 1u);
+    EXPECT_TRUE(Contains(recorder.Lines()[0], Ansi(target))) << recorder.Lines()[0];
 }
 
 TEST(ProtectJob, PasswordOverTheLimitOffersTheUpgradePageOnYes) {
@@ -499,7 +503,7 @@ TEST(ProtectJob, PasswordOverTheLimitOffersTheUpgradePageOnYes) {
     ASSERT_TRUE(WaitForBox(run.Main(), box));
     Answer(box, IDYES);
     ASSERT_TRUE(recorder.WaitForLines(1));
-    EXPECT_TRUE(Contains(recorder.Lines()[0], kUpgradePageAddress));
+    EXPECT_TRUE(Contains(recorder.Lines()[0], kUpgradePageAddress)) << recorder.Lines()[0];
     // The command has returned: a job it started would be running now.
     ASSERT_TRUE(run.WorkOffQueue());
     EXPECT_FALSE(run.JobRunning());

@@ -38,6 +38,8 @@ ShellRecorder::ShellRecorder() {
     char folder[MAX_PATH] = "";
     ::GetTempPathA(sizeof folder, folder);
     log_ = std::string(folder) + "sealmoor-opened.log";
+    // A start left over from an earlier test would write into this log.
+    WaitForStartsToEnd();
     ::DeleteFileA(log_.c_str());
     ::SetEnvironmentVariableA("SEALMOOR_RECORDER_LOG", log_.c_str());
     const std::string command = "\"" + Program() + "\" \"%1\"";
