@@ -1,0 +1,96 @@
+// The program's operator new: every form draws on the program's heap, and
+// memory released there stays committed for the next job's buffers.
+#include "protect/program_heap.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool AlignedTo(const void* block, std::size_t alignment) {
+    return reinterpret_cast<std::uintptr_t>(block) % alignment == 0;
+}
+
+TEST(ProgramHeap, EveryFormOfNewDrawsOnIt) {
+    auto* single = new int(7);
+    auto* array = new char[300];
+    auto* quiet = new (std::nothrow) double[10];
+    std::string text(5000, 'x');
+    std::vector<int> numbers(2000, 1);
+    auto shared = std::make_shared<std::string>("shared");
+    EXPECT_TRUE(FromProgramHeap(single));
+    EXPECT_TRUE(FromProgramHeap(array));
+    EXPECT_TRUE(FromProgramHeap(quiet));
+    EXPECT_TRUE(FromProgramHeap(text.data()));
+    EXPECT_TRUE(FromProgramHeap(numbers.data()));
+    EXPECT_FALSE(FromProgramHeap(&text)) << "a stack address";
+    delete single;
+    delete[] array;
+    delete[] quiet;
+}
+
+TEST(ProgramHeap, OverAlignedBlocksKeepTheirAlignmentAndWholeSize) {
+    struct alignas(64) Line {
+        unsigned char bytes[64];
+    };
+    struct alignas(4096) Page {
+        unsigned char bytes[4096];
+    };
+    for (int round = 0; round < 50; ++round) {
+        auto* lines = new Line[3];
+        auto* page = new Page;
+        auto* quiet = new (std::nothrow) Page[2];
+        ASSERT_NE(quiet, nullptr);
+        EXPECT_TRUE(AlignedTo(lines, 64));
+        EXPECT_TRUE(AlignedTo(page, 4096));
+        EXPECT_TRUE(AlignedTo(quiet, 4096));
+        // Every byte is the caller's: the bookkeeping lies outside.
+        std::memset(lines, 0xA5, sizeof(Line) * 3);
+        std::memset(page, 0x5A, sizeof(Page));
+        std::memset(quiet, 0x3C, sizeof(Page) * 2);
+        delete[] lines;
+        delete page;
+        delete[] quiet;
+    }
+}
+
+TEST(ProgramHeap, AnImpossibleSizeThrowsBadAlloc) {
+    // Sizes the compiler cannot see, so that it does not refuse them itself.
+    volatile std::size_t huge = static_cast<std::size_t>(-1) / 2;
+    volatile std::size_t wrapping = static_cast<std::size_t>(-1) - 10;  // overflows with the alignment added
+    EXPECT_THROW((void)::operator new(huge), std::bad_alloc);
+    EXPECT_THROW((void)::operator new(huge, std::align_val_t{4096}), std::bad_alloc);
+    EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new(wrapping, std::align_val_t{4096}, std::nothrow), nullptr);
+}
+
+// A job's stream buffers: tens to hundreds of kilobytes, made and released in
+// turn. Released, their pages stay committed (the C runtime's heap gives the
+// free end of its memory back at once, and faults it in again next time).
+TEST(ProgramHeap, ReleasedBuffersStayCommitted) {
+    constexpr std::size_t kBlock = 600 * 1024;
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < 16; ++i) {
+        blocks.push_back(new unsigned char[kBlock]);
+        std::memset(blocks.back(), i, kBlock);
+    }
+    for (unsigned char* block : blocks) delete[] block;
+    for (unsigned char* block : blocks) {
+        for (std::size_t offset = 0; offset < kBlock; offset += 64 * 1024) {
+            MEMORY_BASIC_INFORMATION region{};
+            ASSERT_NE(::VirtualQuery(block + offset, &region, sizeof region), 0u);
+            EXPECT_EQ(region.State, static_cast<DWORD>(MEM_COMMIT))
+                << "block " << static_cast<void*>(block) << " + " << offset;
+        }
+    }
+}
+
+}  // namespace
