@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <bcrypt.h>
+#include <wincrypt.h>
 
 #include <cstdio>
 #include <cstring>
@@ -64,6 +65,12 @@ Algorithm OpenAlgorithm(const wchar_t* id, const wchar_t* chainingMode = nullptr
     return algorithm;
 }
 
+HCRYPTPROV OpenLegacyRc4() {
+    HCRYPTPROV provider = 0;
+    if (!CryptAcquireContextW(&provider, nullptr, MS_ENHANCED_PROV_W, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) return 0;
+    return provider;
+}
+
 // The algorithm providers, opened once per process: opening is the costly
 // step, and CNG lets many threads use one algorithm handle at once. Hash and
 // key objects are made per use.
@@ -75,8 +82,10 @@ struct Providers {
     Algorithm sha512 = OpenAlgorithm(BCRYPT_SHA512_ALGORITHM);
     Algorithm aesCbc = OpenAlgorithm(BCRYPT_AES_ALGORITHM, BCRYPT_CHAIN_MODE_CBC);
     Algorithm aesEcb = OpenAlgorithm(BCRYPT_AES_ALGORITHM, BCRYPT_CHAIN_MODE_ECB);
-    // Windows has RC4 in CNG; Wine 8 does not, and there the library's own RC4 serves.
+    // Windows has RC4 in CNG; Wine 8 does not, and there the older CryptoAPI's
+    // RC4 serves (for the 128-bit keys the job uses), else the library's own.
     Algorithm rc4 = OpenAlgorithm(BCRYPT_RC4_ALGORITHM);
+    HCRYPTPROV legacyRc4 = rc4.handle == nullptr ? OpenLegacyRc4() : 0;
 
     bool Complete() const {
         return random.handle && md5.handle && sha256.handle && sha384.handle && sha512.handle && aesCbc.handle &&
@@ -156,6 +165,59 @@ private:
     ULONG length_ = 0;
 };
 
+// An RC4 key of the CryptoAPI; the key object carries RC4's state from one
+// call to the next.
+class LegacyRc4Key {
+public:
+    LegacyRc4Key() = default;
+    LegacyRc4Key(const LegacyRc4Key&) = delete;
+    LegacyRc4Key& operator=(const LegacyRc4Key&) = delete;
+    ~LegacyRc4Key() { Reset(); }
+
+    // The provider takes keys of 40 to 128 bits, but salts the shorter ones:
+    // only a 128-bit key gives RC4's own key stream. False where it is not one.
+    bool Make(HCRYPTPROV provider, const unsigned char* secret, size_t length) {
+        Reset();
+        if (provider == 0 || length != kKeyBytes) return false;
+        struct {
+            BLOBHEADER header;
+            DWORD length;
+            BYTE key[kKeyBytes];
+        } blob{};
+        blob.header.bType = PLAINTEXTKEYBLOB;
+        blob.header.bVersion = CUR_BLOB_VERSION;
+        blob.header.aiKeyAlg = CALG_RC4;
+        blob.length = kKeyBytes;
+        std::memcpy(blob.key, secret, kKeyBytes);
+        const bool made = CryptImportKey(provider, reinterpret_cast<const BYTE*>(&blob), sizeof blob, 0, 0, &key_);
+        SecureZeroMemory(&blob, sizeof blob);
+        if (!made) key_ = 0;
+        return made;
+    }
+    // In place.
+    void Process(unsigned char* data, size_t length) {
+        for (size_t done = 0; done < length;) {
+            const size_t piece = length - done < kMaxPiece ? length - done : kMaxPiece;
+            DWORD bytes = static_cast<DWORD>(piece);
+            if (!CryptEncrypt(key_, 0, FALSE, 0, data + done, &bytes, bytes)) {
+                char text[96];
+                std::snprintf(text, sizeof text, "Windows cryptography: RC4 failed (error %lu)", GetLastError());
+                throw std::runtime_error(text);
+            }
+            done += piece;
+        }
+    }
+    bool Made() const { return key_ != 0; }
+    void Reset() {
+        if (key_ != 0) CryptDestroyKey(key_);
+        key_ = 0;
+    }
+
+private:
+    static constexpr size_t kKeyBytes = 16;
+    HCRYPTKEY key_ = 0;
+};
+
 void MakeKey(CngObject<BCryptDestroyKey>& key, const Algorithm& algorithm, const unsigned char* secret,
              size_t length, const char* what) {
     BCRYPT_KEY_HANDLE handle = nullptr;
@@ -206,7 +268,7 @@ public:
             keyLength == -1 ? std::strlen(reinterpret_cast<const char*>(key)) : static_cast<size_t>(keyLength);
         if (Shared().rc4.handle != nullptr) {
             MakeKey(rc4Key_, Shared().rc4, key, length, "making an RC4 key");
-        } else {
+        } else if (!legacyRc4Key_.Make(Shared().legacyRc4, key, length)) {
             libraryRc4_ = QPDFCryptoProvider::getImpl("native");
             libraryRc4_->RC4_init(key, static_cast<int>(length));
         }
@@ -215,6 +277,11 @@ public:
         if (out == nullptr) out = Bytes(in);  // in place
         if (libraryRc4_) {
             libraryRc4_->RC4_process(in, length, out);
+            return;
+        }
+        if (legacyRc4Key_.Made()) {
+            if (out != in) std::memmove(out, in, length);
+            legacyRc4Key_.Process(out, length);
             return;
         }
         if (rc4Key_.Handle() == nullptr) throw std::logic_error("RC4 used before its key was set");
@@ -230,6 +297,7 @@ public:
     }
     void RC4_finalize() override {
         rc4Key_.Reset();
+        legacyRc4Key_.Reset();
         libraryRc4_.reset();
     }
 
@@ -268,6 +336,7 @@ private:
     Hash md5_;
     Hash sha2_;
     CngObject<BCryptDestroyKey> rc4Key_;
+    LegacyRc4Key legacyRc4Key_;
     std::shared_ptr<QPDFCryptoImpl> libraryRc4_;
     CngObject<BCryptDestroyKey> aesKey_;
     unsigned char chain_[kAesBlock] = {};
