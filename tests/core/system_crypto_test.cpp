@@ -1,7 +1,9 @@
 // The crypto behind the PDF library, through the library's own interface and
 // called the way the library calls it, checked against published vectors.
-// On Windows that is our CNG provider; natively it is Debian's GnuTLS, which
-// keeps the vectors honest.
+// On Windows that is our CNG provider (under Wine its RC4 is the CryptoAPI's
+// for 128-bit keys and the library's own for shorter ones: the 40-bit vector
+// catches a salted key); natively it is Debian's GnuTLS, which keeps the
+// vectors honest.
 #include "protect/system_crypto.h"
 
 #include <algorithm>
