@@ -163,7 +163,8 @@ TEST(AboutDialog, RealClickOnTheAboutLink) {
         EXPECT_TRUE(recorder.WaitFor(kNewVersionPageAddress)) << recorder.Log();
         PostKey(about, VK_ESCAPE);
         ASSERT_TRUE(WaitClosed(about));
-        ::Sleep(600);  // let the main dialog take the activation back
+        // The next click goes to the main dialog once it has the activation back.
+        ASSERT_TRUE(driver::WaitUntil([&] { return ::GetForegroundWindow() == run.Main(); }, 5000));
     }
     // The Settings button clicked with the pointer.
     ClickCentreOf(::GetDlgItem(run.Main(), IDC_SETTINGS));
