@@ -7,9 +7,15 @@
 #include <string>
 #include <vector>
 
-// The arguments after the program name. On Windows they are read as wide
-// text, so a file name the ANSI code page cannot hold arrives whole.
-std::vector<std::string> ProgramArguments(int argc, char** argv);
+// The arguments after the program name, as the program's entry point got
+// them. On Windows that is wmain, with wide text, so a file name the ANSI
+// code page cannot hold arrives whole.
+#ifdef _WIN32
+using ProgramChar = wchar_t;
+#else
+using ProgramChar = char;
+#endif
+std::vector<std::string> ProgramArguments(int argc, ProgramChar** argv);
 
 // Opens a file for reading bytes; nullptr with the system's text in `error`.
 std::FILE* OpenForReading(const std::string& path, std::string& error);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include "text/wide_text_win.h"
 
@@ -16,13 +15,11 @@ HANDLE HandleOf(std::FILE* stream) {
 
 }  // namespace
 
-std::vector<std::string> ProgramArguments(int, char**) {
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+// The C runtime splits the wide command line for wmain: no shell32, which
+// would bring the window and font libraries into every run's start.
+std::vector<std::string> ProgramArguments(int argc, wchar_t** argv) {
     std::vector<std::string> args;
-    if (wide == nullptr) return args;
-    for (int i = 1; i < count; ++i) args.push_back(Utf8FromWide(wide[i]));
-    LocalFree(wide);
+    for (int i = 1; i < argc; ++i) args.push_back(Utf8FromWide(argv[i]));
     return args;
 }
 

@@ -65,12 +65,6 @@ Algorithm OpenAlgorithm(const wchar_t* id, const wchar_t* chainingMode = nullptr
     return algorithm;
 }
 
-HCRYPTPROV OpenLegacyRc4() {
-    HCRYPTPROV provider = 0;
-    if (!CryptAcquireContextW(&provider, nullptr, MS_ENHANCED_PROV_W, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) return 0;
-    return provider;
-}
-
 // The algorithm providers, opened once per process: opening is the costly
 // step, and CNG lets many threads use one algorithm handle at once. Hash and
 // key objects are made per use.
@@ -85,7 +79,6 @@ struct Providers {
     // Windows has RC4 in CNG; Wine 8 does not, and there the older CryptoAPI's
     // RC4 serves (for the 128-bit keys the job uses), else the library's own.
     Algorithm rc4 = OpenAlgorithm(BCRYPT_RC4_ALGORITHM);
-    HCRYPTPROV legacyRc4 = rc4.handle == nullptr ? OpenLegacyRc4() : 0;
 
     bool Complete() const {
         return random.handle && md5.handle && sha256.handle && sha384.handle && sha512.handle && aesCbc.handle &&
@@ -97,6 +90,20 @@ const Providers& Shared() {
     // Never closed: a job on another thread may still use them while the process ends.
     static const Providers* const providers = new Providers;
     return *providers;
+}
+
+// The CryptoAPI's provider for RC4, opened at the first RC4 key: it brings
+// the window and font libraries with it, which an AES job need not load.
+// 0 where it cannot be opened. Never released, like the CNG providers.
+HCRYPTPROV LegacyRc4Provider() {
+    static const HCRYPTPROV provider = [] {
+        HCRYPTPROV opened = 0;
+        if (!CryptAcquireContextW(&opened, nullptr, MS_ENHANCED_PROV_W, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) {
+            opened = 0;
+        }
+        return opened;
+    }();
+    return provider;
 }
 
 // A hash or key object: its handle and the memory CNG keeps it in, which
@@ -268,7 +275,7 @@ public:
             keyLength == -1 ? std::strlen(reinterpret_cast<const char*>(key)) : static_cast<size_t>(keyLength);
         if (Shared().rc4.handle != nullptr) {
             MakeKey(rc4Key_, Shared().rc4, key, length, "making an RC4 key");
-        } else if (!legacyRc4Key_.Make(Shared().legacyRc4, key, length)) {
+        } else if (!legacyRc4Key_.Make(LegacyRc4Provider(), key, length)) {
             libraryRc4_ = QPDFCryptoProvider::getImpl("native");
             libraryRc4_->RC4_init(key, static_cast<int>(length));
         }
