@@ -22,6 +22,7 @@
 #include "res/version.h"
 #include "tests/support/pdf_fixtures.h"
 #include "tests/windows/dialog_driver.h"
+#include "tests/windows/sealmoor_process.h"
 
 namespace fs = std::filesystem;
 
@@ -368,47 +369,15 @@ void SetSealmoorWindowsVersion(const wchar_t* version) {
     SetString(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Sealmoor.exe", L"Version", version);
 }
 
-HWND FindSealmoorDialog() {
-    HWND window = ::FindWindowW(L"#32770", L"Sealmoor");
-    return window != nullptr && ::IsWindowVisible(window) ? window : nullptr;
+// Opens the Start-menu shortcut as a user does.
+bool OpenShortcut(const fs::path& shortcut) {
+    SHELLEXECUTEINFOW execute{};
+    execute.cbSize = sizeof execute;
+    execute.fMask = SEE_MASK_FLAG_NO_UI;
+    execute.lpFile = shortcut.c_str();
+    execute.nShow = SW_SHOWNORMAL;
+    return ::ShellExecuteExW(&execute);
 }
-
-// Sealmoor started through the Start-menu shortcut, its main dialog shown.
-class SealmoorStarted {
-public:
-    explicit SealmoorStarted(const fs::path& shortcut) {
-        SHELLEXECUTEINFOW execute{};
-        execute.cbSize = sizeof execute;
-        execute.fMask = SEE_MASK_FLAG_NO_UI;
-        execute.lpFile = shortcut.c_str();
-        execute.nShow = SW_SHOWNORMAL;
-        if (!::ShellExecuteExW(&execute)) return;
-        window_ = driver::WaitFor(FindSealmoorDialog, 30000);
-        DWORD processId = 0;
-        if (window_ != nullptr) ::GetWindowThreadProcessId(window_, &processId);
-        if (processId != 0) process_ = ::OpenProcess(SYNCHRONIZE, FALSE, processId);
-    }
-    ~SealmoorStarted() { Close(); }
-    SealmoorStarted(const SealmoorStarted&) = delete;
-    SealmoorStarted& operator=(const SealmoorStarted&) = delete;
-
-    bool Running() const { return process_ != nullptr; }
-
-    // Closes the dialog as Esc does and waits for the program to end.
-    void Close() {
-        if (window_ != nullptr) ::PostMessageW(window_, WM_COMMAND, IDCANCEL, 0);
-        window_ = nullptr;
-        if (process_ != nullptr) {
-            EXPECT_EQ(::WaitForSingleObject(process_, 30000), WAIT_OBJECT_0) << "Sealmoor did not end";
-            ::CloseHandle(process_);
-            process_ = nullptr;
-        }
-    }
-
-private:
-    HWND window_ = nullptr;
-    HANDLE process_ = nullptr;
-};
 
 // ---- Keys of other programs, which an uninstall must keep ----
 
@@ -470,7 +439,8 @@ TEST_F(Installer, ForTheUserOverAnOlderVersionThenStartedAndRemoved) {
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 
     {
-        SealmoorStarted sealmoor(KnownFolder(FOLDERID_Programs) / L"Sealmoor.lnk");
+        ASSERT_TRUE(OpenShortcut(KnownFolder(FOLDERID_Programs) / L"Sealmoor.lnk"));
+        SealmoorProcess sealmoor(30000);
         ASSERT_TRUE(sealmoor.Running()) << "Sealmoor did not start";
         // The running program holds its file: a silent setup, and a silent
         // uninstall run in place (which waits for its end), give up and

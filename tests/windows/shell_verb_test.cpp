@@ -17,6 +17,7 @@
 #include "res/resource.h"
 #include "tests/support/pdf_fixtures.h"
 #include "tests/windows/dialog_driver.h"
+#include "tests/windows/sealmoor_process.h"
 
 namespace fs = std::filesystem;
 
@@ -69,65 +70,6 @@ void SetSealmoorWindowsVersion(const char* version) {
     ASSERT_EQ(key.SetStringValue("Version", version), ERROR_SUCCESS);
 }
 
-// The main dialog of a Sealmoor.exe of another process; nullptr when there is none.
-HWND FindSealmoorDialog() {
-    HWND window = ::FindWindowA("#32770", "Sealmoor");
-    if (window == nullptr || !::IsWindowVisible(window)) return nullptr;
-    DWORD processId = 0;
-    ::GetWindowThreadProcessId(window, &processId);
-    return processId != ::GetCurrentProcessId() ? window : nullptr;
-}
-
-// A running Sealmoor.exe whose dialog has finished its start.
-class SealmoorRun {
-public:
-    // Started by the test with `commandLine`.
-    SealmoorRun(const std::string& program, const std::string& commandLine) {
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION info{};
-        std::vector<char> line(commandLine.begin(), commandLine.end());
-        line.push_back('\0');
-        if (::CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                             &info)) {
-            ::CloseHandle(info.hThread);
-            process_ = info.hProcess;
-            window = driver::WaitFor(FindSealmoorDialog);
-        }
-    }
-    // Started by someone else, the shell for instance.
-    SealmoorRun() {
-        window = driver::WaitFor(FindSealmoorDialog);
-        DWORD processId = 0;
-        if (window != nullptr) ::GetWindowThreadProcessId(window, &processId);
-        if (processId != 0) process_ = ::OpenProcess(SYNCHRONIZE, FALSE, processId);
-    }
-    ~SealmoorRun() { Close(); }
-    SealmoorRun(const SealmoorRun&) = delete;
-    SealmoorRun& operator=(const SealmoorRun&) = delete;
-
-    // Closes the dialog as Esc does and waits for the program to end.
-    void Close() {
-        if (window != nullptr) ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
-        window = nullptr;
-        if (process_ != nullptr) {
-            EXPECT_EQ(::WaitForSingleObject(process_, 20000), WAIT_OBJECT_0);
-            ::CloseHandle(process_);
-            process_ = nullptr;
-        }
-    }
-
-    std::string Source() const { return driver::ItemText(window, IDC_SOURCE_EDIT); }
-    std::string Target() const { return driver::ItemText(window, IDC_TARGET_EDIT); }
-    HWND Focus() const { return driver::FocusIn(window); }
-    HWND Item(int id) const { return ::GetDlgItem(window, id); }
-
-    HWND window = nullptr;
-
-private:
-    HANDLE process_ = nullptr;
-};
-
 // Sealmoor.exe of this build, copied to `folder` so that it runs from there.
 std::string InstallSealmoor(const fs::path& folder) {
     fs::create_directories(folder);
@@ -165,18 +107,18 @@ TEST(Start, TakesTheFileOfItsCommandLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine);
-        SealmoorRun run(program, c.commandLine);
+        SealmoorProcess run(program, c.commandLine);
         ASSERT_NE(run.window, nullptr);
         if (!c.source.empty()) {
-            EXPECT_EQ(run.Source(), c.source);
-            EXPECT_EQ(run.Target(), *ProposeTargetPath(c.source));
-            EXPECT_EQ(run.Focus(), run.Item(IDC_PASSWORD_EDIT));
+            EXPECT_EQ(driver::ItemText(run.window, IDC_SOURCE_EDIT), c.source);
+            EXPECT_EQ(driver::ItemText(run.window, IDC_TARGET_EDIT), *ProposeTargetPath(c.source));
+            EXPECT_EQ(driver::FocusIn(run.window), ::GetDlgItem(run.window, IDC_PASSWORD_EDIT));
         } else {
-            EXPECT_EQ(run.Source(), kPlaceholder);
-            EXPECT_EQ(run.Target(), "");
-            EXPECT_EQ(run.Focus(), run.Item(IDC_SOURCE_EDIT));
+            EXPECT_EQ(driver::ItemText(run.window, IDC_SOURCE_EDIT), kPlaceholder);
+            EXPECT_EQ(driver::ItemText(run.window, IDC_TARGET_EDIT), "");
+            EXPECT_EQ(driver::FocusIn(run.window), ::GetDlgItem(run.window, IDC_SOURCE_EDIT));
             // Selected whole, so that typing replaces it.
-            DWORD selection = static_cast<DWORD>(::SendMessageA(run.Item(IDC_SOURCE_EDIT), EM_GETSEL, 0, 0));
+            DWORD selection = static_cast<DWORD>(::SendMessageA(::GetDlgItem(run.window, IDC_SOURCE_EDIT), EM_GETSEL, 0, 0));
             EXPECT_EQ(LOWORD(selection), 0);
             EXPECT_EQ(HIWORD(selection), std::string(kPlaceholder).size());
         }
@@ -201,7 +143,7 @@ TEST(ShellVerb, EveryStartRegistersTheProgramThatRan) {
         SCOPED_TRACE(start.windowsVersion);
         const std::string program = InstallSealmoor(folder / start.folder);
         SetSealmoorWindowsVersion(start.windowsVersion);
-        SealmoorRun run(program, "\"" + program + "\"");
+        SealmoorProcess run(program, "\"" + program + "\"");
         ASSERT_NE(run.window, nullptr);
         run.Close();
 
@@ -218,11 +160,11 @@ TEST(ShellVerb, EveryStartRegistersTheProgramThatRan) {
     const std::string file = driver::Ansi((folder / "Shared Files" / "Report.pdf").wstring());
     HINSTANCE shell = ::ShellExecuteA(nullptr, kShellVerbName, file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     ASSERT_GT(reinterpret_cast<INT_PTR>(shell), 32);
-    SealmoorRun run;
+    SealmoorProcess run;
     ASSERT_NE(run.window, nullptr);
     const std::string taken = LongPathOf(Lower(file));
-    EXPECT_EQ(run.Source(), taken);
-    EXPECT_EQ(run.Target(), *ProposeTargetPath(taken));
+    EXPECT_EQ(driver::ItemText(run.window, IDC_SOURCE_EDIT), taken);
+    EXPECT_EQ(driver::ItemText(run.window, IDC_TARGET_EDIT), *ProposeTargetPath(taken));
 }
 
 // Without ".pdf" the ProgID step is skipped; the fixed names are still
