@@ -35,25 +35,25 @@ int CHarrowgateDlg::ProtectPdfFile(const char* source, const char* target, const
 UINT ProtectWorkerProc(LPVOID param) {
     CHarrowgateDlg* dialog = static_cast<CHarrowgateDlg*>(param);
     // The last touch of the dialog, however the worker ends: from then on it may close.
-    struct JobEnd {
+    struct WorkerEnd {
         CHarrowgateDlg* dialog;
-        ~JobEnd() { dialog->jobRunning.store(false); }
-    } jobEnd{dialog};
+        ~WorkerEnd() { --dialog->workersInDialog; }
+    } workerEnd{dialog};
     char message[kMessageSize] = "";
     char text[kMessageSize] = "";
+    // The Protect command locked the buttons before it started the worker.
+    const int done = dialog->ProtectPdfFile(dialog->sourcePath, dialog->targetPath, dialog->userPassword, message);
 
-    dialog->browseTargetButton.EnableWindow(FALSE);
-    dialog->browseSourceButton.EnableWindow(FALSE);
-    dialog->protectButton.EnableWindow(FALSE);
-
-    int done = dialog->ProtectPdfFile(dialog->sourcePath, dialog->targetPath, dialog->userPassword, message);
-
-    dialog->protectButton.EnableWindow(TRUE);
-    dialog->browseTargetButton.EnableWindow(TRUE);
-    dialog->browseSourceButton.EnableWindow(TRUE);
+    // What the worker still needs once the buttons are unlocked is its own:
+    // a new job may then fill the request texts and finish before this
+    // worker has opened its target.
+    char target[kRequestTextSize];
+    std::snprintf(target, sizeof target, "%s", dialog->targetPath);
+    const uint32_t finishedBefore = dialog->finishedJobCount++;
+    dialog->SendMessage(WM_JOBDONE);
 
     if (done) {
-        if (dialog->finishedJobCount % 3 == 0) {
+        if (finishedBefore % 3 == 0) {
             std::snprintf(text, sizeof text, "%s", kLongSuccessMessage);
             if (dialog->MessageBox(text, kCaption, MB_YESNO | MB_ICONINFORMATION) == IDYES) {
                 OpenWebPage(kUpgradePageAddress);
@@ -62,11 +62,12 @@ UINT ProtectWorkerProc(LPVOID param) {
             std::snprintf(text, sizeof text, "%s", kShortSuccessMessage);
             dialog->MessageBox(text, kCaption, MB_OK | MB_ICONINFORMATION);
         }
-        OpenTargetFile(dialog->targetPath);
+        dialog->FocusControlLater(IDOK);
+        OpenTargetFile(target);
     } else {
         std::snprintf(text, sizeof text, kFailureFormat, message);
         dialog->MessageBox(text, kCaption, MB_OK | MB_ICONWARNING);
+        dialog->FocusControlLater(CHarrowgateDlg::ControlOf(FieldOfJobFailure(message)));
     }
-    ++dialog->finishedJobCount;
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "ui/dialog_look.h"
+#include "ui/high_contrast.h"
 
 namespace {
 
@@ -15,10 +16,13 @@ void CAboutDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_WEBSITE_LINK, websiteLink);
 }
 
-// Enter, Esc and the close box end the dialog through CDialog's defaults.
+// Esc and the close box end the dialog through CDialog's defaults, and Enter
+// does too unless the link has the focus: then it opens the link's page.
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
     ON_WM_PAINT()
     ON_WM_CTLCOLOR()
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_SETTINGCHANGE()
 END_MESSAGE_MAP()
 
 BOOL CAboutDlg::OnInitDialog() {
@@ -50,12 +54,27 @@ void CAboutDlg::OnPaint() {
 HBRUSH CAboutDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
     HBRUSH brush = CDialog::OnCtlColor(dc, control, ctlColor);
     switch (::GetDlgCtrlID(control)) {
-        case IDC_VERSION_LABEL:
         case IDC_WEBSITE_LINK:
-        case IDC_RIGHTS_NOTICE:
+            // In high contrast the link keeps its own colours and brush.
+            if (HighContrastOn()) return brush;
             ::SetBkMode(dc, TRANSPARENT);
             return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+        case IDC_VERSION_LABEL:
+        case IDC_RIGHTS_NOTICE:
+            return TextOnBackground(dc, CLR_INVALID);
         default:
             return brush;
     }
+}
+
+// Runs when the system's colours change.
+void CAboutDlg::OnSysColorChange() {
+    const MSG message = GetCurrentMessage();
+    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
+}
+
+// Runs when a system setting changes, high contrast among them.
+void CAboutDlg::OnSettingChange(UINT, const char*) {
+    const MSG message = GetCurrentMessage();
+    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
 }

@@ -34,7 +34,7 @@ bool RecorderRunning() {
 
 }  // namespace
 
-ShellRecorder::ShellRecorder() {
+ShellRecorder::ShellRecorder(unsigned startDelayMs) {
     char folder[MAX_PATH] = "";
     ::GetTempPathA(sizeof folder, folder);
     log_ = std::string(folder) + "sealmoor-opened.log";
@@ -42,6 +42,8 @@ ShellRecorder::ShellRecorder() {
     WaitForStartsToEnd();
     ::DeleteFileA(log_.c_str());
     ::SetEnvironmentVariableA("SEALMOOR_RECORDER_LOG", log_.c_str());
+    ::SetEnvironmentVariableA("SEALMOOR_RECORDER_DELAY_MS",
+                              startDelayMs > 0 ? std::to_string(startDelayMs).c_str() : nullptr);
     const std::string command = "\"" + Program() + "\" \"%1\"";
     SetClassesDefault(".pdf", "SealmoorTest.Pdf");
     SetClassesDefault("SealmoorTest.Pdf\\shell\\open\\command", command);

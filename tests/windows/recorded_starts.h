@@ -10,7 +10,8 @@
 
 class ShellRecorder {
 public:
-    ShellRecorder();
+    // `startDelayMs`: how long each start takes before the program comes up.
+    explicit ShellRecorder(unsigned startDelayMs = 0);
     ~ShellRecorder();
     ShellRecorder(const ShellRecorder&) = delete;
     ShellRecorder& operator=(const ShellRecorder&) = delete;
