@@ -1,5 +1,7 @@
 #include "dialogs/settings_dlg.h"
 
+#include <iterator>
+
 #include "desktop/code_page.h"
 #include "dialogs/settings_rules.h"
 #include "ui/dialog_look.h"
@@ -38,7 +40,7 @@ bool IsTransparentText(int id) {
 }
 
 // Each check box with its label, and the box's name: the label's words, with
-// a mnemonic. The boxes do not draw their text, which lies beyond their width.
+// a mnemonic.
 struct BoxAndLabel {
     int box;
     int label;
@@ -92,10 +94,12 @@ END_MESSAGE_MAP()
 BOOL CSettingsDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
 
-    for (const BoxAndLabel& box : kBoxes) {
-        HWND window = GetDlgItem(box.box);
-        ::SetWindowTextA(window, box.name);
+    CNamedCheckBox* const boxes[] = {&preventPrintingBox, &preventCopyingBox, &preventEditingBox,
+                                     &usePermissionPasswordBox};
+    for (std::size_t i = 0; i < std::size(kBoxes); ++i) {
+        boxes[i]->SetName(kBoxes[i].name);
         // BS_NOTIFY: the box reports its focus, and its label shows the cue.
+        HWND window = boxes[i]->m_hWnd;
         ::SetWindowLongA(window, GWL_STYLE, ::GetWindowLongA(window, GWL_STYLE) | BS_NOTIFY);
     }
 

@@ -7,6 +7,7 @@
 #include "protect/protection_settings.h"
 #include "res/resource.h"
 #include "ui/indexed_dib.h"
+#include "ui/named_check_box.h"
 #include "ui/shade_button.h"
 
 class CSettingsDlg : public CDialogEx {
@@ -53,10 +54,10 @@ private:
     CFont headingFont;
     CIndexedDib backgroundImage;
     CStatic headingStatic;
-    CButton preventPrintingBox;
-    CButton preventCopyingBox;
-    CButton preventEditingBox;
-    CButton usePermissionPasswordBox;
+    CNamedCheckBox preventPrintingBox;
+    CNamedCheckBox preventCopyingBox;
+    CNamedCheckBox preventEditingBox;
+    CNamedCheckBox usePermissionPasswordBox;
     CEdit permissionPasswordEdit;
     CComboBox encryptionList;
     CxShadeButton saveButton;

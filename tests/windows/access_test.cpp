@@ -22,6 +22,7 @@
 #include "tests/windows/recorded_starts.h"
 #include "tests/windows/wine_host.h"
 #include "ui/high_contrast.h"
+#include "ui/named_check_box.h"
 
 namespace fs = std::filesystem;
 using fixtures::TempFolder;
@@ -45,6 +46,11 @@ HWND TabFrom(HWND dialog) {
     HWND before = FocusOf(dialog);
     Type(dialog, VK_TAB);
     driver::WaitUntil([&] { return FocusOf(dialog) != before; }, 5000);
+    // The move may pass through a window on its way (a list to its edit
+    // part): a message sent now is answered once the dialog's thread is back
+    // in its loop, the move complete.
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer);
     return FocusOf(dialog);
 }
 
@@ -374,15 +380,17 @@ TEST(Names, EveryButtonAndCheckBoxHasItsName) {
         // The box shows the same with its name as without: the label alone
         // carries the words on the screen.
         HWND window = ::GetDlgItem(dialog, box);
+        auto* named = dynamic_cast<CNamedCheckBox*>(CWnd::FromHandlePermanent(window));
+        ASSERT_NE(named, nullptr);
         auto shown = [&] {
             ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
             return CaptureClient(window).colors;
         };
-        const std::vector<COLORREF> named = shown();
-        ::SetWindowTextA(window, "");
-        const std::vector<COLORREF> unnamed = shown();
-        ::SetWindowTextA(window, name.c_str());
-        EXPECT_EQ(named, unnamed) << "the box draws its name";
+        const std::vector<COLORREF> withName = shown();
+        named->SetName("");
+        const std::vector<COLORREF> withoutName = shown();
+        named->SetName(name.c_str());
+        EXPECT_EQ(withName, withoutName) << "the box draws its name";
     }
 }
 
