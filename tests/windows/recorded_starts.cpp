@@ -47,6 +47,14 @@ ShellRecorder::ShellRecorder(unsigned startDelayMs) {
     const std::string command = "\"" + Program() + "\" \"%1\"";
     SetClassesDefault(".pdf", "SealmoorTest.Pdf");
     SetClassesDefault("SealmoorTest.Pdf\\shell\\open\\command", command);
+    // A viewer that is talked to by DDE, as many are: the shell starts it
+    // and waits for it to come up before it answers.
+    ::RegDeleteTreeA(HKEY_CLASSES_ROOT, "SealmoorTest.Pdf\\shell\\open\\ddeexec");
+    if (startDelayMs > 0) {
+        SetClassesDefault("SealmoorTest.Pdf\\shell\\open\\ddeexec", "[open(\"%1\")]");
+        SetClassesDefault("SealmoorTest.Pdf\\shell\\open\\ddeexec\\application", "SealmoorRecorder");
+        SetClassesDefault("SealmoorTest.Pdf\\shell\\open\\ddeexec\\topic", "System");
+    }
     ::RegDeleteTreeA(HKEY_CLASSES_ROOT, "https");
     SetClassesDefault("https", "URL:HyperText Transfer Protocol with Privacy");
     SetClassesDefault("https\\shell\\open\\command", command);
