@@ -314,6 +314,10 @@ public:
     void EndDialog(int result);
     void NextDlgCtrl(HWND control);  // WM_NEXTDLGCTL with a window
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    // True once the keyboard has moved the focus in this dialog (Tab, an
+    // arrow key): from then on focus cues show. Remembered here, since some
+    // systems (Wine) start every dialog with its cues shown.
+    bool KeyboardNavigated() const { return keyboardNavigated_; }
 
 protected:
     // Runs when the dialog is created; binds the controls. FALSE when the
@@ -329,6 +333,7 @@ protected:
     CWnd* parent_;
 
 private:
+    bool keyboardNavigated_ = false;
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 

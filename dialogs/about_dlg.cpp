@@ -16,8 +16,8 @@ void CAboutDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_WEBSITE_LINK, websiteLink);
 }
 
-// Esc and the close box end the dialog through CDialog's defaults, and Enter
-// does too unless the link has the focus: then it opens the link's page.
+// Enter, Esc and the close box end the dialog through CDialog's defaults;
+// Enter on the link, once Tab has given it the focus, opens its page.
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
     ON_WM_PAINT()
     ON_WM_CTLCOLOR()
@@ -38,7 +38,10 @@ BOOL CAboutDlg::OnInitDialog() {
     // Without the font the label falls back to the system font.
     CreateBoldDialogFont(versionFont, kVersionHeight);
     versionLabel.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(versionFont.GetSafeHandle()), TRUE);
-    return TRUE;
+    // The focus on the dialog itself: Enter closes it, as Esc does; Tab
+    // reaches the link, and Enter there opens its page.
+    ::SetFocus(m_hWnd);
+    return FALSE;
 }
 
 // Every paint draws a new grain.

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "classlib/wnd.h"
+
 namespace {
 
 std::atomic<int> overrideState{-1};
@@ -50,5 +52,7 @@ void DrawFocusCue(HDC dc, const RECT& rect) {
 }
 
 bool FocusCuesShown(HWND window) {
-    return (::SendMessageA(window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
+    if ((::SendMessageA(window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0) return false;
+    const auto* dialog = dynamic_cast<const CDialog*>(CWnd::FromHandlePermanent(::GetAncestor(window, GA_ROOT)));
+    return dialog == nullptr || dialog->KeyboardNavigated();
 }

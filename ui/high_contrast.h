@@ -18,6 +18,6 @@ void SetHighContrastOverride(int state);
 // contrast a frame in the system's highlight colour.
 void DrawFocusCue(HDC dc, const RECT& rect);
 
-// True when `window`'s dialog shows focus cues: after the keyboard was used,
-// or always where the system is set so.
+// True when `window`'s dialog shows focus cues: once the keyboard has moved
+// the focus in it, unless the system hides them.
 bool FocusCuesShown(HWND window);

@@ -264,9 +264,9 @@ TEST(Keyboard, EnterOrSpaceOnALinkDoesWhatItsClickDoes) {
         } else {
             HWND about = run.WaitForDialogWith(IDC_WEBSITE_LINK);
             ASSERT_NE(about, nullptr);
-            // Worked by keyboard: the link has the focus, Enter opens its page,
+            // Worked by keyboard: Tab reaches the link, Enter opens its page,
             // Esc closes the dialog and the focus is back where it was.
-            EXPECT_EQ(FocusOf(about), ::GetDlgItem(about, IDC_WEBSITE_LINK));
+            ASSERT_TRUE(TabTo(about, ::GetDlgItem(about, IDC_WEBSITE_LINK)));
             Type(about, VK_RETURN);
             ASSERT_TRUE(recorder.WaitFor(kNewVersionPageAddress));
             EXPECT_TRUE(::IsWindow(about));
