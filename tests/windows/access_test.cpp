@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -199,6 +200,8 @@ void ExpectReadable(HWND dialog, const std::vector<TextPlace>& places) {
         RECT area = AreaOf(dialog, ::GetDlgItem(dialog, place.id), place.inset);
         area.left += place.leftSkip;
         const TextSeen seen = MeasureText(pixels, area);
+        std::printf("contrast of control %d: %.1f:1 against %06lX\n", place.id, seen.ratio,
+                    static_cast<unsigned long>(seen.background));
         EXPECT_GE(seen.ratio, 4.5) << "background " << std::hex << seen.background;
         EXPECT_GE(seen.inkPixels, 10) << "no text to be seen";
     }
