@@ -57,13 +57,21 @@ int RunAndReport(const CliOptions& options, const std::vector<BatchItem>& items)
 
     int jobs = options.jobs;
     if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
-    const std::vector<BatchResult> results = RunBatch(options.settings, items, jobs, options.overwrite, stop, onTick);
+    JobOptions jobOptions;
+    jobOptions.invalidateSignatures = options.invalidateSignatures;
+    const std::vector<BatchResult> results =
+        RunBatch(options.settings, items, jobs, options.overwrite, stop, onTick, jobOptions);
     clearProgress();
 
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (results[i].outcome != Outcome::Failed) continue;
         std::string where = items[i].line > 0 ? "line " + std::to_string(items[i].line) + ": " : "";
-        WriteText(stderr, where + items[i].source + ": " + results[i].message + "\n");
+        if (results[i].outcome == Outcome::Failed) {
+            WriteText(stderr, where + items[i].source + ": " + CliFailureText(results[i].message) + "\n");
+        } else if (results[i].outcome == Outcome::Protected) {
+            for (const std::string& warning : JobWarnings(results[i].report)) {
+                WriteText(stderr, "warning: " + where + items[i].source + ": " + warning + "\n");
+            }
+        }
     }
     const BatchCounts counts = CountOutcomes(results);
     if (!options.quiet) {

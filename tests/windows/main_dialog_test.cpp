@@ -510,4 +510,68 @@ TEST(ProtectJob, PasswordOverTheLimitOffersTheUpgradePageOnYes) {
     EXPECT_FALSE(fs::exists(folder / "out.pdf"));
 }
 
+// A signed source: the question comes before anything is written, with No
+// as its default; No ends the job without a word or a file, Yes protects.
+// A PDF/A source: the outcome says that the copy is no longer PDF/A.
+TEST(ProtectJob, SignedAndPdfASources) {
+    TempFolder folder;
+    if (!UnderWine()) GTEST_SKIP() << "changes the file associations of the machine";
+    ShellRecorder recorder;
+    fs::copy_file(fixtures::QpdfTestFile("digitally-signed.pdf"), folder / "contract.pdf");
+    ProgramRun run;
+    const fs::path target = folder / "out.pdf";
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        recorder.Clear();
+        run.Fill(Ansi(folder / "contract.pdf"), Ansi(target), "pw");
+        run.ClickProtect();
+        MessageBoxSeen question;
+        ASSERT_TRUE(WaitForBox(run.Main(), question));
+        EXPECT_EQ(question.caption, "Sealmoor");
+        EXPECT_EQ(question.text,
+                  "This PDF file is digitally signed. A protected copy will show its signatures as invalid. "
+                  "Protect it anyway?");
+        EXPECT_EQ(driver::IconType(question.icon), MB_ICONWARNING);
+        EXPECT_EQ(question.buttons, Buttons(MB_YESNO));
+        EXPECT_NE(GetWindowLongA(GetDlgItem(question.window, IDNO), GWL_STYLE) & BS_DEFPUSHBUTTON, 0)
+            << "No is not the default";
+        EXPECT_TRUE(run.JobRunning());
+        EXPECT_EQ(fixtures::ListFolder(folder.path()), "contract.pdf;") << "written before the answer";
+        Answer(question, answer);
+        if (answer == IDNO) {
+            // The worker is done: a box it showed would be open now.
+            ASSERT_TRUE(WaitFor([&] { return !run.JobRunning(); }));
+            EXPECT_EQ(driver::FindMessageBox(run.Main()), nullptr) << "No was answered with a box";
+            EXPECT_EQ(fixtures::ListFolder(folder.path()), "contract.pdf;");
+            ASSERT_TRUE(recorder.WaitForStartsToEnd());
+            EXPECT_TRUE(recorder.Lines().empty()) << "a declined job opened something";
+        } else {
+            MessageBoxSeen outcome;
+            ASSERT_TRUE(WaitForBox(run.Main(), outcome));
+            // The declined job counted: this is the second.
+            EXPECT_EQ(outcome.text, kShortSuccess);
+            Answer(outcome, IDOK);
+            ASSERT_TRUE(WaitFor([&] { return !run.JobRunning(); }));
+            EXPECT_TRUE(OpensOnlyWith(target, "pw"));
+            ASSERT_TRUE(recorder.WaitForLines(1));
+            ASSERT_TRUE(recorder.WaitForStartsToEnd());
+        }
+    }
+
+    fixtures::WritePdfA(folder / "archive.pdf");
+    const fs::path archiveCopy = folder / "archive_protected.pdf";
+    run.Fill(Ansi(folder / "archive.pdf"), Ansi(archiveCopy), "pw");
+    run.ClickProtect();
+    MessageBoxSeen outcome;
+    ASSERT_TRUE(WaitForBox(run.Main(), outcome));
+    EXPECT_EQ(outcome.text, std::string(kShortSuccess) +
+                                "\n\nThe source is a PDF/A file. PDF/A does not allow encryption, so the protected "
+                                "copy is no longer PDF/A.");
+    EXPECT_EQ(driver::IconType(outcome.icon), MB_ICONINFORMATION);
+    Answer(outcome, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !run.JobRunning(); }));
+    EXPECT_TRUE(OpensOnlyWith(archiveCopy, "pw"));
+    ASSERT_TRUE(recorder.WaitForStartsToEnd());
+}
+
 }  // namespace
