@@ -5,22 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "classlib/handle.h"
+#include "text/handle_win.h"
 #include "desktop/existing_file.h"
+#include "text/ascii.h"
 
 namespace {
-
-// Byte-wise equality with the letters A to Z compared without regard to case.
-bool EqualIgnoringAsciiCase(const char* first, const char* second) {
-    for (;; ++first, ++second) {
-        unsigned char a = static_cast<unsigned char>(*first);
-        unsigned char b = static_cast<unsigned char>(*second);
-        if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
-        if (a != b) return false;
-        if (a == '\0') return true;
-    }
-}
 
 // The volume serial number and file index of an existing file.
 bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION& info) {

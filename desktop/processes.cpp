@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "classlib/handle.h"
+#include "text/handle_win.h"
 #include "text/bounded_text.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/ascii.h"
 #include "text/bounded_text.h"
 
 const char kAlreadyProtectedMessage[] =
@@ -34,10 +35,7 @@ void WriteFailureMessage(const char* what, char* message, std::size_t messageSiz
     if (what == nullptr) what = "";
     char lowered[kWorkingCopySize];
     CopyText(lowered, sizeof lowered, what);
-    // Only A to Z: bytes of other scripts stay as they are.
-    for (char* p = lowered; *p; ++p) {
-        if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
-    }
+    LowerAsciiInPlace(lowered);
     for (const Pattern& pattern : kPatterns) {
         if (std::strstr(lowered, pattern.text) != nullptr) {
             CopyText(message, messageSize, pattern.message);
