@@ -198,10 +198,10 @@ TEST_F(ProtectChecks, EachFailedCheckShowsItsBoxAndStartsNoJob) {
     const std::string upper = source.substr(0, source.size() - 10) + "SOURCE.PDF";
     const std::string dotted = P("sub") + "\\..\\source.pdf";
     const std::string missingFolderTarget = P("missing") + "\\target.pdf";
-    const char* msg7a =
+    const char* inUse =
         "Unable to create target PDF file [%s]. \n\nPlease make sure the file is not opened by another "
         "application or specify different file name";
-    const char* msg7b =
+    const char* notCreatable =
         "Unable to create target PDF file [%s]. \n\nPlease make sure target folder exists and you have proper "
         "permissions.\n\nIf the problem persists try specifying different target file location or try running "
         "this application as Administrator.";
@@ -234,10 +234,10 @@ TEST_F(ProtectChecks, EachFailedCheckShowsItsBoxAndStartsNoJob) {
         {"same file, other text", source, dotted, "pw", sameName, MB_OK, MB_ICONWARNING},
         {"8-byte password passes, blank source", "   ", target, "12345678", missingSource, MB_OK, MB_ICONWARNING},
         {"source is a folder", P("sub"), target, "pw", missingSource, MB_OK, MB_ICONWARNING},
-        {"target is a folder", source, P("sub"), "pw", Format(msg7b, P("sub")), MB_OK, MB_ICONWARNING},
-        {"target in a missing folder", source, missingFolderTarget, "pw", Format(msg7b, missingFolderTarget), MB_OK,
+        {"target is a folder", source, P("sub"), "pw", Format(notCreatable, P("sub")), MB_OK, MB_ICONWARNING},
+        {"target in a missing folder", source, missingFolderTarget, "pw", Format(notCreatable, missingFolderTarget), MB_OK,
          MB_ICONWARNING},
-        {"target read-only", source, P("readonly.pdf"), "pw", Format(msg7a, P("readonly.pdf")), MB_OK,
+        {"target read-only", source, P("readonly.pdf"), "pw", Format(inUse, P("readonly.pdf")), MB_OK,
          MB_ICONWARNING},
         // Several faults at once: the earliest check speaks.
         {"all empty", "", "", "", "Please select the Source PDF file", MB_OK, MB_ICONINFORMATION},
