@@ -4,10 +4,8 @@
 #include <windows.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -37,16 +35,6 @@ const char kLongSuccess[] =
     "Congratulations!!! Successfully protected PDF file with password and restrictions.\n\n"
     "Do you want to get the PRO version for folder operations, command-line, automation & more?";
 const char kShortSuccess[] = "Congratulations!!! Successfully protected PDF file with password and restrictions.";
-
-// Polls `condition` until it holds or `ms` have passed.
-bool WaitFor(const std::function<bool()>& condition, int ms = 15000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        Sleep(10);
-    }
-    return true;
-}
 
 std::string WindowText(HWND hwnd) {
     char text[4096] = "";
@@ -427,7 +415,7 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
         EXPECT_FALSE(run.Ended());
         ASSERT_TRUE(IsWindow(box.window));
         Answer(box, job.answer);
-        ASSERT_TRUE(WaitFor([&] { return !run.JobRunning(); }));
+        ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }, 15000));
 
         bool success = job.icon == MB_ICONINFORMATION;
         if (success) {
@@ -482,7 +470,7 @@ TEST(ProtectJob, APressWhileAJobRunsStartsNothing) {
     EXPECT_EQ(box.text, kLongSuccess);
     EXPECT_EQ(run.Text(IDC_PASSWORD_EDIT), "x");  // the queue was worked off under the job
     Answer(box, IDNO);
-    ASSERT_TRUE(WaitFor([&] { return !run.JobRunning(); }));
+    ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }, 15000));
     EXPECT_TRUE(OpensOnlyWith(target, "first"));
     EXPECT_EQ(driver::FindMessageBox(run.Main()), nullptr) << "a second job reported";
     // One start: the protected file, once.
