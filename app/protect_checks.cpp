@@ -4,28 +4,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "text/handle_win.h"
 #include "desktop/existing_file.h"
+#include "protect/platform_files.h"
 #include "text/ascii.h"
-
-namespace {
-
-// The volume serial number and file index of an existing file.
-bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
-    CHandle file(::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file.IsValid() && ::GetFileInformationByHandle(file.Get(), &info) != FALSE;
-}
-
-}  // namespace
 
 bool IsSameExistingFile(const char* first, const char* second) {
     if (!IsExistingFile(first) || !IsExistingFile(second)) return false;
-    BY_HANDLE_FILE_INFORMATION a, b;
-    if (!FileIdentity(first, a) || !FileIdentity(second, b)) return false;
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
+    std::string a, b;
+    return AnsiToUtf8(first, a) && AnsiToUtf8(second, b) && IsSameFile(a, b);
 }
 
 RequestProblem CheckProtectRequest(const char* source, const char* target, const char* userPassword) {
