@@ -101,9 +101,9 @@ TEST(Start, TakesTheFileOfItsCommandLine) {
         std::string targetName;  // the proposed target's file name
     };
     const Case cases[] = {
-        {"\"" + program + "\" \"" + file + "\"", taken, "My Report_protected.pdf"},
+        {"\"" + program + "\" \"" + file + "\"", taken, "my report_protected.pdf"},
         // Any type of file: the command line has no extension test.
-        {"\"" + program + "\" \"" + scan + "\"", LongPathOf(Lower(scan)), "Scan_protected.pdf"},
+        {"\"" + program + "\" \"" + scan + "\"", LongPathOf(Lower(scan)), "scan_protected.pdf"},
         // Without a long form the path is shown as it came.
         {"\"" + program + "\" " + missing, Lower(missing), "paper_protected.pdf"},
         {"\"" + program + "\"", "", ""},
