@@ -98,10 +98,12 @@ bool Encodable(const CliOptions& options, const std::string& password) {
 int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
     const fs::path source = fs::u8path(options.source);
     const fs::path target = fs::u8path(options.target);
-    std::error_code code;
-    const fs::path sourceFull = fs::weakly_canonical(fs::absolute(source, code), code);
-    const fs::path targetFull = fs::weakly_canonical(fs::absolute(target, code), code);
-    if (code || FoldersNest(sourceFull.u8string(), targetFull.u8string())) {
+    // Each step has its own code: a failure of any of them counts.
+    std::error_code codes[4];
+    const fs::path sourceFull = fs::weakly_canonical(fs::absolute(source, codes[0]), codes[1]);
+    const fs::path targetFull = fs::weakly_canonical(fs::absolute(target, codes[2]), codes[3]);
+    const bool failed = std::any_of(std::begin(codes), std::end(codes), [](const std::error_code& c) { return bool(c); });
+    if (failed || FoldersNest(sourceFull.u8string(), targetFull.u8string())) {
         return UsageError("the source and target folders may not contain one another");
     }
     if (!Encodable(options, userPassword) ||
@@ -112,6 +114,7 @@ int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
 
     std::vector<BatchItem> items;
     // Symbolic links to folders are not followed: a loop would never end.
+    std::error_code code;
     fs::recursive_directory_iterator walk(source, code), end;
     for (; !code && walk != end; walk.increment(code)) {
         const fs::directory_entry& entry = *walk;

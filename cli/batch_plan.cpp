@@ -7,6 +7,7 @@
 
 #include "cli/password_input.h"
 #include "protect/protect_job.h"
+#include "text/ascii.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ std::string ComparisonKey(const std::string& path, bool windowsRules) {
     std::string text = path;
     if (windowsRules) {
         std::replace(text.begin(), text.end(), '\\', '/');
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        text = AsciiLowered(text);
     }
     return std::filesystem::path(text).lexically_normal().generic_string();
 }
@@ -211,10 +211,7 @@ bool FoldersNest(const std::string& first, const std::string& second, bool windo
 
 bool IsPdfName(const std::string& name) {
     if (name.size() < 4) return false;
-    std::string end = name.substr(name.size() - 4);
-    std::transform(end.begin(), end.end(), end.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return end == ".pdf";
+    return EqualIgnoringAsciiCase(std::string_view(name).substr(name.size() - 4), ".pdf");
 }
 
 bool IsFolderForm(bool sourceIsFolder, bool targetExists, bool targetIsFolder, const std::string& target) {

@@ -293,7 +293,7 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
     } catch (const std::exception& e) {
         std::string text = LibraryText(e.what(), output.Path(), target);
         std::vector<char> buffer(kMessageSize * 4);
-        WriteFailureMessage(text.c_str(), buffer.data(), buffer.size());
+        WriteFailureMessage(e, text.c_str(), buffer.data(), buffer.size());
         message = buffer.data();
         return 0;
     }
