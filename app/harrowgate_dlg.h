@@ -14,6 +14,7 @@
 #include "ui/shade_button.h"
 
 UINT ProtectWorkerProc(LPVOID dialog);
+struct JobReport;
 
 // Sent by the worker when its job is done: the dialog unlocks its buttons.
 constexpr UINT WM_JOBDONE = WM_APP + 1;
@@ -24,8 +25,11 @@ public:
 
     // The protection job on the settings taken when the job was started.
     // Returns 1 when the target was written, else 0 with the user message
-    // in `message` (kMessageSize bytes).
-    int ProtectPdfFile(const char* source, const char* target, const char* userPassword, char* message);
+    // in `message` (kMessageSize bytes). A signed source is protected only
+    // when the user says yes to the question about it; what the job found
+    // goes into `report` when one is given.
+    int ProtectPdfFile(const char* source, const char* target, const char* userPassword, char* message,
+                       JobReport* report = nullptr);
 
     // True from the start of a job until every worker is done with the dialog.
     bool IsJobRunning() const { return jobRunning.load() || workersInDialog.load() > 0; }
