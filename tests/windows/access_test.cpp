@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/harrowgate_dlg.h"
@@ -385,9 +386,17 @@ TEST(Names, EveryButtonAndCheckBoxHasItsName) {
         HWND window = ::GetDlgItem(dialog, box);
         auto* named = dynamic_cast<CNamedCheckBox*>(CWnd::FromHandlePermanent(window));
         ASSERT_NE(named, nullptr);
+        // Painted anew and read until two readings agree: a reading taken
+        // while the box paints is half old, half new.
         auto shown = [&] {
             ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-            return CaptureClient(window).colors;
+            std::vector<COLORREF> last = CaptureClient(window).colors;
+            for (int reading = 0; reading < 20; ++reading) {
+                std::vector<COLORREF> next = CaptureClient(window).colors;
+                if (next == last) break;
+                last = std::move(next);
+            }
+            return last;
         };
         const std::vector<COLORREF> withName = shown();
         named->SetName("");
