@@ -79,6 +79,14 @@ LRESULT CStaticHyperLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_PAINT:
             Paint();
             return 0;
+        case WM_CAPTURECHANGED:
+            // Another window took the pointer (a menu, a drag, the system):
+            // no leaving move will come, so the hover ends here.
+            if (hovering && reinterpret_cast<HWND>(lParam) != m_hWnd) {
+                hovering = false;
+                RedrawNow();
+            }
+            break;
         default:
             break;
     }
