@@ -4,6 +4,10 @@
 //   aes-block    one 16-byte AES-CBC block through the PDF library's crypto
 //                interface, as the library encrypts a stream (the system's
 //                crypto: CNG on Windows, GnuTLS on Debian)
+//   aes-run      the same per block of a 4096-block run, as the library's
+//                AES pipeline hands a stream over: in one call per run on
+//                Windows (our patched QPDF), one call per block natively
+//                (Debian's QPDF)
 //   small-write  one 16-byte fwrite to a file, as the library writes each
 //                encrypted block
 //   heap         one allocation and release of the sizes the library makes
@@ -49,6 +53,31 @@ double AesBlocks(long blocks) {
     return result;
 }
 
+double AesRuns(long blocks) {
+    UseSystemCrypto();
+    auto crypto = QPDFCryptoProvider::getImpl();
+    constexpr long kRun = 4096;
+    constexpr size_t kBlock = QPDFCryptoImpl::rijndael_buf_size;
+    unsigned char key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    unsigned char vector[16] = {};
+    std::vector<unsigned char> in(kRun * kBlock), out(kRun * kBlock);
+    crypto->rijndael_init(true, key, sizeof key, true, vector);
+    const long runs = blocks / kRun;
+    const auto start = Clock::now();
+    for (long r = 0; r < runs; ++r) {
+        in[0] = static_cast<unsigned char>(r);
+#ifdef _WIN32
+        crypto->rijndael_process_blocks(in.data(), out.data(), kRun);
+#else
+        for (long b = 0; b < kRun; ++b) crypto->rijndael_process(in.data() + b * kBlock, out.data() + b * kBlock);
+#endif
+    }
+    const double result = NanosecondsPer(start, runs * kRun);
+    crypto->rijndael_finalize();
+    kept = out[0];
+    return result;
+}
+
 double SmallWrites(const std::string& file, long writes) {
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (out == nullptr) return -1;
@@ -84,6 +113,7 @@ int main(int argc, char** argv) {
     }
     const std::string file = std::string(argv[1]) + "/job_parts.tmp";
     std::printf("aes-block %.1f\n", AesBlocks(2000000));
+    std::printf("aes-run %.1f\n", AesRuns(2000000));
     std::printf("small-write %.1f\n", SmallWrites(file, 2000000));
     std::printf("heap %.1f\n", Heap(20000));
     return 0;

@@ -6,8 +6,13 @@ if(WIN32)
   else()
     set(_cache "$ENV{HOME}/.cache/sealmoor")
   endif()
-  set(SEALMOOR_MINGW_PREFIX "${_cache}/mingw-qpdf-${QPDF_VERSION}-jpeg-${JPEG_VERSION}"
-      CACHE PATH "Where scripts/deps installed QPDF and libjpeg-turbo for MinGW")
+  # Named as scripts/lib/mingw_prefix.sh names it: with a short hash of our
+  # patch to QPDF, so that a changed patch means another build.
+  set(_patch "${CMAKE_CURRENT_LIST_DIR}/../patches/qpdf-aes-runs.patch")
+  file(SHA256 "${_patch}" _patch_hash)
+  string(SUBSTRING "${_patch_hash}" 0 8 _patch_hash)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_patch}")
+  set(SEALMOOR_MINGW_PREFIX "${_cache}/mingw-qpdf-${QPDF_VERSION}-${_patch_hash}-jpeg-${JPEG_VERSION}")
   if(NOT EXISTS "${SEALMOOR_MINGW_PREFIX}/lib/libqpdf.a")
     message(FATAL_ERROR "QPDF for MinGW is missing in ${SEALMOOR_MINGW_PREFIX}: run scripts/deps")
   endif()

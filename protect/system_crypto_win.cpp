@@ -320,26 +320,44 @@ public:
         aesCbc_ = cbcMode;
         if (cbcMode) std::memcpy(chain_, cbcBlock, kAesBlock);
     }
-    // One block at a time, as the library hands them over.
-    void rijndael_process(unsigned char* in, unsigned char* out) override {
-        if (aesKey_.Handle() == nullptr) throw std::logic_error("AES used before its key was set");
-        // In CBC mode the same vector buffer goes with every block: Windows
-        // writes the last cipher block back into it for the next call; Wine 8
-        // leaves it as it is and carries the chain in the key object while
-        // the vector it is given stays the same. Either way the blocks chain.
-        PUCHAR vector = aesCbc_ ? chain_ : nullptr;
-        const ULONG vectorLength = aesCbc_ ? kAesBlock : 0;
-        ULONG written = 0;
-        const NTSTATUS status =
-            aesEncrypt_ ? BCryptEncrypt(aesKey_.Handle(), in, kAesBlock, nullptr, vector, vectorLength, out,
-                                        kAesBlock, &written, 0)
-                        : BCryptDecrypt(aesKey_.Handle(), in, kAesBlock, nullptr, vector, vectorLength, out,
-                                        kAesBlock, &written, 0);
-        Check(status, "AES");
+    // A single block: the library's AES pipeline sends the first block of a
+    // stream this way, and a string of one block.
+    void rijndael_process(unsigned char* in, unsigned char* out) override { Aes(in, out, 1); }
+    // A run of blocks in one call, which CNG chains itself in CBC mode: the
+    // library's AES pipeline hands a stream's data over in runs (our patch
+    // to QPDF), so that a call's fixed cost is paid once per run, not once
+    // per 16 bytes.
+    void rijndael_process_blocks(const unsigned char* in, unsigned char* out, size_t blocks) override {
+        Aes(in, out, blocks);
     }
     void rijndael_finalize() override { aesKey_.Reset(); }
 
 private:
+    void Aes(const unsigned char* in, unsigned char* out, size_t blocks) {
+        if (aesKey_.Handle() == nullptr) throw std::logic_error("AES used before its key was set");
+        // In CBC mode the same vector buffer goes with every call: Windows
+        // writes the last cipher block back into it for the next call; Wine 8
+        // leaves it as it is and carries the chain in the key object while
+        // the vector it is given stays the same. Either way the calls chain.
+        PUCHAR vector = aesCbc_ ? chain_ : nullptr;
+        const ULONG vectorLength = aesCbc_ ? kAesBlock : 0;
+        constexpr size_t kMaxBlocks = kMaxPiece / kAesBlock;
+        for (size_t done = 0; done < blocks;) {
+            const size_t count = blocks - done < kMaxBlocks ? blocks - done : kMaxBlocks;
+            const ULONG bytes = static_cast<ULONG>(count * kAesBlock);
+            PUCHAR from = Bytes(in + done * kAesBlock);
+            PUCHAR to = out + done * kAesBlock;
+            ULONG written = 0;
+            const NTSTATUS status =
+                aesEncrypt_ ? BCryptEncrypt(aesKey_.Handle(), from, bytes, nullptr, vector, vectorLength, to, bytes,
+                                            &written, 0)
+                            : BCryptDecrypt(aesKey_.Handle(), from, bytes, nullptr, vector, vectorLength, to, bytes,
+                                            &written, 0);
+            Check(status, "AES");
+            done += count;
+        }
+    }
+
     Hash md5_;
     Hash sha2_;
     CngObject<BCryptDestroyKey> rc4Key_;

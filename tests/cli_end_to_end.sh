@@ -78,6 +78,32 @@ for enc in rc4-128 aes-128 aes-256; do
   done
 done
 
+# A page of 200 KB that does not compress: its stream crosses many of the
+# runs of blocks the AES pipeline hands the cipher at once. qpdf decrypts
+# and decodes it to exactly the source's bytes.
+page_contents() { # FILE PASSWORD: the decoded data of page 1's content stream
+  local object
+  object=$(qpdf --password="$2" --show-pages "$1" | awk '/content:/ { getline; print $1; exit }')
+  qpdf --password="$2" --show-object="$object" --filtered-stream-data "$1"
+}
+head -c 200003 /dev/urandom >"$dir/noise.bin"
+{
+  printf '%%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n'
+  printf '2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n'
+  printf '3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >> endobj\n'
+  printf '4 0 obj << /Length 200003 >> stream\n'
+  cat "$dir/noise.bin"
+  printf '\nendstream endobj\ntrailer << /Size 5 /Root 1 0 R >>\n%%%%EOF\n'
+} >"$dir/noise-raw.pdf"
+qpdf --warning-exit-0 "$dir/noise-raw.pdf" "$dir/noise.pdf" >/dev/null 2>&1 || fail "could not make the 200 KB source"
+for enc in aes-128 aes-256; do
+  run "200 KB page, $enc" 0 "" --encryption "$enc" --user-password-file "$dir/user.txt" \
+    "$dir/noise.pdf" "$dir/noise-$enc.pdf"
+  page_contents "$dir/noise-$enc.pdf" user-pw >"$dir/noise-$enc.bin" 2>"$dir/qpdf-err" \
+    && cmp -s "$dir/noise-$enc.bin" "$dir/noise.bin" \
+    || fail "200 KB page, $enc: qpdf reads other bytes back ($(wc -c <"$dir/noise-$enc.bin") bytes; $(cat "$dir/qpdf-err"))"
+done
+
 run "missing source" 1 "Error: Source PDF file is not found. Please check file or folder path." \
   --user-password-file "$dir/user.txt" "$dir/missing.pdf" "$dir/d.pdf"
 run "encrypted source" 1 "Error: This PDF file is already protected with password." \

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +21,8 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFCryptoImpl.hh>
 #include <qpdf/QPDFCryptoProvider.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include "protect/protect_job.h"
 #include "tests/support/pdf_fixtures.h"
@@ -89,6 +93,38 @@ std::string Aes(bool encrypt, const std::string& key, const std::string& vector,
     return output;
 }
 
+#ifdef _WIN32
+// The same through the calls the library's AES pipeline makes on Windows,
+// where our patch to QPDF hands a stream's blocks over in runs: `plan` names
+// the calls in order, "1" one block through rijndael_process (the pipeline's
+// first block), "rN" a run of N blocks through rijndael_process_blocks.
+std::string AesInRuns(bool encrypt, const std::string& key, const std::string& vector, const std::string& input,
+                      const std::string& plan) {
+    auto crypto = Crypto();
+    unsigned char block[QPDFCryptoImpl::rijndael_buf_size] = {};
+    if (!vector.empty()) std::memcpy(block, vector.data(), sizeof block);
+    crypto->rijndael_init(encrypt, Data(key), key.size(), !vector.empty(), block);
+    std::string output(input.size(), '\0');
+    size_t at = 0;
+    std::istringstream calls(plan);
+    for (std::string call; calls >> call;) {
+        if (call == "1") {
+            unsigned char in[sizeof block];
+            std::memcpy(in, input.data() + at, sizeof in);
+            crypto->rijndael_process(in, Data(output) + at);
+            at += sizeof block;
+        } else {
+            const size_t blocks = std::stoul(call.substr(1));
+            crypto->rijndael_process_blocks(Data(input) + at, Data(output) + at, blocks);
+            at += blocks * sizeof block;
+        }
+    }
+    crypto->rijndael_finalize();
+    EXPECT_EQ(at, input.size()) << "plan '" << plan << "' covers " << at << " of " << input.size() << " bytes";
+    return output;
+}
+#endif
+
 enum class Rc4Output { Apart, InPlace, NullForInPlace };
 
 // RC4 of `input` in the given pieces; a key length of -1 takes the key as a C string.
@@ -148,6 +184,65 @@ TEST(SystemCrypto, JobsSideBySide) {
         const auto data = pages.back().getKey("/Contents").getStreamData();
         const std::string text(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
         EXPECT_NE(text.find("Sealmoor test page 30"), std::string::npos) << text;
+    }
+}
+
+// Streams of lengths around a block and around the pipeline's largest run
+// (4096 blocks), protected by the job and read back with the password: the
+// bytes come back unchanged. Half of them have a filter the library leaves
+// alone, so their bytes reach the cipher as they are, in the pieces the
+// source is read in; the other half the writer compresses, which hands
+// them on in uneven pieces.
+TEST(SystemCrypto, AesStreamsKeepTheirBytes) {
+    const size_t lengths[] = {0, 1, 15, 16, 17, 33, 10239, 10240, 10241, 65535, 65536, 65537, 65552, 196613};
+    std::mt19937 noise(20);
+    std::vector<std::string> datas;
+    fixtures::TempFolder folder;
+    {
+        QPDF pdf;
+        pdf.emptyPDF();
+        QPDFPageDocumentHelper pages(pdf);
+        for (const size_t length : lengths) {
+            for (const bool raw : {true, false}) {
+                std::string data(length, '\0');
+                for (auto& byte : data) byte = static_cast<char>(noise() & 0xff);
+                datas.push_back(data);
+                QPDFObjectHandle contents = QPDFObjectHandle::newStream(&pdf, data);
+                if (raw) contents.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/DCTDecode"));
+                QPDFObjectHandle page =
+                    pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+                page.replaceKey("/Contents", contents);
+                pages.addPage(QPDFPageObjectHelper(page), false);
+            }
+        }
+        const std::string name = (folder / "source.pdf").u8string();
+        QPDFWriter writer(pdf, name.c_str());
+        writer.setCompressStreams(false);
+        writer.write();
+    }
+    std::string source, target;
+    ASSERT_TRUE(fixtures::AnsiPath(folder / "source.pdf", source));
+    ASSERT_TRUE(fixtures::AnsiPath(folder / "target.pdf", target));
+    for (const int type : {Aes_128, Aes_256}) {
+        SCOPED_TRACE(type == Aes_128 ? "AES 128-bit" : "AES 256-bit");
+        char message[kMessageSize] = "";
+        ASSERT_EQ(RunProtectionJob(fixtures::Settings(type), source.c_str(), target.c_str(), "user-pw", message), 1)
+            << message;
+        QPDF pdf;
+        pdf.processFile((folder / "target.pdf").u8string().c_str(), "user-pw");
+        auto pages = pdf.getAllPages();
+        ASSERT_EQ(pages.size(), datas.size());
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const bool raw = i % 2 == 0;
+            SCOPED_TRACE("stream of " + std::to_string(datas[i].size()) + " bytes" + (raw ? ", as it is" : ", compressed"));
+            auto contents = pages[i].getKey("/Contents");
+            if (!raw) {
+                ASSERT_EQ(contents.getDict().getKey("/Filter").unparse(), "/FlateDecode");
+            }
+            const auto data = raw ? contents.getRawStreamData() : contents.getStreamData();
+            const std::string bytes(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+            EXPECT_TRUE(bytes == datas[i]) << "differs, " << bytes.size() << " bytes read back";
+        }
     }
 }
 
@@ -261,6 +356,44 @@ TEST(SystemCrypto, AesCbc) {
         EXPECT_EQ(Hex(Aes(false, key, zero, Unhex(c.cipher))), Hex(plainForZero));
     }
 }
+
+#ifdef _WIN32
+// SP 800-38A F.2 and FIPS 197 C again, through runs of blocks split every
+// way the pipeline may split a stream: the chain carries from call to call.
+TEST(SystemCrypto, AesInRuns) {
+    const std::string vector = Unhex("000102030405060708090a0b0c0d0e0f");
+    const std::string plain = Unhex(
+        "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+        "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+    struct Case {
+        const char* key;
+        const char* cipher;
+    };
+    const Case cases[] = {
+        {"2b7e151628aed2a6abf7158809cf4f3c",
+         "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
+         "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7"},
+        {"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
+         "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
+         "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b"},
+    };
+    const char* const plans[] = {"r4", "1 r3", "r1 r1 r2", "1 r2 1", "r0 r3 r0 1"};
+    for (const auto& c : cases) {
+        const std::string key = Unhex(c.key);
+        for (const char* plan : plans) {
+            SCOPED_TRACE(std::string(c.key) + ", calls " + plan);
+            EXPECT_EQ(Hex(AesInRuns(true, key, vector, plain, plan)), c.cipher);
+            EXPECT_EQ(Hex(AesInRuns(false, key, vector, Unhex(c.cipher), plan)), Hex(plain));
+        }
+    }
+    // Without chaining, three equal blocks in one run give three equal cipher blocks.
+    const std::string block = Unhex("00112233445566778899aabbccddeeff");
+    const std::string key = Unhex("000102030405060708090a0b0c0d0e0f");
+    const std::string cipher = "69c4e0d86a7b0430d8cdb78070b4c55a";
+    EXPECT_EQ(Hex(AesInRuns(true, key, "", block + block + block, "r3")), cipher + cipher + cipher);
+    EXPECT_EQ(Hex(AesInRuns(false, key, "", Unhex(cipher + cipher), "1 r1")), Hex(block + block));
+}
+#endif
 
 // A new key on the same object starts a new chain (the library reuses one
 // object for a string's decryption and nothing else, but may init twice).
