@@ -1,5 +1,7 @@
 #include "dialogs/settings_dlg.h"
 
+#include <utility>
+
 #include "desktop/code_page.h"
 #include "dialogs/settings_rules.h"
 #include "ui/dialog_look.h"
@@ -67,6 +69,7 @@ BEGIN_MESSAGE_MAP(CSettingsDlg, CDialogEx)
     ON_STN_CLICKED(IDC_PREVENT_COPYING_LABEL, OnPreventCopyingLabelClicked)
     ON_STN_CLICKED(IDC_PREVENT_EDITING_LABEL, OnPreventEditingLabelClicked)
     ON_STN_CLICKED(IDC_USE_PERMISSION_PASSWORD_LABEL, OnSetPermissionPasswordLabelClicked)
+    ON_WM_DPICHANGED()
 END_MESSAGE_MAP()
 
 BOOL CSettingsDlg::OnInitDialog() {
@@ -89,14 +92,34 @@ BOOL CSettingsDlg::OnInitDialog() {
                                  ? settings.encryptionType
                                  : -1);
 
-    CreateBoldDialogFont(headingFont, kHeadingHeight);
-    headingStatic.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(headingFont.GetSafeHandle()), TRUE);
+    MakeHeadingFont(WindowDpi(m_hWnd));
 
     SetUpButton(saveButton, "Click here to Save the Settings");
     SetUpButton(cancelButton, "Click here to Close without saving any changes.");
 
     // The focus goes to the first tab stop, "Save".
     return TRUE;
+}
+
+void CSettingsDlg::MakeHeadingFont(UINT dpi) {
+    CFont font;
+    CreateBoldDialogFont(font, kHeadingHeight, dpi);
+    headingStatic.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
+    headingFont = std::move(font);
+}
+
+void CSettingsDlg::OnDpiChanged(UINT dpi, const RECT* suggested) {
+    // The dialog manager scales the template's layout and font where it does
+    // that (per-monitor v2); what the dialog made itself follows here.
+    Default();
+    if (suggested != nullptr) {
+        ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    MakeHeadingFont(dpi);
+    saveButton.UpdateForDpi(dpi);
+    cancelButton.UpdateForDpi(dpi);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void CSettingsDlg::OnSetPermissionPasswordClicked() {

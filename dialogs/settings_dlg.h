@@ -23,6 +23,9 @@ protected:
 
     void OnPaint();
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
+    // Moved to a monitor of another DPI: the new rectangle, the heading's
+    // font and the buttons for that DPI.
+    void OnDpiChanged(UINT dpi, const RECT* suggested);
     // "Save" and the Enter key.
     void OnSave();
     // The permission password's box clicked, or flipped through its label.
@@ -38,6 +41,7 @@ private:
     // Ticks an unticked box; unticks a ticked or undetermined one.
     void FlipCheckBox(CButton& box);
     int ShowMessage(const char* text);
+    void MakeHeadingFont(UINT dpi);
 
     CFont headingFont;
     CIndexedDib backgroundImage;
