@@ -28,7 +28,8 @@ const UINT kBannerIds[4] = {IDB_BANNER, IDB_BANNER_125, IDB_BANNER_150, IDB_BANN
 // The fonts they replace are freed once no label uses them.
 void CHarrowgateDlg::MakeLinkFonts(UINT dpi) {
     CFont font;
-    CreateBoldDialogFont(font, 13, dpi);
+    const HWND linked[] = {upgradeLink, aboutLink, limitNoteLink};
+    CreateFittingBoldDialogFont(font, 13, dpi, linked, 3);
     SetFont(upgradeLink, font);
     SetFont(aboutLink, font);
     SetFont(limitNoteLink, font);

@@ -58,7 +58,8 @@ BOOL CAboutDlg::OnInitDialog() {
 // Without the font the label falls back to the system font.
 void CAboutDlg::MakeVersionFont(UINT dpi) {
     CFont font;
-    CreateBoldDialogFont(font, kVersionHeight, dpi);
+    const HWND label = versionLabel;
+    CreateFittingBoldDialogFont(font, kVersionHeight, dpi, &label, 1);
     versionLabel.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
     versionFont = std::move(font);
 }

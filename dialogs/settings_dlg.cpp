@@ -103,7 +103,8 @@ BOOL CSettingsDlg::OnInitDialog() {
 
 void CSettingsDlg::MakeHeadingFont(UINT dpi) {
     CFont font;
-    CreateBoldDialogFont(font, kHeadingHeight, dpi);
+    const HWND heading = headingStatic;
+    CreateFittingBoldDialogFont(font, kHeadingHeight, dpi, &heading, 1);
     headingStatic.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
     headingFont = std::move(font);
 }

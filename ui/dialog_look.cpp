@@ -20,6 +20,37 @@ BOOL CreateBoldDialogFont(CFont& font, int height, UINT dpi) {
     return font.CreateFontIndirect(&logFont);
 }
 
+namespace {
+
+// Whether the control's text, wrapped as a static text wraps, fits it in `font`.
+bool TextFits(HWND control, HFONT font) {
+    char text[512] = "";
+    ::GetWindowTextA(control, text, sizeof text);
+    RECT client{};
+    ::GetClientRect(control, &client);
+    HDC dc = ::GetDC(control);
+    if (dc == nullptr) return true;
+    HGDIOBJ old = ::SelectObject(dc, font);
+    RECT needed = client;
+    ::DrawTextA(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(control, dc);
+    return needed.right - needed.left <= client.right && needed.bottom - needed.top <= client.bottom;
+}
+
+}  // namespace
+
+BOOL CreateFittingBoldDialogFont(CFont& font, int height, UINT dpi, const HWND* controls, int count) {
+    for (int scaled = ScaleToDpi(height, dpi); scaled > height; --scaled) {
+        // Heights at `dpi` itself: 96 leaves them as given.
+        if (!CreateBoldDialogFont(font, scaled, kBaseDpi)) return FALSE;
+        bool fits = true;
+        for (int i = 0; i < count && fits; ++i) fits = TextFits(controls[i], font);
+        if (fits) return TRUE;
+    }
+    return CreateBoldDialogFont(font, height, dpi <= kBaseDpi ? dpi : kBaseDpi);
+}
+
 BOOL ShowPictureForDpi(HWND picture, CBitmap& bitmap, const UINT (&ids)[4], UINT dpi) {
     UINT id = ids[0];
     switch (NearestPictureScale(dpi)) {

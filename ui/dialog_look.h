@@ -12,6 +12,12 @@
 // at 96 DPI and as many more as `dpi` calls for.
 BOOL CreateBoldDialogFont(CFont& font, int height, UINT dpi);
 
+// The same font for the texts of `controls`, as large as `dpi` calls for
+// but smaller where that is needed for every text to fit its control (the
+// dialog's layout grows with its own font, which need not grow exactly with
+// the DPI); never smaller than `height` itself.
+BOOL CreateFittingBoldDialogFont(CFont& font, int height, UINT dpi, const HWND* controls, int count);
+
 // The bitmap of `ids` (drawn for 100, 125, 150 and 200 %, in that order)
 // that suits `dpi`, loaded into `bitmap` and shown by the SS_BITMAP static
 // `picture`, which takes its size. FALSE, changing nothing, when it cannot
