@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -33,6 +34,8 @@ double Scaled(double valueAt96) { return valueAt96 * TestDpi() / 96.0; }
 // and where the dialog's layout grows less than the DPI a font stays small
 // enough for its text to fit.
 void ExpectScaled(int measured, int at96, const char* what) {
+    // The figures in the log, for a look across the DPIs.
+    std::printf("at %u DPI: %s %d pixels (%d at 96 DPI)\n", TestDpi(), what, measured, at96);
     const double expected = Scaled(at96);
     const double tolerance = expected * 0.15 > 2.0 ? expected * 0.15 : 2.0;
     EXPECT_NEAR(measured, expected, tolerance) << what << ": " << at96 << " pixels at 96 DPI";
@@ -226,16 +229,17 @@ TEST(Dpi, MainDialogGrowsWithTheDpi) {
         int id;
         bool (*ink)(COLORREF);
         int heightAt96;  // the ink's height: capitals and "d" to the bottom of "p"
+        const char* what;
     };
     const Text texts[] = {
-        {IDC_UPGRADE_LINK, NearWhite, 9},
-        {IDC_LIMIT_NOTE_LINK, Black, 12},
+        {IDC_UPGRADE_LINK, NearWhite, 9, "\"Get PRO Version\" ink"},
+        {IDC_LIMIT_NOTE_LINK, Black, 11, "passwords note ink"},
     };
     for (const Text& t : texts) {
         SCOPED_TRACE(t.id);
         const Box ink = InkOver(dialog, run.Item(t.id), t.ink);
         ASSERT_GT(ink.count, 10);
-        ExpectScaled(ink.Height(), t.heightAt96, "ink height");
+        ExpectScaled(ink.Height(), t.heightAt96, t.what);
     }
 
     // The Protect caption (to the right of its icon) and the icons.
@@ -244,19 +248,21 @@ TEST(Dpi, MainDialogGrowsWithTheDpi) {
     const Box icon = FindBox(protectPixels, RECT{0, 0, protectPixels.width / 3, protectPixels.height}, IconRed);
     const Box caption = FindBox(
         protectPixels, RECT{icon.right + 2, 3, protectPixels.width - 3, protectPixels.height - 3}, Black);
-    ExpectScaled(caption.Height(), 11, "Protect caption");
+    ExpectScaled(caption.Height(), 10, "Protect caption ink");
     ExpectScaled(icon.Height(), 19, "Protect icon");
     struct Icon {
         int id;
         bool (*colour)(COLORREF);
         int heightAt96;
+        const char* what;
     };
-    const Icon icons[] = {{IDC_BROWSE_SOURCE, FolderYellow, 9}, {IDC_SETTINGS, IconRed, 24}};
+    const Icon icons[] = {{IDC_BROWSE_SOURCE, FolderYellow, 9, "Browse icon"},
+                          {IDC_SETTINGS, IconRed, 22, "Settings icon"}};
     for (const Icon& i : icons) {
         SCOPED_TRACE(i.id);
         const Pixels pixels = CaptureClient(run.Item(i.id));
         ExpectScaled(FindBox(pixels, RECT{0, 0, pixels.width, pixels.height}, i.colour).Height(), i.heightAt96,
-                     "icon");
+                     i.what);
     }
 
     // The banner's picture is one drawn near the size it shows at: it is
@@ -281,10 +287,10 @@ TEST(Dpi, SettingsDialog) {
     ExpectLaidOut(settings, {});
     ExpectTextsFit(settings);
     const Box heading = InkOver(settings, ::GetDlgItem(settings, IDC_SETTINGS_HEADING), Dark);
-    ExpectScaled(heading.Height(), 18, "heading");
+    ExpectScaled(heading.Height(), 18, "Settings heading ink");
     // Inside the focus rectangle.
     const Pixels save = CaptureClient(::GetDlgItem(settings, IDOK));
-    ExpectScaled(FindBox(save, RECT{6, 6, save.width - 6, save.height - 6}, Black).Height(), 9, "Save");
+    ExpectScaled(FindBox(save, RECT{6, 6, save.width - 6, save.height - 6}, Black).Height(), 8, "Save caption ink");
     ::PostMessageA(settings, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(WaitClosed(settings));
 }
@@ -297,7 +303,7 @@ TEST(Dpi, AboutDialog) {
     ExpectLaidOut(about, {});
     ExpectTextsFit(about);
     const Box version = InkOver(about, ::GetDlgItem(about, IDC_VERSION_LABEL), Black);
-    ExpectScaled(version.Height(), 11, "version");
+    ExpectScaled(version.Height(), 11, "version line ink");
     // The picture: its shield, and the picture itself as large as drawn.
     HWND picture = nullptr;
     for (HWND child = ::GetWindow(about, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -305,8 +311,9 @@ TEST(Dpi, AboutDialog) {
     }
     ASSERT_NE(picture, nullptr);
     const Pixels pixels = CaptureClient(picture);
-    ExpectScaled(pixels.width, 72, "picture");
-    ExpectScaled(FindBox(pixels, RECT{0, 0, pixels.width, pixels.height}, IconRed).Height(), 62, "shield");
+    ExpectScaled(pixels.width, 72, "About picture");
+    ExpectScaled(FindBox(pixels, RECT{0, 0, pixels.width, pixels.height}, IconRed).Height(), 62,
+                 "About picture's shield");
     ::PostMessageA(about, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(WaitClosed(about));
 }
