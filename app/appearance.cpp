@@ -2,9 +2,12 @@
 // banner stretched to the window and the shaded background.
 #include <windows.h>
 
+#include <utility>
+
 #include "build_settings.h"
 #include "app/harrowgate_dlg.h"
 #include "ui/dialog_look.h"
+#include "ui/dpi_scale.h"
 #include "ui/high_contrast.h"
 
 namespace {
@@ -17,14 +20,29 @@ const char kUpgradeTip[] = "Download PRO version for more advanced benefits...";
 const char kLimitNoteTip[] =
     "Download PRO version for more advanced benefits like folder operations, command-line, automation & more...";
 
+const UINT kBannerIds[4] = {IDB_BANNER, IDB_BANNER_125, IDB_BANNER_150, IDB_BANNER_200};
+
 }  // namespace
 
+// Bold, not underlined: these replace the underlined fonts the labels made
+// for themselves when they were bound.
+// The fonts they replace are freed once no label uses them.
+void CHarrowgateDlg::MakeLinkFonts(UINT dpi) {
+    CFont font;
+    const HWND linked[] = {upgradeLink, aboutLink, limitNoteLink};
+    CreateFittingBoldDialogFont(font, 13, dpi, linked, 3);
+    SetFont(upgradeLink, font);
+    SetFont(aboutLink, font);
+    SetFont(limitNoteLink, font);
+    linkFont = std::move(font);
+    CFont newVersionFont;
+    CreateBoldDialogFont(newVersionFont, 14, dpi);
+    SetFont(newVersionLink, newVersionFont);
+    newVersionLinkFont = std::move(newVersionFont);
+}
+
 void CHarrowgateDlg::SetUpLinksAndButtons() {
-    // Bold, not underlined: these replace the underlined fonts the labels
-    // made for themselves when they were bound.
-    CreateBoldDialogFont(linkFont, 13);
-    SetFont(upgradeLink, linkFont);
-    SetFont(aboutLink, linkFont);
+    MakeLinkFonts(WindowDpi(m_hWnd));
 
     upgradeLink.SetLinkAddress(kUpgradePageAddress);
     upgradeLink.SetToolTipEnabled(TRUE);
@@ -32,7 +50,6 @@ void CHarrowgateDlg::SetUpLinksAndButtons() {
     upgradeLink.SetNormalColor(RGB(250, 255, 255));
     upgradeLink.SetHoverColor(RGB(0, 0, 0));
 
-    SetFont(limitNoteLink, linkFont);
     limitNoteLink.SetLinkAddress(kUpgradePageAddress);
     limitNoteLink.SetToolTipEnabled(TRUE);
     limitNoteLink.SetToolTipText(kLimitNoteTip);
@@ -42,8 +59,6 @@ void CHarrowgateDlg::SetUpLinksAndButtons() {
     // A click opens the About dialog (OnLinkClicked).
     aboutLink.SetNotifyParent(TRUE);
 
-    CreateBoldDialogFont(newVersionLinkFont, 14);
-    SetFont(newVersionLink, newVersionLinkFont);
     newVersionLink.SetLinkAddress(kNewVersionPageAddress);
     newVersionLink.SetToolTipEnabled(TRUE);
     newVersionLink.SetNormalColor(RGB(32, 32, 32));
@@ -81,6 +96,35 @@ void CHarrowgateDlg::SetUpLinksAndButtons() {
         look.button.SetFaceIcons(look.normalIcon, look.alignment, look.disabledIcon, look.hoverIcon,
                                  look.leftOffset);
     }
+}
+
+void CHarrowgateDlg::ShowBannerFor(UINT dpi, bool always) {
+    if (always || NearestPictureScale(dpi) != 100) ShowPictureForDpi(bannerStatic, bannerPicture, kBannerIds, dpi);
+    RECT banner{};
+    ::GetClientRect(bannerStatic, &banner);
+    bannerWidth = static_cast<uint32_t>(banner.right);
+    bannerHeight = static_cast<uint32_t>(banner.bottom);
+}
+
+void CHarrowgateDlg::OnDpiChanged(UINT dpi, const RECT* suggested) {
+    // The dialog manager scales the template's layout and font where it
+    // does that (per-monitor v2); what the dialog made itself follows here.
+    Default();
+    relayoutInProgress = 1;
+    if (suggested != nullptr) {
+        ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    MakeLinkFonts(dpi);
+    for (CxShadeButton* button : {&protectButton, &browseSourceButton, &browseTargetButton, &settingsButton})
+        button->UpdateForDpi(dpi);
+    ShowBannerFor(dpi, true);
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    ScaleBanner(client.right);
+    relayoutInProgress = 0;
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    ::UpdateWindow(m_hWnd);
 }
 
 void CHarrowgateDlg::ScaleBanner(int width) {

@@ -110,6 +110,7 @@ BEGIN_MESSAGE_MAP(CHarrowgateDlg, CDialog)
     ON_BN_CLICKED(IDC_BROWSE_TARGET, OnBrowseTarget)
     ON_WM_SYSCOLORCHANGE()
     ON_WM_SETTINGCHANGE()
+    ON_WM_DPICHANGED()
 END_MESSAGE_MAP()
 
 BOOL CHarrowgateDlg::OnInitDialog() {
@@ -152,10 +153,7 @@ BOOL CHarrowgateDlg::OnInitDialog() {
     NextDlgCtrl(sourceEdit.m_hWnd);
 
     // The banner's own size, taken before it is first stretched.
-    RECT banner{};
-    ::GetClientRect(bannerStatic, &banner);
-    bannerWidth = static_cast<uint32_t>(banner.right);
-    bannerHeight = static_cast<uint32_t>(banner.bottom);
+    ShowBannerFor(WindowDpi(m_hWnd), false);
     layoutReady = 1;
     RECT client{};
     ::GetClientRect(m_hWnd, &client);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "classlib/gdi.h"
+#include "classlib/gdi_objects.h"
 #include "classlib/wnd.h"
 #include "app/failure_field.h"
 #include "protect/protection_settings.h"
@@ -70,11 +71,20 @@ protected:
     void SetUpLinksAndButtons();
     // Stretches the banner to `width`, keeping its proportions.
     void ScaleBanner(int width);
+    // The window moved to a monitor of another DPI: its new rectangle, and
+    // the fonts, icons, faces and banner for that DPI.
+    void OnDpiChanged(UINT dpi, const RECT* suggested);
 
     DECLARE_MESSAGE_MAP()
 
 private:
     void RunAboutDialog();
+    // The links' fonts at `dpi`, given to the links.
+    void MakeLinkFonts(UINT dpi);
+    // The banner drawn for `dpi` in the banner control, measured into
+    // bannerWidth and bannerHeight; the template's own at 100 % unless
+    // `always`.
+    void ShowBannerFor(UINT dpi, bool always);
     // Shows a box owned by the dialog with the program's caption.
     int ShowMessage(const char* text, UINT style) const;
     // Locks the three action buttons for a job, or unlocks them, together
@@ -109,6 +119,9 @@ private:
     CStaticHyperLink newVersionLink;
     CxShadeButton settingsButton;
     CxShadeButton browseTargetButton;
+    // The banner drawn for a DPI other than the template's 100 %; empty while
+    // the template's own shows.
+    CBitmap bannerPicture;
     // The settings the running job uses: copied when it starts, so that the
     // Settings dialog can change `settings` meanwhile.
     ProtectionSettings jobSettings;

@@ -5,6 +5,10 @@
 
 class CWnd;
 
+// The dots per inch `window` is drawn at: of its monitor where the system
+// tells (Windows 10 1607 and later), else the system's.
+UINT WindowDpi(HWND window);
+
 // A font that the object creates and deletes.
 class CFont {
 public:

@@ -8,6 +8,18 @@ BOOL CBitmap::CreateCompatibleBitmap(HDC dc, int width, int height) {
     return m_hObject != nullptr;
 }
 
+BOOL CBitmap::Load(UINT id) {
+    DeleteObject();
+    m_hObject = static_cast<HBITMAP>(::LoadImageA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0));
+    return m_hObject != nullptr;
+}
+
+SIZE CBitmap::Size() const {
+    BITMAP bitmap{};
+    if (m_hObject == nullptr || ::GetObjectA(m_hObject, sizeof bitmap, &bitmap) == 0) return SIZE{0, 0};
+    return SIZE{bitmap.bmWidth, bitmap.bmHeight};
+}
+
 BOOL CBitmap::DeleteObject() {
     if (m_hObject == nullptr) return FALSE;
     ::DeleteObject(m_hObject);
@@ -21,11 +33,53 @@ CMemoryDC::~CMemoryDC() {
     m_hDC = nullptr;
 }
 
-BOOL CIcon::Load(UINT id) {
+namespace {
+
+// The layout of an icon group resource (RT_GROUP_ICON): a header and one
+// entry per image, packed.
+#pragma pack(push, 2)
+struct IconGroupHeader {
+    WORD reserved;
+    WORD type;
+    WORD count;
+};
+struct IconGroupEntry {
+    BYTE width;  // 0 for 256
+    BYTE height;
+    BYTE colorCount;
+    BYTE reserved;
+    WORD planes;
+    WORD bitCount;
+    DWORD bytesInRes;
+    WORD id;
+};
+#pragma pack(pop)
+
+}  // namespace
+
+std::vector<int> CIcon::DrawnSizes(UINT id) {
+    std::vector<int> sizes;
+    HINSTANCE instance = AfxGetInstanceHandle();
+    HRSRC found = ::FindResourceA(instance, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+    if (found == nullptr) return sizes;
+    HGLOBAL loaded = ::LoadResource(instance, found);
+    const auto* bytes = static_cast<const BYTE*>(loaded != nullptr ? ::LockResource(loaded) : nullptr);
+    const DWORD length = ::SizeofResource(instance, found);
+    if (bytes == nullptr || length < sizeof(IconGroupHeader)) return sizes;
+    const auto* header = reinterpret_cast<const IconGroupHeader*>(bytes);
+    const auto* entries = reinterpret_cast<const IconGroupEntry*>(bytes + sizeof(IconGroupHeader));
+    const size_t count = (length - sizeof(IconGroupHeader)) / sizeof(IconGroupEntry);
+    for (size_t i = 0; i < header->count && i < count; ++i) {
+        sizes.push_back(entries[i].width == 0 ? 256 : entries[i].width);
+    }
+    return sizes;
+}
+
+BOOL CIcon::Load(UINT id, int size) {
     Destroy();
-    // Size 0 x 0 without LR_DEFAULTSIZE: the size the icon was drawn at.
+    // Size 0 x 0 without LR_DEFAULTSIZE: the first size the icon was drawn at.
     m_hIcon = static_cast<HICON>(
-        ::LoadImageA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(id), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+        ::LoadImageA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
     if (m_hIcon == nullptr) return FALSE;
     ICONINFO info{};
     if (::GetIconInfo(m_hIcon, &info)) {

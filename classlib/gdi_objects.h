@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "classlib/gdi.h"
 
 // A bitmap that the object creates and deletes.
@@ -12,9 +14,22 @@ public:
     ~CBitmap() { DeleteObject(); }
     CBitmap(const CBitmap&) = delete;
     CBitmap& operator=(const CBitmap&) = delete;
+    CBitmap(CBitmap&& other) noexcept : m_hObject(other.m_hObject) { other.m_hObject = nullptr; }
+    CBitmap& operator=(CBitmap&& other) noexcept {
+        if (this != &other) {
+            DeleteObject();
+            m_hObject = other.m_hObject;
+            other.m_hObject = nullptr;
+        }
+        return *this;
+    }
 
     BOOL CreateCompatibleBitmap(HDC dc, int width, int height);
+    // Bitmap `id` of the program's resources; FALSE, with none, when there is none.
+    BOOL Load(UINT id);
     BOOL DeleteObject();
+    // The bitmap's size in pixels; 0 x 0 without one.
+    SIZE Size() const;
     operator HBITMAP() const { return m_hObject; }
 
 private:
@@ -29,7 +44,7 @@ public:
     ~CMemoryDC() override;
 };
 
-// An icon of the program's resources at the size it was drawn at.
+// An icon of the program's resources, at one of the sizes it was drawn at.
 class CIcon {
 public:
     CIcon() = default;
@@ -37,8 +52,13 @@ public:
     CIcon(const CIcon&) = delete;
     CIcon& operator=(const CIcon&) = delete;
 
-    // Loads icon `id`; FALSE, with no icon, when there is none.
-    BOOL Load(UINT id);
+    // Loads icon `id` at `size` x `size` pixels (one of its drawn sizes, or
+    // the system scales the nearest), or at its first size when `size` is 0;
+    // FALSE, with no icon, when there is none.
+    BOOL Load(UINT id, int size = 0);
+    // The widths icon `id` of the program's resources is drawn at, in the
+    // order it lists them; empty when there is no such icon.
+    static std::vector<int> DrawnSizes(UINT id);
     void Destroy();
     operator HICON() const { return m_hIcon; }
     int Width() const { return width_; }

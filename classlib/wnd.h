@@ -188,6 +188,15 @@ protected:                    \
         *result = 0;                                       \
         return TRUE;                                       \
     }
+// void OnDpiChanged(UINT dpi, const RECT* suggested): the window moved to a
+// monitor of another DPI (or the DPI changed); `suggested` is the window's
+// rectangle in screen coordinates at the new DPI.
+#define ON_WM_DPICHANGED()                                                            \
+    if (message == 0x02E0 /* WM_DPICHANGED */) {                                      \
+        OnDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));          \
+        *result = 0;                                                                  \
+        return TRUE;                                                                  \
+    }
 // HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor), for every WM_CTLCOLOR*
 #define ON_WM_CTLCOLOR()                                                                        \
     if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {                         \

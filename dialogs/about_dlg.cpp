@@ -1,12 +1,29 @@
 #include "dialogs/about_dlg.h"
 
+#include <utility>
+
 #include "build_settings.h"
 #include "ui/dialog_look.h"
+#include "ui/dpi_scale.h"
 #include "ui/high_contrast.h"
 
 namespace {
 
 constexpr int kVersionHeight = 16;
+
+const UINT kPictureIds[4] = {IDB_ABOUT_PICTURE, IDB_ABOUT_PICTURE_125, IDB_ABOUT_PICTURE_150,
+                             IDB_ABOUT_PICTURE_200};
+
+// The picture is the one static that shows a bitmap.
+HWND PictureStatic(HWND dialog) {
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        char className[16] = "";
+        ::GetClassNameA(child, className, sizeof className);
+        if (lstrcmpiA(className, "Static") == 0 && (::GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP)
+            return child;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -23,6 +40,7 @@ BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
     ON_WM_CTLCOLOR()
     ON_WM_SYSCOLORCHANGE()
     ON_WM_SETTINGCHANGE()
+    ON_WM_DPICHANGED()
 END_MESSAGE_MAP()
 
 BOOL CAboutDlg::OnInitDialog() {
@@ -35,13 +53,42 @@ BOOL CAboutDlg::OnInitDialog() {
     websiteLink.SetHoverColor(RGB(0, 0, 255));
     websiteLink.SetToolTipText("Click here to view more details about 'Sealmoor'");
 
-    // Without the font the label falls back to the system font.
-    CreateBoldDialogFont(versionFont, kVersionHeight);
-    versionLabel.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(versionFont.GetSafeHandle()), TRUE);
+    const UINT dpi = WindowDpi(m_hWnd);
+    MakeVersionFont(dpi);
+    ShowPictureFor(dpi, false);
     // The focus on the dialog itself: Enter closes it, as Esc does; Tab
     // reaches the link, and Enter there opens its page.
     ::SetFocus(m_hWnd);
     return FALSE;
+}
+
+// Without the font the label falls back to the system font.
+void CAboutDlg::MakeVersionFont(UINT dpi) {
+    CFont font;
+    const HWND label = versionLabel;
+    CreateFittingBoldDialogFont(font, kVersionHeight, dpi, &label, 1);
+    versionLabel.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
+    versionFont = std::move(font);
+}
+
+void CAboutDlg::ShowPictureFor(UINT dpi, bool always) {
+    HWND pictureStatic = PictureStatic(m_hWnd);
+    if (pictureStatic != nullptr && (always || NearestPictureScale(dpi) != 100))
+        ShowPictureForDpi(pictureStatic, picture, kPictureIds, dpi);
+}
+
+void CAboutDlg::OnDpiChanged(UINT dpi, const RECT* suggested) {
+    // The dialog manager scales the template's layout and font where it does
+    // that (per-monitor v2); what the dialog made itself follows here.
+    Default();
+    if (suggested != nullptr) {
+        ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    MakeVersionFont(dpi);
+    ShowPictureFor(dpi, true);
+    websiteLink.UnderlineFont(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 // Every paint draws a new grain.

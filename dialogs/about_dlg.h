@@ -3,6 +3,7 @@
 #pragma once
 
 #include "classlib/gdi.h"
+#include "classlib/gdi_objects.h"
 #include "classlib/wnd.h"
 #include "res/resource.h"
 #include "ui/hyperlink_label.h"
@@ -21,13 +22,22 @@ protected:
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
     void OnSysColorChange();
     void OnSettingChange(UINT flags, const char* section);
+    // Moved to a monitor of another DPI: the new rectangle, the fonts and
+    // the picture for that DPI.
+    void OnDpiChanged(UINT dpi, const RECT* suggested);
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    void MakeVersionFont(UINT dpi);
+    // The picture drawn for `dpi`; the template's own at 100 % unless `always`.
+    void ShowPictureFor(UINT dpi, bool always);
+
     CIndexedDib backgroundImage;
     CStatic versionLabel;
     CStaticHyperLink websiteLink;
     // Lives as long as the dialog, so that the label's font stays valid.
     CFont versionFont;
+    // The picture drawn for a DPI other than the template's 100 %.
+    CBitmap picture;
 };

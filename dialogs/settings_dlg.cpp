@@ -1,6 +1,7 @@
 #include "dialogs/settings_dlg.h"
 
 #include <iterator>
+#include <utility>
 
 #include "desktop/code_page.h"
 #include "dialogs/settings_rules.h"
@@ -89,6 +90,7 @@ BEGIN_MESSAGE_MAP(CSettingsDlg, CDialogEx)
     ON_MESSAGE(WM_UPDATEUISTATE, OnUpdateUiState)
     ON_WM_SYSCOLORCHANGE()
     ON_WM_SETTINGCHANGE()
+    ON_WM_DPICHANGED()
 END_MESSAGE_MAP()
 
 BOOL CSettingsDlg::OnInitDialog() {
@@ -120,14 +122,35 @@ BOOL CSettingsDlg::OnInitDialog() {
                                  ? settings.encryptionType
                                  : -1);
 
-    CreateBoldDialogFont(headingFont, kHeadingHeight);
-    headingStatic.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(headingFont.GetSafeHandle()), TRUE);
+    MakeHeadingFont(WindowDpi(m_hWnd));
 
     SetUpButton(saveButton, "Click here to Save the Settings");
     SetUpButton(cancelButton, "Click here to Close without saving any changes.");
 
     // The focus goes to the first tab stop, "Save".
     return TRUE;
+}
+
+void CSettingsDlg::MakeHeadingFont(UINT dpi) {
+    CFont font;
+    const HWND heading = headingStatic;
+    CreateFittingBoldDialogFont(font, kHeadingHeight, dpi, &heading, 1);
+    headingStatic.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
+    headingFont = std::move(font);
+}
+
+void CSettingsDlg::OnDpiChanged(UINT dpi, const RECT* suggested) {
+    // The dialog manager scales the template's layout and font where it does
+    // that (per-monitor v2); what the dialog made itself follows here.
+    Default();
+    if (suggested != nullptr) {
+        ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    MakeHeadingFont(dpi);
+    saveButton.UpdateForDpi(dpi);
+    cancelButton.UpdateForDpi(dpi);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void CSettingsDlg::OnSetPermissionPasswordClicked() {

@@ -30,6 +30,9 @@ protected:
     void OnBoxFocusChanged(UINT id);
     // Runs when the keyboard was first used: focus cues show from then on.
     LRESULT OnUpdateUiState(WPARAM wParam, LPARAM lParam);
+    // Moved to a monitor of another DPI: the new rectangle, the heading's
+    // font and the buttons for that DPI.
+    void OnDpiChanged(UINT dpi, const RECT* suggested);
     // "Save" and the Enter key.
     void OnSave();
     // The permission password's box clicked, or flipped through its label.
@@ -50,6 +53,7 @@ private:
     HWND LabelOf(int boxId) const;
     RECT FocusCueRect(HWND label) const;
     void RedrawLabelArea(HWND label);
+    void MakeHeadingFont(UINT dpi);
 
     CFont headingFont;
     CIndexedDib backgroundImage;

@@ -2,12 +2,23 @@
 # Draws the program's pictures with ImageMagick: the application icon
 # (app.ico, 16 to 256 pixels), the banner of the main dialog (banner.bmp,
 # 560 x 115, 32 bits per pixel), the picture of the About dialog (about.bmp,
-# 72 x 72, 24 bits per pixel) and the button icons (one image each, 32 bits
-# per pixel). The outputs are committed; run this again after changing it.
+# 72 x 72, 24 bits per pixel) and the button icons (32 bits per pixel).
+# Each picture is drawn for a display at 100, 125, 150 and 200 % (96, 120,
+# 144 and 192 DPI): the banner and the About picture as one file per scale
+# (banner_125.bmp ...; the 100 % one keeps its name), every button icon as
+# one file that holds its four sizes. A size at a scale is the 100 % size
+# times the scale, halves rounded up. The outputs are committed; run this
+# again after changing it.
 set -euo pipefail
 cd "$(dirname "$0")"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+scales=(100 125 150 200)
+# at SCALE LENGTH: the length drawn at 100 % at SCALE per cent.
+at() { echo $((($2 * $1 + 50) / 100)); }
+# The file of the picture at SCALE: NAME.EXT at 100 %, NAME_SCALE.EXT else.
+scaled_name() { if [ "$1" = 100 ]; then echo "$2.$3"; else echo "$2_$1.$3"; fi; }
 
 # The emblem: a red shield with a white border and a white band, carrying a
 # yellow key, drawn on 256 x 256 and scaled down for the smaller sizes.
@@ -32,25 +43,38 @@ convert "$work"/icon-{16,24,32,48,64,128,256}.png app.ico
 
 # The banner: white at the top shading to red at its lower edge, the emblem
 # at the left, the title and a one-line subtitle beside it.
-convert -size 560x115 gradient:'#ffffff'-'#d2202f' \
-  \( "$work/emblem.png" -resize 96x96 \) -geometry +14+9 -composite \
-  -font DejaVu-Sans-Bold -pointsize 38 -fill '#7a0010' -annotate +124+52 'Sealmoor' \
-  -font DejaVu-Sans -pointsize 15 -fill '#3a0008' -annotate +127+76 'Password-protect your PDF files' \
-  -alpha set -define bmp3:alpha=true -type TrueColorAlpha BMP3:banner.bmp
+for scale in "${scales[@]}"; do
+  convert -size "$(at $scale 560)x$(at $scale 115)" gradient:'#ffffff'-'#d2202f' \
+    \( "$work/emblem.png" -resize "$(at $scale 96)x$(at $scale 96)" \) \
+    -geometry "+$(at $scale 14)+$(at $scale 9)" -composite \
+    -font DejaVu-Sans-Bold -pointsize "$(at $scale 3800)e-2" -fill '#7a0010' \
+    -annotate "+$(at $scale 124)+$(at $scale 52)" 'Sealmoor' \
+    -font DejaVu-Sans -pointsize "$(at $scale 1500)e-2" -fill '#3a0008' \
+    -annotate "+$(at $scale 127)+$(at $scale 76)" 'Password-protect your PDF files' \
+    -alpha set -define bmp3:alpha=true -type TrueColorAlpha "BMP3:$(scaled_name $scale banner bmp)"
+done
 
 # The About picture: the emblem on a tile shaded like the banner. 24 bits
 # have no alpha, so the tile gives the shield's surroundings a colour.
-convert -size 72x72 gradient:'#ffffff'-'#d2202f' \
-  \( "$work/emblem.png" -resize 64x64 \) -gravity center -composite \
-  -alpha off -type TrueColor BMP3:about.bmp
+for scale in "${scales[@]}"; do
+  convert -size "$(at $scale 72)x$(at $scale 72)" gradient:'#ffffff'-'#d2202f' \
+    \( "$work/emblem.png" -resize "$(at $scale 64)x$(at $scale 64)" \) -gravity center -composite \
+    -alpha off -type TrueColor "BMP3:$(scaled_name $scale about bmp)"
+done
 
-# Button icons: each drawn on 256 x 256 and scaled to its one size.
-#   icon_at SOURCE SIZE OUTPUT [extra convert options]
+# Button icons: each drawn on 256 x 256 and scaled to its size at each
+# scale, the four images in one file, the 100 % one first.
+#   icon_at SOURCE SIZE OUTPUT [extra convert options]   (SIZE at 100 %)
 icon_at() {
-  local source=$1 size=$2 output=$3
+  local source=$1 size=$2 output=$3 scale images=()
   shift 3
-  convert "$source" -resize ${size}x${size} "$@" -depth 8 "PNG32:$work/button-$size.png"
-  convert "$work/button-$size.png" "$output"
+  for scale in "${scales[@]}"; do
+    local scaled
+    scaled=$(at $scale $size)
+    convert "$source" -resize ${scaled}x${scaled} "$@" -depth 8 "PNG32:$work/button-$scaled.png"
+    images+=("$work/button-$scaled.png")
+  done
+  convert "${images[@]}" "$output"
 }
 # Grey and a little lighter: the look of a button that cannot be pressed.
 greyed=(-colorspace Gray -fill white -colorize 35% -colorspace sRGB)

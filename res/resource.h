@@ -9,7 +9,17 @@
 #define IDB_ABOUT_PICTURE 142
 #define IDD_SETTINGS 157
 
-// Icons of the shaded buttons: normal, hover (larger) and disabled (grey).
+// The banner and the About picture drawn for 125, 150 and 200 % (the ones
+// above are for 100 %).
+#define IDB_BANNER_125 161
+#define IDB_BANNER_150 162
+#define IDB_BANNER_200 163
+#define IDB_ABOUT_PICTURE_125 164
+#define IDB_ABOUT_PICTURE_150 165
+#define IDB_ABOUT_PICTURE_200 166
+
+// Icons of the shaded buttons: normal, hover (larger) and disabled (grey),
+// each holding its sizes for 100, 125, 150 and 200 %.
 #define IDI_PROTECT_HOVER 135
 #define IDI_PROTECT 138
 #define IDI_BROWSE_HOVER 139

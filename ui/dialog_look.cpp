@@ -1,14 +1,16 @@
 #include "ui/dialog_look.h"
 
 #include <cstring>
+#include <utility>
 
 #include "classlib/gdi_objects.h"
+#include "ui/dpi_scale.h"
 #include "ui/high_contrast.h"
 #include "ui/shade_painter.h"
 
-BOOL CreateBoldDialogFont(CFont& font, int height) {
+BOOL CreateBoldDialogFont(CFont& font, int height, UINT dpi) {
     LOGFONTA logFont{};
-    logFont.lfHeight = height;
+    logFont.lfHeight = ScaleToDpi(height, dpi);
     logFont.lfWeight = FW_BOLD;
     logFont.lfCharSet = ANSI_CHARSET;
     logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
@@ -17,6 +19,55 @@ BOOL CreateBoldDialogFont(CFont& font, int height) {
     logFont.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
     std::strncpy(logFont.lfFaceName, "MS Shell Dlg", LF_FACESIZE - 1);
     return font.CreateFontIndirect(&logFont);
+}
+
+namespace {
+
+// Whether the control's text, wrapped as a static text wraps, fits it in `font`.
+bool TextFits(HWND control, HFONT font) {
+    char text[512] = "";
+    ::GetWindowTextA(control, text, sizeof text);
+    RECT client{};
+    ::GetClientRect(control, &client);
+    HDC dc = ::GetDC(control);
+    if (dc == nullptr) return true;
+    HGDIOBJ old = ::SelectObject(dc, font);
+    RECT needed = client;
+    ::DrawTextA(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(control, dc);
+    return needed.right - needed.left <= client.right && needed.bottom - needed.top <= client.bottom;
+}
+
+}  // namespace
+
+BOOL CreateFittingBoldDialogFont(CFont& font, int height, UINT dpi, const HWND* controls, int count) {
+    for (int scaled = ScaleToDpi(height, dpi); scaled > height; --scaled) {
+        // Heights at `dpi` itself: 96 leaves them as given.
+        if (!CreateBoldDialogFont(font, scaled, kBaseDpi)) return FALSE;
+        bool fits = true;
+        for (int i = 0; i < count && fits; ++i) fits = TextFits(controls[i], font);
+        if (fits) return TRUE;
+    }
+    return CreateBoldDialogFont(font, height, dpi <= kBaseDpi ? dpi : kBaseDpi);
+}
+
+BOOL ShowPictureForDpi(HWND picture, CBitmap& bitmap, const UINT (&ids)[4], UINT dpi) {
+    UINT id = ids[0];
+    switch (NearestPictureScale(dpi)) {
+        case 125: id = ids[1]; break;
+        case 150: id = ids[2]; break;
+        case 200: id = ids[3]; break;
+        default: break;
+    }
+    CBitmap loaded;
+    if (!loaded.Load(id)) return FALSE;
+    ::SendMessageA(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(static_cast<HBITMAP>(loaded)));
+    const SIZE size = loaded.Size();
+    ::SetWindowPos(picture, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The static shows it from now on; the one shown before is ours to free.
+    bitmap = std::move(loaded);
+    return TRUE;
 }
 
 void DrawShadedBackground(HDC dc, CIndexedDib& picture, int width, int height) {

@@ -1,14 +1,28 @@
 // What the dialogs share of their looks: the bold font of headings and links,
-// and the shaded background.
+// the pictures drawn for the display's DPI, and the shaded background.
 #pragma once
 
 #include <windows.h>
 
 #include "classlib/gdi.h"
+#include "classlib/gdi_objects.h"
 #include "ui/indexed_dib.h"
 
-// `height` pixels, bold, antialiased, ANSI character set, "MS Shell Dlg".
-BOOL CreateBoldDialogFont(CFont& font, int height);
+// Bold, antialiased, ANSI character set, "MS Shell Dlg", `height` pixels
+// at 96 DPI and as many more as `dpi` calls for.
+BOOL CreateBoldDialogFont(CFont& font, int height, UINT dpi);
+
+// The same font for the texts of `controls`, as large as `dpi` calls for
+// but smaller where that is needed for every text to fit its control (the
+// dialog's layout grows with its own font, which need not grow exactly with
+// the DPI); never smaller than `height` itself.
+BOOL CreateFittingBoldDialogFont(CFont& font, int height, UINT dpi, const HWND* controls, int count);
+
+// The bitmap of `ids` (drawn for 100, 125, 150 and 200 %, in that order)
+// that suits `dpi`, loaded into `bitmap` and shown by the SS_BITMAP static
+// `picture`, which takes its size. FALSE, changing nothing, when it cannot
+// be loaded.
+BOOL ShowPictureForDpi(HWND picture, CBitmap& bitmap, const UINT (&ids)[4], UINT dpi);
 
 // Regenerates `picture` at width x height, with a new grain, and draws it at
 // (0, 0) of `dc` through an off-screen bitmap, so that it appears at once.

@@ -1,5 +1,7 @@
 #include "ui/hyperlink_label.h"
 
+#include <utility>
+
 #include "desktop/web_page.h"
 #include "ui/high_contrast.h"
 
@@ -16,14 +18,7 @@ void CStaticHyperLink::PreSubclassWindow() {
     ::SetWindowLongA(m_hWnd, GWL_STYLE, ::GetWindowLongA(m_hWnd, GWL_STYLE) | SS_NOTIFY);
 
     // Made once: a font set later replaces it and is not underlined again.
-    HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-    if (font == nullptr) font = static_cast<HFONT>(::GetStockObject(SYSTEM_FONT));
-    LOGFONTA logFont{};
-    if (::GetObjectA(font, sizeof logFont, &logFont) != 0) {
-        logFont.lfUnderline = TRUE;
-        underlineFont.CreateFontIndirect(&logFont);
-        SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(underlineFont.GetSafeHandle()), TRUE);
-    }
+    UnderlineFont(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
 
     CStatic::PreSubclassWindow();
 
@@ -35,6 +30,18 @@ void CStaticHyperLink::PreSubclassWindow() {
     ::GetClientRect(m_hWnd, &client);
     toolTip.AddTool(this, "", &client, kToolId);
     ::ShowWindow(toolTip.m_hWnd, SW_HIDE);
+}
+
+void CStaticHyperLink::UnderlineFont(HFONT font) {
+    if (font == nullptr) font = static_cast<HFONT>(::GetStockObject(SYSTEM_FONT));
+    LOGFONTA logFont{};
+    if (::GetObjectA(font, sizeof logFont, &logFont) == 0) return;
+    logFont.lfUnderline = TRUE;
+    CFont made;
+    if (!made.CreateFontIndirect(&logFont)) return;
+    // The old font stays until the label no longer uses it.
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(made.GetSafeHandle()), TRUE);
+    underlineFont = std::move(made);
 }
 
 LRESULT CStaticHyperLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

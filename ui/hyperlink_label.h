@@ -43,6 +43,11 @@ public:
     void SetToolTipBkColor(COLORREF color) { toolTip.SetTipBkColor(color); }
     void SetToolTipTextColor(COLORREF color) { toolTip.SetTipTextColor(color); }
 
+    // Shows an underlined copy of `font` (the system font when null), as
+    // binding does with the label's font; for a dialog whose font was made
+    // again for another DPI.
+    void UnderlineFont(HFONT font);
+
     // Shows the tooltip the pointer's messages; never consumes a message.
     virtual BOOL PreTranslateMessage(MSG* msg);
 

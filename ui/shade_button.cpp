@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ui/dpi_scale.h"
 #include "ui/high_contrast.h"
 
 BEGIN_MESSAGE_MAP(CxShadeButton, CButton)
@@ -52,7 +53,10 @@ LRESULT CxShadeButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCOLORCHANGE:
         case WM_SETTINGCHANGE:
             // Forwarded by the dialog: the faces are made of the system's colours.
-            if (faceGranularity > 0) BuildFacesNow();
+            if (facesRequest.built) {
+                MakeFaces();
+                ::InvalidateRect(m_hWnd, nullptr, FALSE);
+            }
             break;
         default:
             break;
@@ -61,8 +65,49 @@ LRESULT CxShadeButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CxShadeButton::SetCaptionFont(const char* face, int height, int weight, BOOL italic, BOOL underline) {
-    captionFont.CreateFont(height, weight, italic, underline, face);
+    captionFontRequest = CaptionFontRequest{face != nullptr ? face : "", height, weight, italic, underline};
+    MakeCaptionFont();
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+UINT CxShadeButton::Dpi() const { return dpi != 0 ? dpi : WindowDpi(m_hWnd); }
+
+void CxShadeButton::UpdateForDpi(UINT newDpi) {
+    dpi = newDpi;
+    MakeCaptionFont();
+    LoadFaceIcons();
+    if (facesRequest.built) MakeFaces();
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CxShadeButton::MakeCaptionFont() {
+    if (captionFontRequest.height == 0) {
+        // The default GUI font is made for the system's DPI: on a monitor of
+        // another one, a copy at the monitor's.
+        captionFont.DeleteObject();
+        const UINT systemDpi = WindowDpi(nullptr);
+        LOGFONTA logFont{};
+        if (Dpi() == systemDpi || ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont) == 0)
+            return;
+        logFont.lfHeight = ::MulDiv(logFont.lfHeight, static_cast<int>(Dpi()), static_cast<int>(systemDpi));
+        captionFont.CreateFontIndirect(&logFont);
+        return;
+    }
+    captionFont.CreateFont(ScaleToDpi(captionFontRequest.height, Dpi()), captionFontRequest.weight,
+                           captionFontRequest.italic, captionFontRequest.underline, captionFontRequest.face.c_str());
+}
+
+void CxShadeButton::LoadFaceIcons() {
+    const UINT currentDpi = Dpi();
+    const auto load = [currentDpi](CIcon& icon, UINT id) {
+        icon.Destroy();
+        if (id == 0) return;
+        const std::vector<int> sizes = CIcon::DrawnSizes(id);
+        icon.Load(id, NearestDrawnSize(sizes.data(), static_cast<int>(sizes.size()), currentDpi));
+    };
+    load(normalIcon, normalIconId);
+    load(disabledIcon, disabledIconId);
+    load(hoverIcon, hoverIconId);
 }
 
 void CxShadeButton::SetHoverTip(const char* text, const char* checkedText) {
@@ -78,20 +123,21 @@ void CxShadeButton::SetHoverTip(const char* text, const char* checkedText) {
 }
 
 void CxShadeButton::BuildFaces(int, int granularity, int highlightPercent, int tintPercent, COLORREF) {
-    faceGranularity = granularity;
-    faceHighlightPercent = highlightPercent;
-    faceTintPercent = tintPercent;
-    BuildFacesNow();
+    facesRequest = FacesRequest{true, granularity, highlightPercent, tintPercent};
+    MakeFaces();
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-void CxShadeButton::BuildFacesNow() {
+void CxShadeButton::MakeFaces() {
+    const int granularity = facesRequest.granularity;
+    const int highlightPercent = facesRequest.highlightPercent;
+    const int tintPercent = facesRequest.tintPercent;
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
     const ShadeColors colors{::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNFACE),
                              ::GetSysColor(COLOR_BTNHIGHLIGHT)};
-    BuildShadeFaces(faces, client.right, client.bottom, colors, ::GetSysColor(COLOR_HIGHLIGHT), faceGranularity,
-                    faceHighlightPercent, faceTintPercent);
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    BuildShadeFaces(faces, client.right, client.bottom, colors, ::GetSysColor(COLOR_HIGHLIGHT), granularity,
+                    highlightPercent, tintPercent);
 }
 
 void CxShadeButton::SetIconOnlyName(const char* name) {
@@ -107,12 +153,10 @@ void CxShadeButton::SetCaptionColors(COLORREF normal, COLORREF hover) {
 }
 
 void CxShadeButton::SetFaceIcons(UINT normal, UINT alignment, UINT disabled, UINT hover, int leftOffset) {
-    normalIcon.Destroy();
-    disabledIcon.Destroy();
-    hoverIcon.Destroy();
-    if (normal != 0) normalIcon.Load(normal);
-    if (disabled != 0) disabledIcon.Load(disabled);
-    if (hover != 0) hoverIcon.Load(hover);
+    normalIconId = normal;
+    disabledIconId = disabled;
+    hoverIconId = hover;
+    LoadFaceIcons();
     iconAlignment = alignment == BS_LEFT ? BS_LEFT : BS_CENTER;
     iconLeftOffset = leftOffset;
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -205,7 +249,10 @@ void CxShadeButton::DrawItem(DRAWITEMSTRUCT* item) {
     HGDIOBJ font = captionFont.GetSafeHandle() != nullptr ? static_cast<HGDIOBJ>(captionFont.GetSafeHandle())
                                                           : ::GetStockObject(DEFAULT_GUI_FONT);
     dc.SelectObject(font);
-    RECT captionArea{kIconMargin, 0, width - kIconMargin, height};
+    const UINT drawDpi = Dpi();
+    const int iconMargin = ScaleToDpi(kIconMargin, drawDpi);
+    const int captionGap = ScaleToDpi(kCaptionGap, drawDpi);
+    RECT captionArea{iconMargin, 0, width - iconMargin, height};
     UINT format = DT_SINGLELINE | DT_CENTER | DT_VCENTER | prefix;
 
     const HICON iconHandle = *icon;
@@ -215,16 +262,16 @@ void CxShadeButton::DrawItem(DRAWITEMSTRUCT* item) {
         int x = 0;
         int y = (height - iconHeight) / 2;
         if (iconAlignment == BS_LEFT) {
-            x = kIconMargin + iconLeftOffset;
-            captionArea.left = x + iconWidth + kCaptionGap;
+            x = iconMargin + ScaleToDpi(iconLeftOffset, drawDpi);
+            captionArea.left = x + iconWidth + captionGap;
         } else {
             x = (width - iconWidth) / 2;
             if (hasCaption) {
                 // Icon and caption one above the other, centred together.
                 TEXTMETRICA metrics{};
                 ::GetTextMetricsA(dc, &metrics);
-                y = (height - iconHeight - kCaptionGap - metrics.tmHeight) / 2;
-                captionArea.top = y + iconHeight + kCaptionGap;
+                y = (height - iconHeight - captionGap - metrics.tmHeight) / 2;
+                captionArea.top = y + iconHeight + captionGap;
                 captionArea.bottom = captionArea.top + metrics.tmHeight;
                 format = DT_SINGLELINE | DT_CENTER | DT_TOP | prefix;
             }

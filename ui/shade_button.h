@@ -14,7 +14,12 @@
 //   face colour beyond them, and one with no faces built shows it all over;
 // - the faces are built again when the system's colours change; in high
 //   contrast the button shows the system's button face and text instead,
-//   and its focus cue in the highlight colour.
+//   and its focus cue in the highlight colour;
+// - the caption's height and the icons are for the DPI the button is drawn
+//   at: a height is given as at 96 DPI, and of each icon's drawn sizes the
+//   one nearest its smallest scaled to the DPI is shown. UpdateForDpi
+//   follows a change of the DPI, and rebuilds built faces at the button's
+//   size then.
 #pragma once
 
 #include <windows.h>
@@ -48,6 +53,12 @@ public:
     // highlight colour. `style` and `color` change nothing.
     void BuildFaces(int style, int granularity, int highlightPercent, int tintPercent, COLORREF color);
     void SetCaptionColors(COLORREF normal, COLORREF hover);
+    // After the DPI changed (or the button was resized for it): the caption
+    // font, the icons and the faces again, for `dpi`.
+    void UpdateForDpi(UINT dpi);
+    // The DPI the button draws for: its window's, unless UpdateForDpi said otherwise.
+    UINT Dpi() const;
+
     // Icon resources for the normal (and pressed), disabled and hover states;
     // 0 for none (a missing disabled icon is drawn as the normal one, greyed).
     // `alignment` BS_LEFT places the icon 4 + leftOffset pixels from the left
@@ -71,7 +82,28 @@ protected:
 
 private:
     void DrawCaption(HDC dc, RECT area, UINT format, bool disabled, bool lit);
-    void BuildFacesNow();
+    void MakeCaptionFont();
+    void LoadFaceIcons();
+    void MakeFaces();
+
+    // What the set-up asked for, kept to build it again at another DPI.
+    struct CaptionFontRequest {
+        std::string face;
+        int height = 0;  // at 96 DPI; 0 for no font of its own
+        int weight = 0;
+        BOOL italic = FALSE;
+        BOOL underline = FALSE;
+    } captionFontRequest;
+    struct FacesRequest {
+        bool built = false;
+        int granularity = 0;
+        int highlightPercent = 0;
+        int tintPercent = 0;
+    } facesRequest;
+    UINT normalIconId = 0;
+    UINT disabledIconId = 0;
+    UINT hoverIconId = 0;
+    UINT dpi = 0;  // 0: the window's
 
     CFont captionFont;
     CToolTipCtrl toolTip;
@@ -88,8 +120,4 @@ private:
     bool hovering = false;
     bool isDefault = false;
     bool captionHidden = false;
-    // What BuildFaces was given; granularity 0 while no faces are built.
-    int faceGranularity = 0;
-    int faceHighlightPercent = 0;
-    int faceTintPercent = 0;
 };
