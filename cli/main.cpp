@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
         return RunFolderBatch(options, userPassword);
     }
 
+    RemoveTempFilesOnInterrupt();
     std::string message;
     if (!RunProtectionJobUtf8(options.settings, options.source, options.target, userPassword, message)) {
         WriteText(stderr, message + "\n");

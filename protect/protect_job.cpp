@@ -23,6 +23,7 @@ const char kSourceNotAFileMessage[] =
     "Error: The source is not a PDF file but a folder or a device. Please check file or folder path.";
 const char kSameFileMessage[] =
     "Error: Source and target are the same file. Please specify a different name for the target file.";
+const char kTargetExistsMessage[] = "Error: A file is at the target already; it was left as it was.";
 const char kPasswordNotEncodableMessage[] =
     "Error: This password has characters that RC4 128-bit and AES 128-bit encryption cannot "
     "hold. Please choose AES 256-bit or a different password.";
@@ -153,7 +154,7 @@ bool EncodePassword(const std::string& utf8Password, bool aes256, std::string& e
 }
 
 int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source, const std::string& target,
-                         const std::string& userPassword, std::string& message) {
+                         const std::string& userPassword, std::string& message, TargetRule rule) {
     PrepareLibrary();
     const bool preventPrinting = settings.preventPrinting != 0;
     const bool preventCopying = settings.preventCopying != 0;
@@ -173,6 +174,16 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
     }
     if (IsSameFile(source, target)) {
         message = kSameFileMessage;
+        return 0;
+    }
+    const bool targetExisted = InspectPath(target) != PathKind::Missing;
+    if (targetExisted && rule == TargetRule::Keep) {
+        message = kTargetExistsMessage;
+        return 0;
+    }
+    std::string error;
+    if (!WaitUntilReadable(source, error)) {
+        message = "Error: " + source + ": " + error;
         return 0;
     }
 
@@ -201,8 +212,8 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
         // Written beside the target and moved over it only when all of it is on
         // the disk, so a failure never leaves a partial file or destroys the one
         // that was there.
-        if (!output.Create(target)) {
-            message = kTargetNotWritableMessage;
+        if (!output.Create(target, error)) {
+            message = error.empty() ? kTargetNotWritableMessage : error;
             return 0;
         }
         {
@@ -235,16 +246,22 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
                 return 0;
             }
         }
-        std::string error;
         if (!output.Commit(error)) {
             message = WriteFailureText(target, error);
             return 0;
         }
-        if (!output.ReplaceTarget()) {
-            message = kTargetNotWritableMessage;
-            return 0;
+        // A target that was missing is taken only while it still is.
+        switch (output.PlaceAtTarget(targetExisted && rule == TargetRule::Replace, error)) {
+            case Placement::Placed:
+                return 1;
+            case Placement::TargetExists:
+                message = kTargetExistsMessage;
+                return 0;
+            case Placement::Failed:
+                break;
         }
-        return 1;
+        message = error.empty() ? kTargetNotWritableMessage : error;
+        return 0;
     } catch (const std::exception& e) {
         std::string text = LibraryText(e.what(), output.Path(), target);
         std::vector<char> buffer(kMessageSize * 4);
