@@ -60,7 +60,8 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
         return TRUE;
     }
     RemoveUnfinishedTempFiles();
-    return FALSE;  // the system's own handling ends the process
+    // With the status the system's own handling gives (which, under Wine, is 0).
+    ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 }  // namespace

@@ -77,6 +77,18 @@ for pair in "good|good/inner" "good|./good" "good/.|good" "Eingang Ünïcode/sub
 done
 [ ! -e "$dir/good/inner" ] || fail "nested: the target folder was made"
 
+# The folder form checks what its targets name too, before writing: a
+# target that is a folder, and one that is a hard link to another source.
+mkdir -p "$dir/linked/in" "$dir/linked/out/a.pdf"
+cp "$dir/in.pdf" "$dir/linked/in/a.pdf"
+cp "$dir/in.pdf" "$dir/linked/in/b.pdf"
+ln "$dir/linked/in/a.pdf" "$dir/linked/out/b.pdf"
+batch "folder with faulty targets" 2 --overwrite --user-password-file user.txt linked/in linked/out
+expected="sealmoor-cli: linked/in/a.pdf: the target is a folder
+sealmoor-cli: linked/in/b.pdf: the target is the source of linked/in/a.pdf"
+[ "$(tr -d '\r' <"$dir/err" | tr '\\' /)" = "$expected" ] || fail "folder with faulty targets: $(cat "$dir/err")"
+cmp -s "$dir/in.pdf" "$dir/linked/in/a.pdf" || fail "folder with faulty targets: a source changed"
+
 # --- A list ---------------------------------------------------------------------
 # Per-row passwords, paths relative to the list's folder (the run starts
 # elsewhere), quoting, a permission password for one row.
@@ -198,8 +210,8 @@ no_temporary_files "race"
   printf '%%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n'
   printf '2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n'
   printf '3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >> endobj\n'
-  printf '4 0 obj << /Length 40000000 >>\nstream\n'
-  head -c 40000000 /dev/urandom
+  printf '4 0 obj << /Length 24000000 >>\nstream\n'
+  head -c 24000000 /dev/urandom
   printf '\nendstream\nendobj\ntrailer << /Size 5 /Root 1 0 R >>\n%%%%EOF\n'
 } >"$dir/raw-big.pdf"
 qpdf "$dir/raw-big.pdf" "$dir/big.pdf" >/dev/null 2>&1
