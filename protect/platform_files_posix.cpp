@@ -65,7 +65,7 @@ bool IsTempName(const std::string& name) {
 // fixed slots, lock-free, never freed.
 struct UnfinishedSlot {
     std::atomic<int> state{0};  // 0 free, 1 being filled, 2 names a file
-    char path[PATH_MAX];
+    char path[PATH_MAX]{};
 };
 constexpr int kUnfinishedSlots = 1024;
 UnfinishedSlot unfinished[kUnfinishedSlots];
