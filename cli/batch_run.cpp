@@ -14,7 +14,7 @@
 namespace {
 
 Outcome ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& item, bool overwrite,
-                   std::string& message) {
+                   const JobOptions& jobOptions, std::string& message, JobReport& report) {
     if (!overwrite && InspectPath(item.target) != PathKind::Missing) return Outcome::Skipped;  // before any folder is made
     ProtectionSettings settings = batchSettings;
     if (!item.permissionPassword.empty()) {
@@ -27,8 +27,9 @@ Outcome ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& ite
     std::filesystem::create_directories(std::filesystem::u8path(item.target).parent_path(), ignored);
     // Another run may write the same target meanwhile: the job claims it
     // only while it is free, and a file that appeared counts as skipped.
-    if (RunProtectionJobUtf8(settings, item.source, item.target, item.userPassword, message,
-                             overwrite ? TargetRule::Replace : TargetRule::Keep)) {
+    JobOptions options = jobOptions;
+    options.existingTarget = overwrite ? TargetRule::Replace : TargetRule::Keep;
+    if (RunProtectionJobUtf8(settings, item.source, item.target, item.userPassword, message, options, &report)) {
         return Outcome::Protected;
     }
     return message == kTargetExistsMessage ? Outcome::Skipped : Outcome::Failed;
@@ -38,7 +39,8 @@ Outcome ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& ite
 
 std::vector<BatchResult> RunBatch(const ProtectionSettings& settings, const std::vector<BatchItem>& items, int jobs,
                                   bool overwrite, const std::atomic<bool>& stop,
-                                  const std::function<void(const BatchProgress&)>& onTick) {
+                                  const std::function<void(const BatchProgress&)>& onTick,
+                                  const JobOptions& jobOptions) {
     std::vector<BatchResult> results(items.size());
     std::mutex mutex;
     std::condition_variable changed;
@@ -55,7 +57,8 @@ std::vector<BatchResult> RunBatch(const ProtectionSettings& settings, const std:
             ++running;
             lock.unlock();
             BatchResult result;
-            result.outcome = ProtectOne(settings, items[index], overwrite, result.message);
+            result.outcome =
+                ProtectOne(settings, items[index], overwrite, jobOptions, result.message, result.report);
             lock.lock();
             results[index] = std::move(result);
             --running;

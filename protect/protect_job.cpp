@@ -16,6 +16,7 @@
 #include "protect/failure_message.h"
 #include "protect/platform_files.h"
 #include "protect/random_text.h"
+#include "protect/source_checks.h"
 #include "protect/system_crypto.h"
 #include "text/bounded_text.h"
 
@@ -27,6 +28,13 @@ const char kTargetExistsMessage[] = "Error: A file is at the target already; it 
 const char kPasswordNotEncodableMessage[] =
     "Error: This password has characters that RC4 128-bit and AES 128-bit encryption cannot "
     "hold. Please choose AES 256-bit or a different password.";
+const char kSignedSourceMessage[] =
+    "Error: This PDF file is digitally signed. A protected copy would show its signatures as invalid.";
+const char kSignedSourceQuestion[] =
+    "This PDF file is digitally signed. A protected copy will show its signatures as invalid. "
+    "Protect it anyway?";
+const char kPdfANoLongerMessage[] =
+    "The source is a PDF/A file. PDF/A does not allow encryption, so the protected copy is no longer PDF/A.";
 
 namespace {
 
@@ -124,6 +132,14 @@ void GiveRandomIdWhereMissing(QPDF& pdf) {
 
 }  // namespace
 
+std::string DamagedSourceMessage(std::size_t readable, std::size_t declared) {
+    const std::string start = "Error: The source PDF file is damaged: ";
+    const std::string end = " Nothing was written.";
+    if (readable == 0) return start + "none of its pages could be read." + end;
+    return start + "only " + std::to_string(readable) + " of its " + std::to_string(declared) +
+           " pages could be read." + end;
+}
+
 ProtectionSettings DefaultProtectionSettings() {
     ProtectionSettings settings{};
     settings.encryptionType = Aes_128;
@@ -143,7 +159,7 @@ std::string ChooseOwnerPassword(const ProtectionSettings& settings, const std::s
 
 bool EncodePassword(const std::string& utf8Password, bool aes256, std::string& encoded) {
     if (aes256) {
-        encoded = utf8Password.substr(0, Utf8PrefixLength(utf8Password.data(), utf8Password.size(), kAes256PasswordBytes));
+        encoded = utf8Password.substr(0, kAes256PasswordBytes);
         return true;
     }
     if (IsAscii(utf8Password)) {
@@ -154,7 +170,11 @@ bool EncodePassword(const std::string& utf8Password, bool aes256, std::string& e
 }
 
 int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source, const std::string& target,
-                         const std::string& userPassword, std::string& message, TargetRule rule) {
+                         const std::string& userPassword, std::string& message, const JobOptions& options,
+                         JobReport* report) {
+    JobReport unused;
+    JobReport& found = report ? *report : unused;
+    found = JobReport();
     PrepareLibrary();
     const bool preventPrinting = settings.preventPrinting != 0;
     const bool preventCopying = settings.preventCopying != 0;
@@ -177,7 +197,7 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
         return 0;
     }
     const bool targetExisted = InspectPath(target) != PathKind::Missing;
-    if (targetExisted && rule == TargetRule::Keep) {
+    if (targetExisted && options.existingTarget == TargetRule::Keep) {
         message = kTargetExistsMessage;
         return 0;
     }
@@ -197,6 +217,26 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
         if (pdf.isEncrypted()) {
             message = kAlreadyProtectedMessage;
             return 0;
+        }
+        // The library repairs what it can as it reads; a copy of what it
+        // could not find would be a silently shortened document.
+        const PageCounts pages = CountPages(pdf);
+        if (LosesPages(pages)) {
+            message = DamagedSourceMessage(pages.readable, pages.declared);
+            return 0;
+        }
+        if (IsDigitallySigned(pdf) && !options.invalidateSignatures) {
+            const bool allowed = options.askSigned && options.askSigned();
+            if (!allowed) {
+                found.declined = static_cast<bool>(options.askSigned);
+                message = kSignedSourceMessage;
+                return 0;
+            }
+        }
+        // PDF/A forbids encryption: the copy does not claim what it is not.
+        if (ClaimsPdfA(pdf)) {
+            DropPdfAClaim(pdf);
+            found.wasPdfA = true;
         }
         GiveRandomIdWhereMissing(pdf);
 
@@ -240,6 +280,8 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
                         modification, modification, print, /*encrypt_metadata=*/true, /*use_aes=*/true);
                     break;
             }
+            // Keeps fast web view: a reader can show the first page before the rest arrives.
+            if (pdf.isLinearized()) writer.setLinearization(true);
             writer.write();
             if (!pipeline.Error().empty()) {
                 message = WriteFailureText(target, pipeline.Error());
@@ -251,9 +293,13 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
             return 0;
         }
         // A target that was missing is taken only while it still is.
-        switch (output.PlaceAtTarget(targetExisted && rule == TargetRule::Replace, error)) {
-            case Placement::Placed:
+        switch (output.PlaceAtTarget(targetExisted && options.existingTarget == TargetRule::Replace, error)) {
+            case Placement::Placed: {
+                const std::vector<QPDFExc> warnings = pdf.getWarnings();
+                found.warnings = warnings.size();
+                if (!warnings.empty()) found.firstWarning = warnings.front().getMessageDetail();
                 return 1;
+            }
             case Placement::TargetExists:
                 message = kTargetExistsMessage;
                 return 0;
@@ -265,14 +311,14 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
     } catch (const std::exception& e) {
         std::string text = LibraryText(e.what(), output.Path(), target);
         std::vector<char> buffer(kMessageSize * 4);
-        WriteFailureMessage(text.c_str(), buffer.data(), buffer.size());
+        WriteFailureMessage(e, text.c_str(), buffer.data(), buffer.size());
         message = buffer.data();
         return 0;
     }
 }
 
 int RunProtectionJob(const ProtectionSettings settings, const char* source, const char* target,
-                     const char* userPassword, char* message) {
+                     const char* userPassword, char* message, const JobOptions& options, JobReport* report) {
     std::string sourcePath, targetPath, password, permission;
     std::string result;
     ProtectionSettings utf8Settings = settings;
@@ -287,7 +333,7 @@ int RunProtectionJob(const ProtectionSettings settings, const char* source, cons
         result = kPasswordNotEncodableMessage;
     } else {
         CopyText(utf8Settings.permissionPassword, sizeof utf8Settings.permissionPassword, permission.c_str());
-        if (RunProtectionJobUtf8(utf8Settings, sourcePath, targetPath, password, result)) return 1;
+        if (RunProtectionJobUtf8(utf8Settings, sourcePath, targetPath, password, result, options, report)) return 1;
     }
     std::string shown;
     if (!Utf8ToAnsi(result, shown)) shown = result;
