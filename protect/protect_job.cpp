@@ -169,6 +169,90 @@ bool EncodePassword(const std::string& utf8Password, bool aes256, std::string& e
     return QUtil::utf8_to_pdf_doc(utf8Password, encoded, '?');
 }
 
+namespace {
+
+// The paths' checks made before anything is opened: a folder, a pipe or a
+// device would make the reader fail obscurely or wait for ever. False with
+// the message when one fails.
+bool CheckPaths(const std::string& source, const std::string& target, std::string& message) {
+    switch (InspectPath(source)) {
+        case PathKind::Missing:
+            message = kSourceNotFoundMessage;
+            return false;
+        case PathKind::Other:
+            message = kSourceNotAFileMessage;
+            return false;
+        case PathKind::RegularFile:
+            break;
+    }
+    if (IsSameFile(source, target)) {
+        message = kSameFileMessage;
+        return false;
+    }
+    return true;
+}
+
+// The checks of the opened source, and the one change its kind asks for.
+// False with the message when the source is not to be protected.
+bool CheckSource(QPDF& pdf, const JobOptions& options, JobReport& found, std::string& message) {
+    // A source that opens without a password may still carry its author's
+    // restrictions; re-encrypting it would silently drop them.
+    if (pdf.isEncrypted()) {
+        message = kAlreadyProtectedMessage;
+        return false;
+    }
+    // The library repairs what it can as it reads; a copy of what it
+    // could not find would be a silently shortened document.
+    const PageCounts pages = CountPages(pdf);
+    if (LosesPages(pages)) {
+        message = DamagedSourceMessage(pages.readable, pages.declared);
+        return false;
+    }
+    if (IsDigitallySigned(pdf) && !options.invalidateSignatures) {
+        const bool allowed = options.askSigned && options.askSigned();
+        if (!allowed) {
+            found.declined = static_cast<bool>(options.askSigned);
+            message = kSignedSourceMessage;
+            return false;
+        }
+    }
+    // PDF/A forbids encryption: the copy does not claim what it is not.
+    if (ClaimsPdfA(pdf)) {
+        DropPdfAClaim(pdf);
+        found.wasPdfA = true;
+    }
+    return true;
+}
+
+// The encryption of the chosen type with the restrictions of `settings`:
+// copying withdraws extraction, accessibility and assembly together, editing
+// every kind of modification.
+void SetEncryption(QPDFWriter& writer, const ProtectionSettings& settings, const std::string& user,
+                   const std::string& owner) {
+    const qpdf_r3_print_e print = settings.preventPrinting != 0 ? qpdf_r3p_none : qpdf_r3p_full;
+    const bool extraction = settings.preventCopying == 0;
+    const bool modification = settings.preventEditing == 0;
+    switch (settings.encryptionType) {
+        case Rc4_128:
+            writer.setR4EncryptionParametersInsecure(user.c_str(), owner.c_str(), extraction, extraction, extraction,
+                                                     modification, modification, modification, print,
+                                                     /*encrypt_metadata=*/false, /*use_aes=*/false);
+            break;
+        case Aes_256:
+            writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), extraction, extraction, extraction,
+                                             modification, modification, modification, print,
+                                             /*encrypt_metadata=*/true);
+            break;
+        default:
+            writer.setR4EncryptionParametersInsecure(user.c_str(), owner.c_str(), extraction, extraction, extraction,
+                                                     modification, modification, modification, print,
+                                                     /*encrypt_metadata=*/true, /*use_aes=*/true);
+            break;
+    }
+}
+
+}  // namespace
+
 int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source, const std::string& target,
                          const std::string& userPassword, std::string& message, const JobOptions& options,
                          JobReport* report) {
@@ -176,26 +260,7 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
     JobReport& found = report ? *report : unused;
     found = JobReport();
     PrepareLibrary();
-    const bool preventPrinting = settings.preventPrinting != 0;
-    const bool preventCopying = settings.preventCopying != 0;
-    const bool preventEditing = settings.preventEditing != 0;
-
-    // Checked without opening: a folder, a pipe or a device would make the
-    // reader fail obscurely or wait for ever.
-    switch (InspectPath(source)) {
-        case PathKind::Missing:
-            message = kSourceNotFoundMessage;
-            return 0;
-        case PathKind::Other:
-            message = kSourceNotAFileMessage;
-            return 0;
-        case PathKind::RegularFile:
-            break;
-    }
-    if (IsSameFile(source, target)) {
-        message = kSameFileMessage;
-        return 0;
-    }
+    if (!CheckPaths(source, target, message)) return 0;
     const bool targetExisted = InspectPath(target) != PathKind::Missing;
     if (targetExisted && options.existingTarget == TargetRule::Keep) {
         message = kTargetExistsMessage;
@@ -212,32 +277,7 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processInputSource(std::make_shared<BufferedFileSource>(source), nullptr);
-        // A source that opens without a password may still carry its author's
-        // restrictions; re-encrypting it would silently drop them.
-        if (pdf.isEncrypted()) {
-            message = kAlreadyProtectedMessage;
-            return 0;
-        }
-        // The library repairs what it can as it reads; a copy of what it
-        // could not find would be a silently shortened document.
-        const PageCounts pages = CountPages(pdf);
-        if (LosesPages(pages)) {
-            message = DamagedSourceMessage(pages.readable, pages.declared);
-            return 0;
-        }
-        if (IsDigitallySigned(pdf) && !options.invalidateSignatures) {
-            const bool allowed = options.askSigned && options.askSigned();
-            if (!allowed) {
-                found.declined = static_cast<bool>(options.askSigned);
-                message = kSignedSourceMessage;
-                return 0;
-            }
-        }
-        // PDF/A forbids encryption: the copy does not claim what it is not.
-        if (ClaimsPdfA(pdf)) {
-            DropPdfAClaim(pdf);
-            found.wasPdfA = true;
-        }
+        if (!CheckSource(pdf, options, found, message)) return 0;
         GiveRandomIdWhereMissing(pdf);
 
         const bool aes256 = settings.encryptionType == Aes_256;
@@ -260,26 +300,7 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
             TempFileOutput pipeline(output);
             QPDFWriter writer(pdf);
             writer.setOutputPipeline(&pipeline);
-            const qpdf_r3_print_e print = preventPrinting ? qpdf_r3p_none : qpdf_r3p_full;
-            const bool extraction = !preventCopying;
-            const bool modification = !preventEditing;
-            switch (settings.encryptionType) {
-                case Rc4_128:
-                    writer.setR4EncryptionParametersInsecure(
-                        user.c_str(), owner.c_str(), extraction, extraction, extraction, modification,
-                        modification, modification, print, /*encrypt_metadata=*/false, /*use_aes=*/false);
-                    break;
-                case Aes_256:
-                    writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), extraction, extraction,
-                                                     extraction, modification, modification, modification,
-                                                     print, /*encrypt_metadata=*/true);
-                    break;
-                default:
-                    writer.setR4EncryptionParametersInsecure(
-                        user.c_str(), owner.c_str(), extraction, extraction, extraction, modification,
-                        modification, modification, print, /*encrypt_metadata=*/true, /*use_aes=*/true);
-                    break;
-            }
+            SetEncryption(writer, settings, user, owner);
             // Keeps fast web view: a reader can show the first page before the rest arrives.
             if (pdf.isLinearized()) writer.setLinearization(true);
             writer.write();

@@ -528,7 +528,7 @@ TEST(ProtectJob, SignedAndPdfASources) {
         Answer(question, answer);
         if (answer == IDNO) {
             // The worker is done: a box it showed would be open now.
-            ASSERT_TRUE(WaitFor([&] { return !run.JobRunning(); }));
+            ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }, 15000));
             EXPECT_EQ(driver::FindMessageBox(run.Main()), nullptr) << "No was answered with a box";
             EXPECT_EQ(fixtures::ListFolder(folder.path()), "contract.pdf;");
             ASSERT_TRUE(recorder.WaitForStartsToEnd());
@@ -539,7 +539,7 @@ TEST(ProtectJob, SignedAndPdfASources) {
             // The declined job counted: this is the second.
             EXPECT_EQ(outcome.text, kShortSuccess);
             Answer(outcome, IDOK);
-            ASSERT_TRUE(WaitFor([&] { return !run.JobRunning(); }));
+            ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }, 15000));
             EXPECT_TRUE(OpensOnlyWith(target, "pw"));
             ASSERT_TRUE(recorder.WaitForLines(1));
             ASSERT_TRUE(recorder.WaitForStartsToEnd());
@@ -557,7 +557,7 @@ TEST(ProtectJob, SignedAndPdfASources) {
                                 "copy is no longer PDF/A.");
     EXPECT_EQ(driver::IconType(outcome.icon), MB_ICONINFORMATION);
     Answer(outcome, IDOK);
-    ASSERT_TRUE(WaitFor([&] { return !run.JobRunning(); }));
+    ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }, 15000));
     EXPECT_TRUE(OpensOnlyWith(archiveCopy, "pw"));
     ASSERT_TRUE(recorder.WaitForStartsToEnd());
 }
