@@ -5,6 +5,7 @@
 #include "build_settings.h"
 #include "app/harrowgate_dlg.h"
 #include "ui/dialog_look.h"
+#include "ui/high_contrast.h"
 
 namespace {
 
@@ -47,10 +48,14 @@ void CHarrowgateDlg::SetUpLinksAndButtons() {
     newVersionLink.SetToolTipEnabled(TRUE);
     newVersionLink.SetNormalColor(RGB(32, 32, 32));
     newVersionLink.SetToolTipText("Get New Version");
+    newVersionLink.SetHiddenName("Get New Version");
 
     protectButton.SetCaptionFont("MS Shell Dlg", 15, 600, FALSE, FALSE);
+    // The icon-only buttons are named after their tips, with a mnemonic, for
+    // screen readers and the keyboard; the names are not drawn.
     struct ButtonLook {
         CxShadeButton& button;
+        const char* name;
         const char* tip;
         UINT normalIcon;
         UINT alignment;
@@ -59,16 +64,17 @@ void CHarrowgateDlg::SetUpLinksAndButtons() {
         int leftOffset;
     };
     const ButtonLook looks[] = {
-        {protectButton, "Password Protect the PDF file", IDI_PROTECT, BS_LEFT, IDI_PROTECT_DISABLED,
+        {protectButton, nullptr, "Password Protect the PDF file", IDI_PROTECT, BS_LEFT, IDI_PROTECT_DISABLED,
          IDI_PROTECT_HOVER, 8},
-        {browseSourceButton, "Select the Source PDF file", IDI_BROWSE, BS_CENTER, IDI_BROWSE_DISABLED,
-         IDI_BROWSE_HOVER, 0},
-        {browseTargetButton, "Select the Target PDF file", IDI_BROWSE, BS_CENTER, IDI_BROWSE_DISABLED,
-         IDI_BROWSE_HOVER, 0},
-        {settingsButton, "Click here to set customize Settings", IDI_SETTINGS, BS_CENTER, IDI_SETTINGS,
-         IDI_SETTINGS_HOVER, 0},
+        {browseSourceButton, "Select the &Source PDF file", "Select the Source PDF file", IDI_BROWSE, BS_CENTER,
+         IDI_BROWSE_DISABLED, IDI_BROWSE_HOVER, 0},
+        {browseTargetButton, "Select the &Target PDF file", "Select the Target PDF file", IDI_BROWSE, BS_CENTER,
+         IDI_BROWSE_DISABLED, IDI_BROWSE_HOVER, 0},
+        {settingsButton, "Click here to set customize S&ettings", "Click here to set customize Settings",
+         IDI_SETTINGS, BS_CENTER, IDI_SETTINGS, IDI_SETTINGS_HOVER, 0},
     };
     for (const ButtonLook& look : looks) {
+        if (look.name != nullptr) look.button.SetIconOnlyName(look.name);
         look.button.SetHoverTip(look.tip, "");
         look.button.BuildFaces(CxShadeButton::kShadeStyle, 8, 20, 5, 0);
         look.button.SetCaptionColors(RGB(0, 0, 0), RGB(255, 0, 0));
@@ -133,10 +139,25 @@ HBRUSH CHarrowgateDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
         case IDC_SOURCE_LABEL:
         case IDC_TARGET_LABEL:
         case IDC_PASSWORD_LABEL:
+            return TextOnBackground(dc, CLR_INVALID);
         case IDC_LIMIT_NOTE_LINK:
+            // The link has set its colours; in high contrast its own brush stays.
+            if (HighContrastOn()) return brush;
             ::SetBkMode(dc, TRANSPARENT);
             return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
         default:
             return brush;
     }
+}
+
+// Runs when the system's colours change: the buttons rebuild their faces.
+void CHarrowgateDlg::OnSysColorChange() {
+    const MSG message = GetCurrentMessage();
+    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
+}
+
+// Runs when a system setting changes, high contrast among them.
+void CHarrowgateDlg::OnSettingChange(UINT, const char*) {
+    const MSG message = GetCurrentMessage();
+    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
 }

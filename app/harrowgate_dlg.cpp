@@ -104,9 +104,12 @@ BEGIN_MESSAGE_MAP(CHarrowgateDlg, CDialog)
     ON_BN_CLICKED(IDOK, OnProtectPdfFile)
     ON_BN_CLICKED(IDC_BROWSE_SOURCE, OnBrowseSource)
     ON_MESSAGE(WM_LINKCLICKED, OnLinkClicked)
+    ON_MESSAGE(WM_JOBDONE, OnJobDone)
     ON_WM_DESTROY()
     ON_BN_CLICKED(IDC_SETTINGS, OnSettings)
     ON_BN_CLICKED(IDC_BROWSE_TARGET, OnBrowseTarget)
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_SETTINGCHANGE()
 END_MESSAGE_MAP()
 
 BOOL CHarrowgateDlg::OnInitDialog() {
@@ -165,7 +168,7 @@ BOOL CHarrowgateDlg::OnInitDialog() {
 }
 
 void CHarrowgateDlg::OnCancel() {
-    if (jobRunning.load()) return;
+    if (IsJobRunning()) return;
     CDialog::OnCancel();
 }
 
@@ -195,10 +198,49 @@ void CHarrowgateDlg::RunAboutDialog() {
 
 int CHarrowgateDlg::ShowMessage(const char* text, UINT style) const { return MessageBox(text, kCaption, style); }
 
+// On the user-interface thread, so that no press can come between the flag
+// and the buttons' state.
+void CHarrowgateDlg::LockActions(bool locked) {
+    if (locked) {
+        jobRunning.store(true);
+        browseTargetButton.EnableWindow(FALSE);
+        browseSourceButton.EnableWindow(FALSE);
+        protectButton.EnableWindow(FALSE);
+    } else {
+        protectButton.EnableWindow(TRUE);
+        browseTargetButton.EnableWindow(TRUE);
+        browseSourceButton.EnableWindow(TRUE);
+        jobRunning.store(false);
+    }
+}
+
+// Sent by the worker once it no longer reads the request texts.
+LRESULT CHarrowgateDlg::OnJobDone(WPARAM, LPARAM) {
+    LockActions(false);
+    return 0;
+}
+
+// Posted, so that it comes after the reactivation that follows a box.
+void CHarrowgateDlg::FocusControlLater(int id) const {
+    ::PostMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(m_hWnd, id)), TRUE);
+}
+
+int CHarrowgateDlg::ControlOf(RequestField field) {
+    switch (field) {
+        case RequestField::Target:
+            return IDC_TARGET_EDIT;
+        case RequestField::Password:
+            return IDC_PASSWORD_EDIT;
+        case RequestField::Source:
+            break;
+    }
+    return IDC_SOURCE_EDIT;
+}
+
 // The Protect PDF File button, and Enter in any of the fields.
 void CHarrowgateDlg::OnProtectPdfFile() {
-    // A press queued before the worker locked the button: the running job
-    // still reads the request texts.
+    // Enter while the buttons are locked: the running job still reads the
+    // request texts.
     if (jobRunning.load()) return;
     GetDlgItemText(IDC_SOURCE_EDIT, sourcePath, sizeof sourcePath);
     GetDlgItemText(IDC_TARGET_EDIT, targetPath, sizeof targetPath);
@@ -209,6 +251,7 @@ void CHarrowgateDlg::OnProtectPdfFile() {
     // holds '?' instead: refused rather than protected with another password.
     if (problem == RequestProblem::None && !ControlTextFitsAnsiCodePage(::GetDlgItem(m_hWnd, IDC_PASSWORD_EDIT))) {
         ShowMessage(kPasswordNotTypableMessage, MB_OK | MB_ICONWARNING);
+        FocusControlLater(IDC_PASSWORD_EDIT);
         return;
     }
     if (problem == RequestProblem::None) problem = ProbeTargetFile(targetPath);
@@ -221,12 +264,15 @@ void CHarrowgateDlg::OnProtectPdfFile() {
         } else if (ShowMessage(message.text, message.style) == IDYES) {
             OpenWebPage(kUpgradePageAddress);
         }
+        FocusControlLater(ControlOf(FieldOfProblem(problem)));
         return;
     }
 
     jobSettings = settings;
-    jobRunning.store(true);
+    LockActions(true);
+    ++workersInDialog;
     if (AfxBeginThread(ProtectWorkerProc, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr) == nullptr) {
-        jobRunning.store(false);
+        --workersInDialog;
+        LockActions(false);
     }
 }

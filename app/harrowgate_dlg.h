@@ -6,6 +6,7 @@
 
 #include "classlib/gdi.h"
 #include "classlib/wnd.h"
+#include "app/failure_field.h"
 #include "protect/protection_settings.h"
 #include "res/resource.h"
 #include "ui/hyperlink_label.h"
@@ -14,6 +15,9 @@
 
 UINT ProtectWorkerProc(LPVOID dialog);
 struct JobReport;
+
+// Sent by the worker when its job is done: the dialog unlocks its buttons.
+constexpr UINT WM_JOBDONE = WM_APP + 1;
 
 class CHarrowgateDlg : public CDialog {
 public:
@@ -27,8 +31,8 @@ public:
     int ProtectPdfFile(const char* source, const char* target, const char* userPassword, char* message,
                        JobReport* report = nullptr);
 
-    // True from the start of a job until its worker is done with the dialog.
-    bool IsJobRunning() const { return jobRunning.load(); }
+    // True from the start of a job until every worker is done with the dialog.
+    bool IsJobRunning() const { return jobRunning.load() || workersInDialog.load() > 0; }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -41,6 +45,8 @@ protected:
     HCURSOR OnQueryDragIcon();
     void OnProtectPdfFile();
     LRESULT OnLinkClicked(WPARAM wParam, LPARAM lParam);
+    // The worker's job is done: the buttons are unlocked and a new job may start.
+    LRESULT OnJobDone(WPARAM wParam, LPARAM lParam);
     void OnDestroy();
     // The Settings button (settings_command.cpp).
     void OnSettings();
@@ -58,6 +64,8 @@ protected:
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
     BOOL OnEraseBkgnd(HDC dc);
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
+    void OnSysColorChange();
+    void OnSettingChange(UINT flags, const char* section);
     // Fonts, links and buttons, once at start.
     void SetUpLinksAndButtons();
     // Stretches the banner to `width`, keeping its proportions.
@@ -69,6 +77,13 @@ private:
     void RunAboutDialog();
     // Shows a box owned by the dialog with the program's caption.
     int ShowMessage(const char* text, UINT style) const;
+    // Locks the three action buttons for a job, or unlocks them, together
+    // with the flag that the Protect command reads.
+    void LockActions(bool locked);
+    // Moves the keyboard focus to control `id` once the dialog has handled
+    // what is queued (a field gets its text selected); callable from any thread.
+    void FocusControlLater(int id) const;
+    static int ControlOf(RequestField field);
 
     CFont linkFont;
     CFont newVersionLinkFont;
@@ -85,7 +100,7 @@ private:
     CIndexedDib backgroundImage;
     int32_t layoutReady = 0;
     int32_t relayoutInProgress = 0;
-    uint32_t finishedJobCount = 0;
+    std::atomic<uint32_t> finishedJobCount{0};
     CStatic bannerStatic;
     uint32_t bannerWidth = 0;
     uint32_t bannerHeight = 0;
@@ -97,7 +112,11 @@ private:
     // The settings the running job uses: copied when it starts, so that the
     // Settings dialog can change `settings` meanwhile.
     ProtectionSettings jobSettings;
+    // The buttons are locked: a job reads the request texts and jobSettings.
     std::atomic<bool> jobRunning{false};
+    // Workers that still use the dialog (their boxes, the count); one may
+    // still open its target while the next job runs.
+    std::atomic<int> workersInDialog{0};
 
     friend UINT ProtectWorkerProc(LPVOID dialog);
 };

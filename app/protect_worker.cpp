@@ -42,28 +42,29 @@ int CHarrowgateDlg::ProtectPdfFile(const char* source, const char* target, const
 UINT ProtectWorkerProc(LPVOID param) {
     CHarrowgateDlg* dialog = static_cast<CHarrowgateDlg*>(param);
     // The last touch of the dialog, however the worker ends: from then on it may close.
-    struct JobEnd {
+    struct WorkerEnd {
         CHarrowgateDlg* dialog;
-        ~JobEnd() { dialog->jobRunning.store(false); }
-    } jobEnd{dialog};
+        ~WorkerEnd() { --dialog->workersInDialog; }
+    } workerEnd{dialog};
     char message[kMessageSize] = "";
     char text[kMessageSize] = "";
-
-    dialog->browseTargetButton.EnableWindow(FALSE);
-    dialog->browseSourceButton.EnableWindow(FALSE);
-    dialog->protectButton.EnableWindow(FALSE);
-
+    // The Protect command locked the buttons before it started the worker.
     JobReport report;
-    int done = dialog->ProtectPdfFile(dialog->sourcePath, dialog->targetPath, dialog->userPassword, message, &report);
+    const int done =
+        dialog->ProtectPdfFile(dialog->sourcePath, dialog->targetPath, dialog->userPassword, message, &report);
 
-    dialog->protectButton.EnableWindow(TRUE);
-    dialog->browseTargetButton.EnableWindow(TRUE);
-    dialog->browseSourceButton.EnableWindow(TRUE);
+    // What the worker still needs once the buttons are unlocked is its own:
+    // a new job may then fill the request texts and finish before this
+    // worker has opened its target.
+    char target[kRequestTextSize];
+    std::snprintf(target, sizeof target, "%s", dialog->targetPath);
+    const uint32_t finishedBefore = dialog->finishedJobCount++;
+    dialog->SendMessage(WM_JOBDONE);
 
     if (done) {
         // A PDF/A source: the user learns that the copy is no longer PDF/A.
         const std::string pdfANote = report.wasPdfA ? std::string("\n\n") + kPdfANoLongerMessage : std::string();
-        if (dialog->finishedJobCount % 3 == 0) {
+        if (finishedBefore % 3 == 0) {
             std::snprintf(text, sizeof text, "%s%s\n\n%s", kShortSuccessMessage, pdfANote.c_str(), kUpgradeQuestion);
             if (dialog->MessageBox(text, kCaption, MB_YESNO | MB_ICONINFORMATION) == IDYES) {
                 OpenWebPage(kUpgradePageAddress);
@@ -72,13 +73,16 @@ UINT ProtectWorkerProc(LPVOID param) {
             std::snprintf(text, sizeof text, "%s%s", kShortSuccessMessage, pdfANote.c_str());
             dialog->MessageBox(text, kCaption, MB_OK | MB_ICONINFORMATION);
         }
-        OpenTargetFile(dialog->targetPath);
+        dialog->FocusControlLater(IDOK);
+        OpenTargetFile(target);
     } else if (report.declined) {
-        // The user said no to the signed source's question: nothing more to say.
+        // The user said no to the signed source's question: nothing more to
+        // say, and another source is what comes next.
+        dialog->FocusControlLater(IDC_SOURCE_EDIT);
     } else {
         std::snprintf(text, sizeof text, kFailureFormat, message);
         dialog->MessageBox(text, kCaption, MB_OK | MB_ICONWARNING);
+        dialog->FocusControlLater(CHarrowgateDlg::ControlOf(FieldOfJobFailure(message)));
     }
-    ++dialog->finishedJobCount;
     return 0;
 }

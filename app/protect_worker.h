@@ -8,6 +8,7 @@
 // examined, so a file without a viewer fails silently. Returns 1.
 int OpenTargetFile(const char* path);
 
-// The worker thread's procedure; its argument is the main dialog. Locks the
-// action buttons around one job, reports the outcome and counts the job.
+// The worker thread's procedure; its argument is the main dialog. Runs one
+// job while the action buttons are locked, counts it and has the dialog
+// unlock them, then reports the outcome and puts the focus back.
 UINT ProtectWorkerProc(LPVOID dialog);

@@ -253,6 +253,13 @@ void CDialog::OnOK() {
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    // Tab moves the focus by WM_NEXTDLGCTL to the next or previous control
+    // (a program names the control instead), and the dialog manager asks
+    // for focus cues when the keyboard moves the focus.
+    if ((message == WM_NEXTDLGCTL && LOWORD(lParam) == 0) ||
+        (message == WM_CHANGEUISTATE && LOWORD(wParam) == UIS_CLEAR && (HIWORD(wParam) & UISF_HIDEFOCUS) != 0)) {
+        keyboardNavigated_ = true;
+    }
     if (message == WM_COMMAND && HIWORD(wParam) == 0) {
         if (LOWORD(wParam) == IDOK) {
             OnOK();

@@ -227,6 +227,28 @@ protected:                    \
         *result = 0;                                                                        \
         return TRUE;                                                                        \
     }
+// void handler(UINT id) for notification `code` of the controls firstId to lastId
+#define ON_CONTROL_RANGE(code, firstId, lastId, handler)                                          \
+    if (message == WM_COMMAND && HIWORD(wParam) == (code) && LOWORD(wParam) >= (firstId) &&       \
+        LOWORD(wParam) <= (lastId) && lParam != 0) {                                              \
+        handler(LOWORD(wParam));                                                                  \
+        *result = 0;                                                                              \
+        return TRUE;                                                                              \
+    }
+// void OnSysColorChange()
+#define ON_WM_SYSCOLORCHANGE()             \
+    if (message == WM_SYSCOLORCHANGE) {    \
+        OnSysColorChange();                \
+        *result = 0;                       \
+        return TRUE;                       \
+    }
+// void OnSettingChange(UINT flags, const char* section)
+#define ON_WM_SETTINGCHANGE()                                                                 \
+    if (message == WM_SETTINGCHANGE) {                                                        \
+        OnSettingChange(static_cast<UINT>(wParam), reinterpret_cast<const char*>(lParam));    \
+        *result = 0;                                                                          \
+        return TRUE;                                                                          \
+    }
 // void handler() in a child for its own notification `code`, reflected from the parent
 #define ON_CONTROL_REFLECT(code, handler)                                           \
     if (message == WM_REFLECT_BASE + WM_COMMAND && HIWORD(wParam) == (code)) {      \
@@ -292,6 +314,10 @@ public:
     void EndDialog(int result);
     void NextDlgCtrl(HWND control);  // WM_NEXTDLGCTL with a window
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    // True once the keyboard has moved the focus in this dialog (Tab, an
+    // arrow key): from then on focus cues show. Remembered here, since some
+    // systems (Wine) start every dialog with its cues shown.
+    bool KeyboardNavigated() const { return keyboardNavigated_; }
 
 protected:
     // Runs when the dialog is created; binds the controls. FALSE when the
@@ -307,6 +333,7 @@ protected:
     CWnd* parent_;
 
 private:
+    bool keyboardNavigated_ = false;
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 

@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "ui/dialog_look.h"
+#include "ui/high_contrast.h"
 
 namespace {
 
@@ -15,10 +16,13 @@ void CAboutDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_WEBSITE_LINK, websiteLink);
 }
 
-// Enter, Esc and the close box end the dialog through CDialog's defaults.
+// Enter, Esc and the close box end the dialog through CDialog's defaults;
+// Enter on the link, once Tab has given it the focus, opens its page.
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
     ON_WM_PAINT()
     ON_WM_CTLCOLOR()
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_SETTINGCHANGE()
 END_MESSAGE_MAP()
 
 BOOL CAboutDlg::OnInitDialog() {
@@ -34,7 +38,10 @@ BOOL CAboutDlg::OnInitDialog() {
     // Without the font the label falls back to the system font.
     CreateBoldDialogFont(versionFont, kVersionHeight);
     versionLabel.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(versionFont.GetSafeHandle()), TRUE);
-    return TRUE;
+    // The focus on the dialog itself: Enter closes it, as Esc does; Tab
+    // reaches the link, and Enter there opens its page.
+    ::SetFocus(m_hWnd);
+    return FALSE;
 }
 
 // Every paint draws a new grain.
@@ -50,12 +57,27 @@ void CAboutDlg::OnPaint() {
 HBRUSH CAboutDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
     HBRUSH brush = CDialog::OnCtlColor(dc, control, ctlColor);
     switch (::GetDlgCtrlID(control)) {
-        case IDC_VERSION_LABEL:
         case IDC_WEBSITE_LINK:
-        case IDC_RIGHTS_NOTICE:
+            // In high contrast the link keeps its own colours and brush.
+            if (HighContrastOn()) return brush;
             ::SetBkMode(dc, TRANSPARENT);
             return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+        case IDC_VERSION_LABEL:
+        case IDC_RIGHTS_NOTICE:
+            return TextOnBackground(dc, CLR_INVALID);
         default:
             return brush;
     }
+}
+
+// Runs when the system's colours change.
+void CAboutDlg::OnSysColorChange() {
+    const MSG message = GetCurrentMessage();
+    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
+}
+
+// Runs when a system setting changes, high contrast among them.
+void CAboutDlg::OnSettingChange(UINT, const char*) {
+    const MSG message = GetCurrentMessage();
+    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
 }

@@ -19,6 +19,8 @@ protected:
 
     void OnPaint();
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
+    void OnSysColorChange();
+    void OnSettingChange(UINT flags, const char* section);
 
     DECLARE_MESSAGE_MAP()
 

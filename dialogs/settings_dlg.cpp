@@ -1,8 +1,11 @@
 #include "dialogs/settings_dlg.h"
 
+#include <iterator>
+
 #include "desktop/code_page.h"
 #include "dialogs/settings_rules.h"
 #include "ui/dialog_look.h"
+#include "ui/high_contrast.h"
 
 namespace {
 
@@ -36,6 +39,20 @@ bool IsTransparentText(int id) {
     }
 }
 
+// Each check box with its label, and the box's name: the label's words, with
+// a mnemonic.
+struct BoxAndLabel {
+    int box;
+    int label;
+    const char* name;
+};
+const BoxAndLabel kBoxes[] = {
+    {IDC_PREVENT_PRINTING, IDC_PREVENT_PRINTING_LABEL, "Prevent &Printing PDF File"},
+    {IDC_PREVENT_COPYING, IDC_PREVENT_COPYING_LABEL, "Prevent &Copying from PDF File"},
+    {IDC_PREVENT_EDITING, IDC_PREVENT_EDITING_LABEL, "Prevent &Editing of PDF File"},
+    {IDC_USE_PERMISSION_PASSWORD, IDC_USE_PERMISSION_PASSWORD_LABEL, "Set Permission Pass&word"},
+};
+
 void SetUpButton(CxShadeButton& button, const char* tip) {
     button.SetHoverTip(tip, "");
     button.BuildFaces(CxShadeButton::kShadeStyle, kFaceGranularity, kFaceHighlightPercent, kFaceTintPercent, 0);
@@ -67,10 +84,24 @@ BEGIN_MESSAGE_MAP(CSettingsDlg, CDialogEx)
     ON_STN_CLICKED(IDC_PREVENT_COPYING_LABEL, OnPreventCopyingLabelClicked)
     ON_STN_CLICKED(IDC_PREVENT_EDITING_LABEL, OnPreventEditingLabelClicked)
     ON_STN_CLICKED(IDC_USE_PERMISSION_PASSWORD_LABEL, OnSetPermissionPasswordLabelClicked)
+    ON_CONTROL_RANGE(BN_SETFOCUS, IDC_PREVENT_PRINTING, IDC_USE_PERMISSION_PASSWORD, OnBoxFocusChanged)
+    ON_CONTROL_RANGE(BN_KILLFOCUS, IDC_PREVENT_PRINTING, IDC_USE_PERMISSION_PASSWORD, OnBoxFocusChanged)
+    ON_MESSAGE(WM_UPDATEUISTATE, OnUpdateUiState)
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_SETTINGCHANGE()
 END_MESSAGE_MAP()
 
 BOOL CSettingsDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
+
+    CNamedCheckBox* const boxes[] = {&preventPrintingBox, &preventCopyingBox, &preventEditingBox,
+                                     &usePermissionPasswordBox};
+    for (std::size_t i = 0; i < std::size(kBoxes); ++i) {
+        boxes[i]->SetName(kBoxes[i].name);
+        // BS_NOTIFY: the box reports its focus, and its label shows the cue.
+        HWND window = boxes[i]->m_hWnd;
+        ::SetWindowLongA(window, GWL_STYLE, ::GetWindowLongA(window, GWL_STYLE) | BS_NOTIFY);
+    }
 
     preventPrintingBox.SetCheck(settings.preventPrinting);
     preventCopyingBox.SetCheck(settings.preventCopying);
@@ -152,16 +183,73 @@ int CSettingsDlg::ShowMessage(const char* text) { return MessageBox(text, kCapti
 HBRUSH CSettingsDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
     HBRUSH brush = CDialogEx::OnCtlColor(dc, control, ctlColor);
     const int id = ::GetDlgCtrlID(control);
-    if (!IsTransparentText(id)) return brush;
-    ::SetTextColor(dc, RGB(0, 0, 0));
-    ::SetBkMode(dc, TRANSPARENT);
-    return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+    if (IsTransparentText(id)) return TextOnBackground(dc, RGB(0, 0, 0));
+    // The check boxes' squares stand on the window colour too.
+    if (LabelOf(id) != nullptr && HighContrastOn()) return TextOnBackground(dc, CLR_INVALID);
+    return brush;
 }
 
-// Every paint draws a new grain.
+// Every paint draws a new grain, and the cue of a focused check box around
+// its label; the label's text is drawn over it afterwards.
 void CSettingsDlg::OnPaint() {
     CPaintDC dc(this);
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
     DrawShadedBackground(dc, backgroundImage, client.right, client.bottom);
+    HWND focus = ::GetFocus();
+    HWND label = focus != nullptr && ::GetParent(focus) == m_hWnd ? LabelOf(::GetDlgCtrlID(focus)) : nullptr;
+    if (label != nullptr && FocusCuesShown(m_hWnd)) DrawFocusCue(dc, FocusCueRect(label));
+}
+
+HWND CSettingsDlg::LabelOf(int boxId) const {
+    for (const BoxAndLabel& box : kBoxes) {
+        if (box.box == boxId) return GetDlgItem(box.label);
+    }
+    return nullptr;
+}
+
+// Around the label's text, in dialog coordinates.
+RECT CSettingsDlg::FocusCueRect(HWND label) const {
+    char text[256] = "";
+    ::GetWindowTextA(label, text, sizeof text);
+    RECT area{};
+    ::GetClientRect(label, &area);
+    HDC dc = ::GetDC(label);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(label, WM_GETFONT, 0, 0)));
+    ::DrawTextA(dc, text, -1, &area, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(label, dc);
+    ::MapWindowPoints(label, m_hWnd, reinterpret_cast<POINT*>(&area), 2);
+    ::InflateRect(&area, 2, 1);
+    return area;
+}
+
+void CSettingsDlg::RedrawLabelArea(HWND label) {
+    const RECT area = FocusCueRect(label);
+    ::RedrawWindow(m_hWnd, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void CSettingsDlg::OnBoxFocusChanged(UINT id) {
+    HWND label = LabelOf(static_cast<int>(id));
+    if (label != nullptr) RedrawLabelArea(label);
+}
+
+LRESULT CSettingsDlg::OnUpdateUiState(WPARAM, LPARAM) {
+    const LRESULT result = Default();
+    HWND focus = ::GetFocus();
+    HWND label = focus != nullptr ? LabelOf(::GetDlgCtrlID(focus)) : nullptr;
+    if (label != nullptr) RedrawLabelArea(label);
+    return result;
+}
+
+// Runs when the system's colours change: the buttons rebuild their faces.
+void CSettingsDlg::OnSysColorChange() {
+    const MSG message = GetCurrentMessage();
+    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
+}
+
+// Runs when a system setting changes, high contrast among them.
+void CSettingsDlg::OnSettingChange(UINT, const char*) {
+    const MSG message = GetCurrentMessage();
+    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
 }

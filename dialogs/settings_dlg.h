@@ -7,6 +7,7 @@
 #include "protect/protection_settings.h"
 #include "res/resource.h"
 #include "ui/indexed_dib.h"
+#include "ui/named_check_box.h"
 #include "ui/shade_button.h"
 
 class CSettingsDlg : public CDialogEx {
@@ -23,6 +24,12 @@ protected:
 
     void OnPaint();
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
+    void OnSysColorChange();
+    void OnSettingChange(UINT flags, const char* section);
+    // A check box gained or lost the keyboard focus: its label shows the cue.
+    void OnBoxFocusChanged(UINT id);
+    // Runs when the keyboard was first used: focus cues show from then on.
+    LRESULT OnUpdateUiState(WPARAM wParam, LPARAM lParam);
     // "Save" and the Enter key.
     void OnSave();
     // The permission password's box clicked, or flipped through its label.
@@ -38,14 +45,19 @@ private:
     // Ticks an unticked box; unticks a ticked or undetermined one.
     void FlipCheckBox(CButton& box);
     int ShowMessage(const char* text);
+    // The label beside check box `boxId`, and the rectangle of the dialog
+    // that its focus cue takes.
+    HWND LabelOf(int boxId) const;
+    RECT FocusCueRect(HWND label) const;
+    void RedrawLabelArea(HWND label);
 
     CFont headingFont;
     CIndexedDib backgroundImage;
     CStatic headingStatic;
-    CButton preventPrintingBox;
-    CButton preventCopyingBox;
-    CButton preventEditingBox;
-    CButton usePermissionPasswordBox;
+    CNamedCheckBox preventPrintingBox;
+    CNamedCheckBox preventCopyingBox;
+    CNamedCheckBox preventEditingBox;
+    CNamedCheckBox usePermissionPasswordBox;
     CEdit permissionPasswordEdit;
     CComboBox encryptionList;
     CxShadeButton saveButton;

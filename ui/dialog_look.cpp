@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "classlib/gdi_objects.h"
+#include "ui/high_contrast.h"
 #include "ui/shade_painter.h"
 
 BOOL CreateBoldDialogFont(CFont& font, int height) {
@@ -19,6 +20,11 @@ BOOL CreateBoldDialogFont(CFont& font, int height) {
 }
 
 void DrawShadedBackground(HDC dc, CIndexedDib& picture, int width, int height) {
+    if (HighContrastOn()) {
+        const RECT all{0, 0, width, height};
+        ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_WINDOW));
+        return;
+    }
     ShadeBackground(picture, width, height);
     CBitmap bitmap;  // outlives the context it is selected into
     CMemoryDC memory(dc);
@@ -26,4 +32,24 @@ void DrawShadedBackground(HDC dc, CIndexedDib& picture, int width, int height) {
     memory.SelectObject(bitmap);
     picture.PaintAt(memory, 0, 0);
     ::BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+}
+
+HBRUSH TextOnBackground(HDC dc, COLORREF textColor) {
+    if (HighContrastOn()) {
+        ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+        ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+        ::SetBkMode(dc, OPAQUE);
+        return ::GetSysColorBrush(COLOR_WINDOW);
+    }
+    if (textColor != CLR_INVALID) ::SetTextColor(dc, textColor);
+    ::SetBkMode(dc, TRANSPARENT);
+    return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+}
+
+// Top-level windows hear of the change; their controls only through them.
+void RefreshAfterSystemChange(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        ::SendMessageA(child, message, wParam, lParam);
+    }
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }

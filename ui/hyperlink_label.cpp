@@ -1,6 +1,7 @@
 #include "ui/hyperlink_label.h"
 
 #include "desktop/web_page.h"
+#include "ui/high_contrast.h"
 
 BEGIN_MESSAGE_MAP(CStaticHyperLink, CStatic)
     ON_WM_MOUSEMOVE()
@@ -43,7 +44,95 @@ LRESULT CStaticHyperLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         msg.pt = POINT{(short)LOWORD(position), (short)HIWORD(position)};
         PreTranslateMessage(&msg);
     }
+    switch (message) {
+        case WM_GETDLGCODE: {
+            // Enter and Space come to the link instead of the dialog's
+            // default button; not a static to the dialog, so that Tab stops.
+            const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+            const LRESULT code = CStatic::WindowProc(message, wParam, lParam) & ~DLGC_STATIC;
+            if (msg != nullptr && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_SPACE)) {
+                return code | DLGC_WANTMESSAGE;
+            }
+            return code;
+        }
+        case WM_KEYDOWN:
+            // Held down, the key repeats: one click per press.
+            if ((wParam == VK_RETURN || wParam == VK_SPACE) && (lParam & 0x40000000) == 0) {
+                OnClicked();
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            if (wParam == '\r' || wParam == ' ') return 0;  // no beep
+            break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            const LRESULT result = CStatic::WindowProc(message, wParam, lParam);
+            RedrawWithBackground();
+            return result;
+        }
+        case WM_UPDATEUISTATE: {
+            const LRESULT result = CStatic::WindowProc(message, wParam, lParam);
+            if (::GetFocus() == m_hWnd) RedrawWithBackground();
+            return result;
+        }
+        case WM_PAINT:
+            Paint();
+            return 0;
+        default:
+            break;
+    }
     return CStatic::WindowProc(message, wParam, lParam);
+}
+
+void CStaticHyperLink::SetHiddenName(const char* name) {
+    nameHidden = true;
+    SetWindowText(name);
+}
+
+void CStaticHyperLink::Paint() {
+    if (nameHidden) {
+        PAINTSTRUCT paint{};
+        ::BeginPaint(m_hWnd, &paint);
+        ::EndPaint(m_hWnd, &paint);
+    } else {
+        Default();
+    }
+    if (::GetFocus() != m_hWnd || !FocusCuesShown(m_hWnd)) return;
+    HDC dc = ::GetDC(m_hWnd);
+    if (dc == nullptr) return;
+    DrawFocusCue(dc, FocusCueRect(dc));
+    ::ReleaseDC(m_hWnd, dc);
+}
+
+RECT CStaticHyperLink::FocusCueRect(HDC dc) const {
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    char text[512] = "";
+    ::GetWindowTextA(m_hWnd, text, sizeof text);
+    if (nameHidden || text[0] == '\0') return client;
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
+    RECT ink = client;
+    UINT format = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS;
+    if ((::GetWindowLongA(m_hWnd, GWL_STYLE) & SS_NOPREFIX) != 0) format |= DT_NOPREFIX;
+    ::DrawTextA(dc, text, -1, &ink, format);
+    ::SelectObject(dc, old);
+    // Centred or right-aligned labels put their text elsewhere in the line.
+    const LONG type = ::GetWindowLongA(m_hWnd, GWL_STYLE) & SS_TYPEMASK;
+    const LONG width = ink.right - ink.left;
+    if (type == SS_CENTER) ::OffsetRect(&ink, (client.right - width) / 2 - ink.left, 0);
+    if (type == SS_RIGHT) ::OffsetRect(&ink, client.right - width - ink.left, 0);
+    ::InflateRect(&ink, 1, 1);
+    ::IntersectRect(&ink, &ink, &client);
+    return ink;
+}
+
+void CStaticHyperLink::RedrawWithBackground() {
+    HWND parent = ::GetParent(m_hWnd);
+    RECT area{};
+    ::GetWindowRect(m_hWnd, &area);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
+    ::RedrawWindow(parent, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 BOOL CStaticHyperLink::PreTranslateMessage(MSG* msg) {
@@ -94,6 +183,13 @@ BOOL CStaticHyperLink::OnSetCursor(HWND, UINT, UINT) {
 }
 
 HBRUSH CStaticHyperLink::CtlColor(HDC dc, UINT) {
+    if (HighContrastOn()) {
+        // Opaque, since a link may lie on a picture.
+        ::SetTextColor(dc, ::GetSysColor(COLOR_HOTLIGHT));
+        ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+        ::SetBkMode(dc, OPAQUE);
+        return nameHidden ? static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH)) : ::GetSysColorBrush(COLOR_WINDOW);
+    }
     ::SetTextColor(dc, hovering ? hoverColor : normalColor);
     ::SetBkMode(dc, TRANSPARENT);
     return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));

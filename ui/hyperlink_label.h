@@ -1,5 +1,8 @@
 // A static text of a dialog made into a link: hand cursor, hover colour,
 // tooltip, and on a click either the web page opens or the parent is told.
+// With the keyboard focus it shows a focus cue, and Enter or Space does
+// what a click does. In high contrast it takes the system's hot-track
+// colour on the window colour.
 #pragma once
 
 #include <windows.h>
@@ -25,6 +28,9 @@ public:
     CString GetLinkAddress() const { return linkAddress; }
     void SetLinkText(const CString& text);
     CString GetLinkText() const { return linkText; }
+    // The name of a link that shows no text (a clickable area): its window
+    // text, for screen readers, which the label does not draw.
+    void SetHiddenName(const char* name);
     // With TRUE a click sends WM_LINKCLICKED to the parent instead of
     // opening the address.
     void SetNotifyParent(BOOL notify) { notifyParent = notify != FALSE; }
@@ -58,6 +64,14 @@ protected:
 
 private:
     void RedrawNow();
+    // Paints the label (or only its cue when its name is hidden) and the
+    // focus cue while it has the focus.
+    void Paint();
+    // Where the focus cue goes: around the text, within the label.
+    RECT FocusCueRect(HDC dc) const;
+    // Repaints the parent's background under the label and then the label,
+    // so that a cue that was drawn disappears.
+    void RedrawWithBackground();
 
     bool notifyParent = false;
     HCURSOR linkCursor = nullptr;
@@ -69,4 +83,5 @@ private:
     CString linkAddress;
     COLORREF hoverColor = RGB(255, 255, 255);
     COLORREF normalColor = RGB(0, 0, 0);
+    bool nameHidden = false;
 };

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ui/high_contrast.h"
+
 BEGIN_MESSAGE_MAP(CxShadeButton, CButton)
     ON_WM_DRAWITEM_REFLECT()
     ON_WM_MOUSEMOVE()
@@ -47,6 +49,11 @@ LRESULT CxShadeButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_ERASEBKGND:
             return TRUE;  // the face covers everything
+        case WM_SYSCOLORCHANGE:
+        case WM_SETTINGCHANGE:
+            // Forwarded by the dialog: the faces are made of the system's colours.
+            if (faceGranularity > 0) BuildFacesNow();
+            break;
         default:
             break;
     }
@@ -71,12 +78,25 @@ void CxShadeButton::SetHoverTip(const char* text, const char* checkedText) {
 }
 
 void CxShadeButton::BuildFaces(int, int granularity, int highlightPercent, int tintPercent, COLORREF) {
+    faceGranularity = granularity;
+    faceHighlightPercent = highlightPercent;
+    faceTintPercent = tintPercent;
+    BuildFacesNow();
+}
+
+void CxShadeButton::BuildFacesNow() {
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
     const ShadeColors colors{::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNFACE),
                              ::GetSysColor(COLOR_BTNHIGHLIGHT)};
-    BuildShadeFaces(faces, client.right, client.bottom, colors, ::GetSysColor(COLOR_HIGHLIGHT), granularity,
-                    highlightPercent, tintPercent);
+    BuildShadeFaces(faces, client.right, client.bottom, colors, ::GetSysColor(COLOR_HIGHLIGHT), faceGranularity,
+                    faceHighlightPercent, faceTintPercent);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CxShadeButton::SetIconOnlyName(const char* name) {
+    captionHidden = true;
+    SetWindowText(name);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -116,11 +136,14 @@ void CxShadeButton::OnMouseLeave() {
 }
 
 void CxShadeButton::DrawCaption(HDC dc, RECT area, UINT format, bool disabled, bool lit) {
+    if (captionHidden) return;
     char text[256] = "";
     ::GetWindowTextA(m_hWnd, text, sizeof text);
     if (text[0] == '\0') return;
     ::SetBkMode(dc, TRANSPARENT);
-    if (disabled) {
+    if (HighContrastOn()) {
+        ::SetTextColor(dc, ::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    } else if (disabled) {
         // Etched, as the system draws disabled captions.
         RECT shifted = area;
         ::OffsetRect(&shifted, 1, 1);
@@ -141,6 +164,7 @@ void CxShadeButton::DrawItem(DRAWITEMSTRUCT* item) {
     const bool disabled = (item->itemState & ODS_DISABLED) != 0;
     const bool pressed = (item->itemState & ODS_SELECTED) != 0;
     const bool lit = !disabled && (pressed || hovering);
+    const bool highContrast = HighContrastOn();
 
     // Drawn off the screen and copied in one piece, so nothing flickers.
     CBitmap bitmap;  // outlives the context it is selected into
@@ -150,11 +174,14 @@ void CxShadeButton::DrawItem(DRAWITEMSTRUCT* item) {
 
     RECT rect{0, 0, width, height};
     ::FillRect(dc, &rect, ::GetSysColorBrush(COLOR_BTNFACE));
-    const CIndexedDib& face = disabled ? faces.disabled : lit ? faces.hover : faces.normal;
-    face.PaintAt(dc, 0, 0);
+    if (!highContrast) {
+        const CIndexedDib& face = disabled ? faces.disabled : lit ? faces.hover : faces.normal;
+        face.PaintAt(dc, 0, 0);
+    }
 
     if (isDefault && !disabled) {
-        ::FrameRect(dc, &rect, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+        ::FrameRect(dc, &rect,
+                    highContrast ? ::GetSysColorBrush(COLOR_BTNTEXT) : static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
         ::InflateRect(&rect, -1, -1);
     }
     if (disabled) {
@@ -172,7 +199,7 @@ void CxShadeButton::DrawItem(DRAWITEMSTRUCT* item) {
     }
     char text[2] = "";
     ::GetWindowTextA(m_hWnd, text, sizeof text);
-    const bool hasCaption = text[0] != '\0';
+    const bool hasCaption = text[0] != '\0' && !captionHidden;
     const UINT prefix = (item->itemState & ODS_NOACCEL) != 0 ? DT_HIDEPREFIX : 0;
 
     HGDIOBJ font = captionFont.GetSafeHandle() != nullptr ? static_cast<HGDIOBJ>(captionFont.GetSafeHandle())
@@ -215,7 +242,7 @@ void CxShadeButton::DrawItem(DRAWITEMSTRUCT* item) {
     if ((item->itemState & ODS_FOCUS) != 0) {
         RECT focus{0, 0, width, height};
         ::InflateRect(&focus, -4, -4);
-        ::DrawFocusRect(dc, &focus);
+        DrawFocusCue(dc, focus);
     }
     ::BitBlt(item->hDC, bounds.left, bounds.top, width, height, dc, 0, 0, SRCCOPY);
 }

@@ -11,7 +11,10 @@
 // - hover ends when the pointer leaves (TrackMouseEvent), and the tooltip
 //   covers the whole button, wherever it moves;
 // - faces are painted unscaled; a button grown after BuildFaces shows the
-//   face colour beyond them, and one with no faces built shows it all over.
+//   face colour beyond them, and one with no faces built shows it all over;
+// - the faces are built again when the system's colours change; in high
+//   contrast the button shows the system's button face and text instead,
+//   and its focus cue in the highlight colour.
 #pragma once
 
 #include <windows.h>
@@ -50,6 +53,9 @@ public:
     // `alignment` BS_LEFT places the icon 4 + leftOffset pixels from the left
     // with the caption beside it, BS_CENTER centres it with the caption below.
     void SetFaceIcons(UINT normalIcon, UINT alignment, UINT disabledIcon, UINT hoverIcon, int leftOffset);
+    // The name of a button that shows only its icon: its window text, for
+    // screen readers and mnemonics, which the button does not draw.
+    void SetIconOnlyName(const char* name);
 
 protected:
     // Binding: the button draws itself from now on.
@@ -65,6 +71,7 @@ protected:
 
 private:
     void DrawCaption(HDC dc, RECT area, UINT format, bool disabled, bool lit);
+    void BuildFacesNow();
 
     CFont captionFont;
     CToolTipCtrl toolTip;
@@ -80,4 +87,9 @@ private:
     int iconLeftOffset = 0;
     bool hovering = false;
     bool isDefault = false;
+    bool captionHidden = false;
+    // What BuildFaces was given; granularity 0 while no faces are built.
+    int faceGranularity = 0;
+    int faceHighlightPercent = 0;
+    int faceTintPercent = 0;
 };

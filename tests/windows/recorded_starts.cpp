@@ -34,7 +34,7 @@ bool RecorderRunning() {
 
 }  // namespace
 
-ShellRecorder::ShellRecorder() {
+ShellRecorder::ShellRecorder(unsigned startDelayMs) {
     char folder[MAX_PATH] = "";
     ::GetTempPathA(sizeof folder, folder);
     log_ = std::string(folder) + "sealmoor-opened.log";
@@ -42,9 +42,19 @@ ShellRecorder::ShellRecorder() {
     WaitForStartsToEnd();
     ::DeleteFileA(log_.c_str());
     ::SetEnvironmentVariableA("SEALMOOR_RECORDER_LOG", log_.c_str());
+    ::SetEnvironmentVariableA("SEALMOOR_RECORDER_DELAY_MS",
+                              startDelayMs > 0 ? std::to_string(startDelayMs).c_str() : nullptr);
     const std::string command = "\"" + Program() + "\" \"%1\"";
     SetClassesDefault(".pdf", "SealmoorTest.Pdf");
     SetClassesDefault("SealmoorTest.Pdf\\shell\\open\\command", command);
+    // A viewer that is talked to by DDE, as many are: the shell starts it
+    // and waits for it to come up before it answers.
+    ::RegDeleteTreeA(HKEY_CLASSES_ROOT, "SealmoorTest.Pdf\\shell\\open\\ddeexec");
+    if (startDelayMs > 0) {
+        SetClassesDefault("SealmoorTest.Pdf\\shell\\open\\ddeexec", "[open(\"%1\")]");
+        SetClassesDefault("SealmoorTest.Pdf\\shell\\open\\ddeexec\\application", "SealmoorRecorder");
+        SetClassesDefault("SealmoorTest.Pdf\\shell\\open\\ddeexec\\topic", "System");
+    }
     ::RegDeleteTreeA(HKEY_CLASSES_ROOT, "https");
     SetClassesDefault("https", "URL:HyperText Transfer Protocol with Privacy");
     SetClassesDefault("https\\shell\\open\\command", command);

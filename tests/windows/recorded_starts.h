@@ -10,7 +10,10 @@
 
 class ShellRecorder {
 public:
-    ShellRecorder();
+    // With `startDelayMs`, the viewer is one the shell talks to by DDE and
+    // that takes that long to come up: the shell waits for it, as for a slow
+    // PDF viewer.
+    explicit ShellRecorder(unsigned startDelayMs = 0);
     ~ShellRecorder();
     ShellRecorder(const ShellRecorder&) = delete;
     ShellRecorder& operator=(const ShellRecorder&) = delete;
