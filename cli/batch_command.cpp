@@ -128,6 +128,11 @@ int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
     }
     if (code) return UsageError("cannot read the folder " + options.source + ": " + SystemText(code));
     std::sort(items.begin(), items.end(), [](const BatchItem& a, const BatchItem& b) { return a.source < b.source; });
+    std::vector<std::string> errors;
+    if (!CheckBatchFiles(items, "", errors)) {
+        for (const std::string& e : errors) WriteText(stderr, "sealmoor-cli: " + e + "\n");
+        return 2;
+    }
     if (items.empty()) WriteText(stderr, "sealmoor-cli: no PDF file beneath " + options.source + "\n");
     return RunAndReport(options, items);
 }
@@ -145,7 +150,9 @@ int RunListBatch(const CliOptions& options) {
 
     std::vector<BatchItem> items;
     std::vector<std::string> errors;
-    if (!ParseBatchList(text, FolderOfPath(options.listFile), options.settings.encryptionType, items, errors)) {
+    // The files on the disk are checked once the text is right.
+    if (!ParseBatchList(text, FolderOfPath(options.listFile), options.settings.encryptionType, items, errors) ||
+        !CheckBatchFiles(items, options.listFile, errors)) {
         for (const std::string& e : errors) WriteText(stderr, options.listFile + ": " + e + "\n");
         return 2;
     }

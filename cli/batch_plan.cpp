@@ -6,6 +6,7 @@
 #include <map>
 
 #include "cli/password_input.h"
+#include "protect/platform_files.h"
 #include "protect/protect_job.h"
 #include "text/ascii.h"
 
@@ -15,6 +16,16 @@ const char* const kColumns[] = {"source", "target", "user_password", "permission
 constexpr int kRequiredColumns = 3;
 
 std::string AtLine(int line, const std::string& text) { return "line " + std::to_string(line) + ": " + text; }
+
+// C0 controls, DEL and the C1 controls (U+0080 to U+009F, in UTF-8).
+bool HasControlCharacter(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) return true;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return true;
+    }
+    return false;
+}
 
 bool IsSeparator(char c, bool windowsRules) { return c == '/' || (windowsRules && c == '\\'); }
 
@@ -31,10 +42,12 @@ std::string ComparisonKey(const std::string& path, bool windowsRules) {
 }  // namespace
 
 bool ParseCsv(const std::string& text, std::vector<std::vector<std::string>>& records, std::vector<int>& lines,
-              std::string& error) {
+              std::string& error, std::vector<std::vector<bool>>* quotedFields) {
     records.clear();
     lines.clear();
+    if (quotedFields != nullptr) quotedFields->clear();
     std::vector<std::string> record;
+    std::vector<bool> recordQuoted;
     std::string field;
     bool quoted = false;      // inside a quoted field
     bool wasQuoted = false;   // the current field had quotes
@@ -42,12 +55,15 @@ bool ParseCsv(const std::string& text, std::vector<std::vector<std::string>>& re
     int line = 1, recordLine = 1, quoteLine = 1;
     auto endRecord = [&]() {
         record.push_back(field);
+        recordQuoted.push_back(wasQuoted);
         const bool empty = record.size() == 1 && record[0].empty() && !wasQuoted;
         if (!empty) {
             records.push_back(record);
             lines.push_back(recordLine);
+            if (quotedFields != nullptr) quotedFields->push_back(recordQuoted);
         }
         record.clear();
+        recordQuoted.clear();
         field.clear();
         wasQuoted = afterQuote = false;
     };
@@ -70,6 +86,7 @@ bool ParseCsv(const std::string& text, std::vector<std::vector<std::string>>& re
         }
         if (c == ',') {
             record.push_back(field);
+            recordQuoted.push_back(wasQuoted);
             field.clear();
             wasQuoted = afterQuote = false;
         } else if (c == '\n' || c == '\r') {
@@ -115,9 +132,10 @@ bool ParseBatchList(const std::string& text, const std::string& listFolder, int 
     errors.clear();
     const std::string body = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
     std::vector<std::vector<std::string>> records;
+    std::vector<std::vector<bool>> quoted;
     std::vector<int> lines;
     std::string error;
-    if (!ParseCsv(body, records, lines, error)) {
+    if (!ParseCsv(body, records, lines, error, &quoted)) {
         errors.push_back(error);
         return false;
     }
@@ -172,6 +190,16 @@ bool ParseBatchList(const std::string& text, const std::string& listFolder, int 
             } else if (!IsUtf8(value) || value.find('\0') != std::string::npos) {
                 errors.push_back(AtLine(line, std::string("the ") + kColumns[column] + " is not UTF-8 text"));
                 ok = false;
+            } else if (HasControlCharacter(value)) {
+                errors.push_back(AtLine(line, std::string("the ") + kColumns[column] +
+                                                  " holds a control character such as a line break"));
+                ok = false;
+            } else if (!value.empty() && (value.front() == ' ' || value.back() == ' ') &&
+                       !quoted[r][static_cast<std::size_t>(at[column])]) {
+                errors.push_back(AtLine(line, std::string("the ") + kColumns[column] +
+                                                  " has spaces at its start or end; put it in double quotes "
+                                                  "to keep them"));
+                ok = false;
             } else if (column >= 2 && !value.empty()) {
                 std::string encoded;
                 if (!EncodePassword(value, aes256, encoded)) {
@@ -197,6 +225,48 @@ bool ParseBatchList(const std::string& text, const std::string& listFolder, int 
     }
     if (errors.empty() && items.empty()) errors.push_back("the list names no files");
     return errors.empty();
+}
+
+bool CheckBatchFiles(const std::vector<BatchItem>& items, const std::string& listFile,
+                     std::vector<std::string>& errors) {
+    auto where = [](const BatchItem& item) {
+        return item.line > 0 ? "line " + std::to_string(item.line) + ": " : item.source + ": ";
+    };
+    auto number = [](const BatchItem& item) {
+        return item.line > 0 ? "line " + std::to_string(item.line) : item.source;
+    };
+    const std::size_t before = errors.size();
+    std::vector<PathIdentity> sources, targets;
+    std::map<std::string, std::size_t> sourceOf;  // the first item with that source
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        sources.push_back(IdentifyPath(items[i].source));
+        targets.push_back(IdentifyPath(items[i].target));
+        sourceOf.emplace(sources[i].key, i);
+    }
+    const std::string listKey = listFile.empty() ? std::string() : IdentifyPath(listFile).key;
+    std::map<std::string, std::size_t> targetOf;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const BatchItem& item = items[i];
+        const PathIdentity& target = targets[i];
+        std::string fault;
+        if (!PathFitsSystem(item.source)) {
+            fault = "the source path is longer than the system allows";
+        } else if (!PathFitsSystem(item.target)) {
+            fault = "the target path is longer than the system allows";
+        } else if (target.isFolder) {
+            fault = "the target is a folder";
+        } else if (target.key == sources[i].key) {
+            fault = "the target is the source itself";
+        } else if (!listKey.empty() && target.key == listKey) {
+            fault = "the target is the list itself";
+        } else if (const auto other = sourceOf.find(target.key); other != sourceOf.end()) {
+            fault = "the target is the source of " + number(items[other->second]);
+        } else if (const auto [earlier, fresh] = targetOf.emplace(target.key, i); !fresh) {
+            fault = "the same target as " + number(items[earlier->second]);
+        }
+        if (!fault.empty()) errors.push_back(where(item) + fault);
+    }
+    return errors.size() == before;
 }
 
 bool FoldersNest(const std::string& first, const std::string& second, bool windowsRules) {

@@ -31,10 +31,11 @@ constexpr bool kWindowsPaths = false;
 // Splits CSV text into records of fields by the usual rules: fields
 // separated by commas, records by LF or CR LF, a field in double quotes may
 // hold commas, line ends and doubled quotes. `lines` gets the line each
-// record starts on. Empty lines are skipped. False with "line N: ..." in
-// `error` when a quoted field is not closed or text follows its closing quote.
+// record starts on, `quoted` (when given) whether each field was in quotes.
+// Empty lines are skipped. False with "line N: ..." in `error` when a quoted
+// field is not closed or text follows its closing quote.
 bool ParseCsv(const std::string& text, std::vector<std::vector<std::string>>& records, std::vector<int>& lines,
-              std::string& error);
+              std::string& error, std::vector<std::vector<bool>>* quoted = nullptr);
 
 // The folder part of `path`, with its separator ("" when it has none).
 std::string FolderOfPath(const std::string& path, bool windowsRules = kWindowsPaths);
@@ -45,11 +46,23 @@ std::string ResolveListPath(const std::string& folder, const std::string& path, 
 // The items of a list file's text (UTF-8, a byte order mark allowed), paths
 // resolved against `listFolder`. Every fault is collected, each as
 // "line N: ...": a missing or unknown column, a row with a missing field, a
-// password that is not text or that the encryption cannot hold, a target
-// named twice. True when there was none.
+// field that is not text or holds a control character (a line break among
+// them), an unquoted field with spaces at its start or end (quotes keep
+// them), a password the encryption cannot hold, a target named twice in
+// the same spelling. True when there was none.
 bool ParseBatchList(const std::string& text, const std::string& listFolder, int encryptionType,
                     std::vector<BatchItem>& items, std::vector<std::string>& errors,
                     bool windowsRules = kWindowsPaths);
+
+// Checks a batch's files on the disk before any is written, by what each
+// path names rather than how it is spelt (relative or absolute, "..",
+// links, letter case where the file system ignores it): no target may be a
+// folder, its own source, another item's source, another item's target or
+// `listFile` (empty for the folder form), and every path must fit the
+// system. Each fault goes to `errors` as "line N: ..." (a folder's item:
+// "SOURCE: ..."). True when there was none.
+bool CheckBatchFiles(const std::vector<BatchItem>& items, const std::string& listFile,
+                     std::vector<std::string>& errors);
 
 // True when one of two folders (absolute, normalised paths) is the other or
 // lies inside it.

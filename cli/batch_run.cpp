@@ -6,7 +6,6 @@
 #include <mutex>
 #include <thread>
 
-
 #include "protect/failure_message.h"
 #include "protect/platform_files.h"
 #include "protect/protect_job.h"
@@ -16,7 +15,7 @@ namespace {
 
 Outcome ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& item, bool overwrite,
                    const JobOptions& jobOptions, std::string& message, JobReport& report) {
-    if (!overwrite && InspectPath(item.target) != PathKind::Missing) return Outcome::Skipped;
+    if (!overwrite && InspectPath(item.target) != PathKind::Missing) return Outcome::Skipped;  // before any folder is made
     ProtectionSettings settings = batchSettings;
     if (!item.permissionPassword.empty()) {
         CopyText(settings.permissionPassword, sizeof settings.permissionPassword, item.permissionPassword.c_str());
@@ -26,9 +25,14 @@ Outcome ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& ite
     // the job names the target it cannot write.
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::u8path(item.target).parent_path(), ignored);
-    return RunProtectionJobUtf8(settings, item.source, item.target, item.userPassword, message, jobOptions, &report)
-               ? Outcome::Protected
-               : Outcome::Failed;
+    // Another run may write the same target meanwhile: the job claims it
+    // only while it is free, and a file that appeared counts as skipped.
+    JobOptions options = jobOptions;
+    options.existingTarget = overwrite ? TargetRule::Replace : TargetRule::Keep;
+    if (RunProtectionJobUtf8(settings, item.source, item.target, item.userPassword, message, options, &report)) {
+        return Outcome::Protected;
+    }
+    return message == kTargetExistsMessage ? Outcome::Skipped : Outcome::Failed;
 }
 
 }  // namespace

@@ -26,6 +26,11 @@ void WriteText(std::FILE* stream, const std::string& text);
 // Whether `stream` (stdout or stderr) shows on a terminal or console.
 bool IsTerminal(std::FILE* stream);
 
-// Sets `stop` on Ctrl+C (and, on POSIX, on SIGTERM) instead of ending the
-// program, for as long as the program runs.
+// Sets `stop` on Ctrl+C, Ctrl+Break, SIGTERM and SIGHUP instead of ending
+// the program, for as long as the program runs; a second one, or the
+// console's closing, ends it without leaving a temporary file.
 void StopOnInterrupt(std::atomic<bool>& stop);
+
+// Ends the program on those signals and events as they would, but first
+// removes the temporary files of its running jobs.
+void RemoveTempFilesOnInterrupt();

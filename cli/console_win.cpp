@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "protect/platform_files.h"
 #include "text/wide_text_win.h"
 
 namespace {
@@ -48,12 +49,19 @@ bool IsTerminal(std::FILE* stream) {
 namespace {
 
 std::atomic<bool>* stopFlag = nullptr;
+std::atomic<int> interrupts{0};
 
-// Runs on a thread of its own when Ctrl+C or Ctrl+Break is pressed.
+// Runs on a thread of its own for Ctrl+C, Ctrl+Break and the console's
+// closing, the user's logging off and the system's shutting down.
 BOOL WINAPI OnConsoleControl(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-    stopFlag->store(true);
-    return TRUE;
+    const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    if (interrupt && stopFlag != nullptr && interrupts.fetch_add(1) == 0) {
+        stopFlag->store(true);
+        return TRUE;
+    }
+    RemoveUnfinishedTempFiles();
+    // With the status the system's own handling gives (which, under Wine, is 0).
+    ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 }  // namespace
@@ -62,3 +70,5 @@ void StopOnInterrupt(std::atomic<bool>& stop) {
     stopFlag = &stop;
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
+
+void RemoveTempFilesOnInterrupt() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }

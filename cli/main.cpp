@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
         return RunFolderBatch(options, userPassword);
     }
 
+    RemoveTempFilesOnInterrupt();
     std::string message;
     JobOptions jobOptions;
     jobOptions.invalidateSignatures = options.invalidateSignatures;

@@ -23,9 +23,39 @@ PathKind InspectPath(const std::string& path);
 // device and inode), whatever their texts.
 bool IsSameFile(const std::string& first, const std::string& second);
 
-// The new file a job writes beside its target, moved over the target only
-// once all of it is on the disk. Removed when destroyed unless it replaced
-// the target.
+// What a path names on the disk, found without opening it for reading.
+// `key` is equal for two paths exactly when they name one file: an existing
+// one by its volume and file id (device and inode), through links; a missing
+// one by the nearest existing folder above it and the rest of the path,
+// lexically normal, in one letter case where the file system ignores case.
+struct PathIdentity {
+    std::string key;
+    bool exists = false;
+    bool isFolder = false;
+};
+PathIdentity IdentifyPath(const std::string& path);
+
+// False when a name in `path`, or the whole of it, is longer than the
+// system takes.
+bool PathFitsSystem(const std::string& path);
+
+// Waits a short while for a source that another program holds without
+// sharing (Windows only; elsewhere true at once). False with the system's
+// text in `error` when it stays held or cannot be read.
+bool WaitUntilReadable(const std::string& path, std::string& error);
+
+// Removes the temporary files of the jobs still running in this process;
+// safe in a signal handler and in a console control handler.
+void RemoveUnfinishedTempFiles();
+
+// What became of a finished temporary file.
+enum class Placement { Placed, TargetExists, Failed };
+
+// The new file a job writes beside its target, moved to the target only
+// once all of it is on the disk. Held while it lives (a lock, or a handle
+// that shares nothing but deletion), so that the next run writing into the
+// folder can tell a file of a run that died, which it removes, from one
+// still being written. Removed when destroyed unless it was placed or kept.
 class SiblingTempFile {
 public:
     SiblingTempFile() = default;
@@ -34,24 +64,33 @@ public:
     SiblingTempFile& operator=(const SiblingTempFile&) = delete;
 
     // Creates the file with a unique name in the folder of the target's
-    // destination (a symbolic link is followed, so the link stays). Where the
-    // target exists the new file takes its access rights from the start.
-    // False when that folder takes no new file.
-    bool Create(const std::string& target);
+    // destination (a symbolic link is followed, so the link stays), after
+    // removing the temporary files that dead runs left in that folder. Where
+    // the target exists the new file takes its access rights from the start.
+    // False when that folder takes no new file; `error` then holds a text
+    // for the user where the system's says more than a generic one would
+    // (a name too long, a folder held by another program), else is empty.
+    bool Create(const std::string& target, std::string& error);
     const std::string& Path() const { return path_; }
 
     // Writes all of `data`; false with the system's text in `error`.
     bool Write(const unsigned char* data, std::size_t size, std::string& error);
-    // Forces the data to the disk and closes the file; false with the system's text.
+    // Forces the data to the disk; false with the system's text. The file
+    // stays held until it is placed.
     bool Commit(std::string& error);
-    // Puts the file in the destination's place. An existing destination
-    // keeps its attributes and security; a read-only one, a folder or one
-    // held open by another program is left as it was and false returned.
-    bool ReplaceTarget();
+    // Puts the file at the destination. With `replace`, an existing
+    // destination is replaced and keeps its attributes and security; a
+    // read-only one or a folder is left as it was (Failed, empty `error`).
+    // Without it the file is moved there only if nothing is there
+    // (TargetExists otherwise). Another program holding a file is waited
+    // for a short while, then Failed with the system's text naming the file
+    // in `error`; a generic failure leaves `error` empty.
+    Placement PlaceAtTarget(bool replace, std::string& error);
 
 private:
     std::string path_;
     std::string destination_;
     std::intptr_t file_ = -1;  // a file descriptor, or a HANDLE on Windows
-    bool replaced_ = false;
+    int slot_ = -1;            // its entry among the unfinished files
+    bool placed_ = false;      // placed, or kept on purpose: never removed
 };

@@ -1,10 +1,16 @@
 #include "protect/platform_files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <limits.h>
+#include <mutex>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,7 +44,85 @@ std::string FollowLinks(std::string path) {
     return path;
 }
 
+constexpr char kTempPrefix[] = "~sealmoor-";
+constexpr char kTempSuffix[] = ".tmp";
+constexpr std::size_t kTempRandomLength = 12;
+
+bool IsTempName(const std::string& name) {
+    const std::size_t prefix = sizeof kTempPrefix - 1, suffix = sizeof kTempSuffix - 1;
+    if (name.size() != prefix + kTempRandomLength + suffix || name.compare(0, prefix, kTempPrefix) != 0 ||
+        name.compare(name.size() - suffix, suffix, kTempSuffix) != 0) {
+        return false;
+    }
+    for (std::size_t i = prefix; i < prefix + kTempRandomLength; ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+// The temporary files of this process's running jobs, for a signal handler:
+// fixed slots, lock-free, never freed.
+struct UnfinishedSlot {
+    std::atomic<int> state{0};  // 0 free, 1 being filled, 2 names a file
+    char path[PATH_MAX]{};
+};
+constexpr int kUnfinishedSlots = 1024;
+UnfinishedSlot unfinished[kUnfinishedSlots];
+
+int RememberUnfinished(const std::string& path) {
+    if (path.size() >= PATH_MAX) return -1;
+    for (int i = 0; i < kUnfinishedSlots; ++i) {
+        int expected = 0;
+        if (!unfinished[i].state.compare_exchange_strong(expected, 1)) continue;
+        std::memcpy(unfinished[i].path, path.c_str(), path.size() + 1);
+        unfinished[i].state.store(2);
+        return i;
+    }
+    return -1;
+}
+
+void ForgetUnfinished(int slot) {
+    if (slot >= 0) unfinished[slot].state.store(0);
+}
+
+bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes the temporary files in `folder` that no live process holds: a
+// run that died (killed, power lost) leaves its file unlocked. Each folder
+// once per process.
+void RemoveDeadTempFiles(const std::string& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> done;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!done.insert(folder).second) return;
+    }
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTempName(entry->d_name)) continue;
+        const std::string path = folder + entry->d_name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held, named;
+        // Removed under the lock, and only the file that was locked.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && SameInode(held, named)) {
+            ::unlink(path.c_str());
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
+
+void RemoveUnfinishedTempFiles() {
+    for (UnfinishedSlot& slot : unfinished) {
+        if (slot.state.load() == 2) ::unlink(slot.path);
+    }
+}
 
 bool AnsiToUtf8(const char* ansi, std::string& utf8) {
     utf8 = ansi;  // the POSIX side takes file names and texts as UTF-8 already
@@ -62,35 +146,91 @@ bool IsSameFile(const std::string& first, const std::string& second) {
            a.st_ino == b.st_ino;
 }
 
-SiblingTempFile::~SiblingTempFile() {
-    if (file_ != -1) ::close(static_cast<int>(file_));
-    if (!path_.empty() && !replaced_) ::unlink(path_.c_str());
+PathIdentity IdentifyPath(const std::string& path) {
+    namespace fs = std::filesystem;
+    PathIdentity identity;
+    struct stat st;
+    const std::string followed = FollowLinks(path);
+    if (::stat(followed.c_str(), &st) == 0) {
+        identity.exists = true;
+        identity.isFolder = S_ISDIR(st.st_mode);
+        identity.key = "=" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+        return identity;
+    }
+    // A missing file: the nearest existing folder above it, then the rest,
+    // which the job's folders will be made of.
+    std::error_code code;
+    fs::path at = fs::absolute(fs::path(followed), code).lexically_normal();
+    fs::path rest;
+    while (at.has_relative_path()) {
+        rest = rest.empty() ? at.filename() : at.filename() / rest;
+        at = at.parent_path();
+        if (::stat(at.c_str(), &st) == 0) {
+            identity.key = "=" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" + rest.string();
+            return identity;
+        }
+    }
+    identity.key = followed;
+    return identity;
 }
 
-bool SiblingTempFile::Create(const std::string& target) {
+bool PathFitsSystem(const std::string& path) {
+    if (path.size() >= PATH_MAX) return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end - start > NAME_MAX) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool WaitUntilReadable(const std::string&, std::string&) { return true; }
+
+SiblingTempFile::~SiblingTempFile() {
+    if (!path_.empty() && !placed_) ::unlink(path_.c_str());
+    ForgetUnfinished(slot_);
+    if (file_ != -1) ::close(static_cast<int>(file_));
+}
+
+bool SiblingTempFile::Create(const std::string& target, std::string& error) {
+    error.clear();
     destination_ = FollowLinks(target);
     struct stat existing;
     const bool exists = ::stat(destination_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     const std::string folder = FolderOf(destination_);
+    RemoveDeadTempFiles(folder);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string candidate = folder + "~sealmoor-" + RandomText(12) + ".tmp";
+        std::string candidate = folder + kTempPrefix + RandomText(kTempRandomLength) + kTempSuffix;
         // Private until it has the rights of the file it will replace.
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
-        if (fd >= 0) {
-            path_ = candidate;
-            file_ = fd;
-            if (exists) {
-                // Only the owner's change is allowed to fail (it needs privileges);
-                // chown clears set-id bits, so the mode comes after it.
-                if (::fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
-                    ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
-                    // Not permitted: the file stays its creator's.
-                }
-                ::fchmod(fd, existing.st_mode & 07777);
-            }
-            return true;
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            if (errno == ENAMETOOLONG) error = "Error: " + target + ": " + ErrorText(errno);
+            return false;
         }
-        if (errno != EEXIST) return false;
+        // Locked before anything else; a run cleaning the folder may have
+        // removed it between the two steps, so the name must still be it.
+        struct stat made, named;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &made) != 0 ||
+            ::lstat(candidate.c_str(), &named) != 0 || !SameInode(made, named)) {
+            ::close(fd);
+            continue;
+        }
+        path_ = candidate;
+        file_ = fd;
+        slot_ = RememberUnfinished(path_);
+        if (exists) {
+            // Only the owner's change is allowed to fail (it needs privileges);
+            // chown clears set-id bits, so the mode comes after it.
+            if (::fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
+                ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+                // Not permitted: the file stays its creator's.
+            }
+            ::fchmod(fd, existing.st_mode & 07777);
+        }
+        return true;
     }
     return false;
 }
@@ -110,28 +250,44 @@ bool SiblingTempFile::Write(const unsigned char* data, std::size_t size, std::st
 }
 
 bool SiblingTempFile::Commit(std::string& error) {
-    int fd = static_cast<int>(file_);
-    file_ = -1;
-    if (::fsync(fd) != 0) {
-        error = ErrorText(errno);
-        ::close(fd);
-        return false;
-    }
-    if (::close(fd) != 0) {
+    if (::fsync(static_cast<int>(file_)) != 0) {
         error = ErrorText(errno);
         return false;
     }
     return true;
 }
 
-bool SiblingTempFile::ReplaceTarget() {
-    // rename() would replace a read-only file; refuse as Windows does.
-    struct stat st;
-    if (::stat(destination_.c_str(), &st) == 0 && ((st.st_mode & S_IWUSR) == 0 || S_ISDIR(st.st_mode))) {
-        return false;
+namespace {
+
+// Moves `from` to `to` only if nothing is at `to`: 0, or the errno.
+int MoveIfAbsent(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    // A file system without the flag: a second name, taken only if free.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+}  // namespace
+
+Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
+    error.clear();
+    if (replace) {
+        // rename() would replace a read-only file; refuse as Windows does.
+        struct stat st;
+        if (::stat(destination_.c_str(), &st) == 0 && ((st.st_mode & S_IWUSR) == 0 || S_ISDIR(st.st_mode))) {
+            return Placement::Failed;
+        }
+        if (std::rename(path_.c_str(), destination_.c_str()) != 0) return Placement::Failed;
+    } else {
+        const int code = MoveIfAbsent(path_, destination_);
+        if (code == EEXIST) return Placement::TargetExists;
+        if (code != 0) return Placement::Failed;
     }
-    if (std::rename(path_.c_str(), destination_.c_str()) != 0) return false;
-    replaced_ = true;
+    placed_ = true;
+    ForgetUnfinished(slot_);
+    slot_ = -1;
     // The new name reaches the disk with the folder. Its data already did, so
     // a folder that cannot be synced (some file systems refuse) is no failure.
     std::string folder = FolderOf(destination_);
@@ -140,5 +296,7 @@ bool SiblingTempFile::ReplaceTarget() {
         ::fsync(dir);
         ::close(dir);
     }
-    return true;
+    ::close(static_cast<int>(file_));
+    file_ = -1;
+    return Placement::Placed;
 }

@@ -1,6 +1,11 @@
 #include "protect/platform_files.h"
 
-#include <windows.h>
+#include "protect/platform_files_win.h"
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <vector>
 
 #include "protect/random_text.h"
 #include "text/wide_text_win.h"
@@ -80,7 +85,131 @@ std::string FollowLinks(const std::string& path) {
     return Utf8FromWide(resolved);
 }
 
+
+constexpr char kTempPrefix[] = "~sealmoor-";
+constexpr char kTempSuffix[] = ".tmp";
+constexpr std::size_t kTempRandomLength = 12;
+
+bool IsTempName(const std::string& name) {
+    const std::size_t prefix = sizeof kTempPrefix - 1, suffix = sizeof kTempSuffix - 1;
+    if (name.size() != prefix + kTempRandomLength + suffix || name.compare(0, prefix, kTempPrefix) != 0 ||
+        name.compare(name.size() - suffix, suffix, kTempSuffix) != 0) {
+        return false;
+    }
+    for (std::size_t i = prefix; i < prefix + kTempRandomLength; ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+// The errors of a file that another program (a virus scanner, the search
+// indexer, a sync client) holds for a moment; ERROR_UNABLE_TO_REMOVE_REPLACED
+// is the replace's form of it, with both files unchanged.
+bool IsHeld(DWORD code) {
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION || code == ERROR_ACCESS_DENIED ||
+           code == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+// Runs `attempt` (ERROR_SUCCESS or an error code) again while the file is
+// held, with growing pauses of about 2.6 s in all; returns the last answer.
+template <class Attempt>
+DWORD RetryWhileHeld(Attempt attempt) {
+    static const DWORD kPauses[] = {20, 40, 80, 160, 320, 500, 500, 500, 500};
+    DWORD code = attempt();
+    for (DWORD pause : kPauses) {
+        if (!IsHeld(code)) break;
+        Sleep(pause);
+        code = attempt();
+    }
+    return code;
+}
+
+// The temporary files of this process's running jobs, for the console's
+// control handler, which runs on a thread of its own: fixed slots, buffers
+// never freed.
+struct UnfinishedSlot {
+    std::atomic<int> state{0};  // 0 free, 1 being filled, 2 names a file
+    wchar_t* path = nullptr;    // kLongestPath characters, made at first use
+};
+constexpr std::size_t kLongestPath = 32768;
+constexpr int kUnfinishedSlots = 1024;
+UnfinishedSlot unfinished[kUnfinishedSlots];
+
+int RememberUnfinished(const std::wstring& path) {
+    if (path.size() >= kLongestPath) return -1;
+    for (int i = 0; i < kUnfinishedSlots; ++i) {
+        int expected = 0;
+        if (!unfinished[i].state.compare_exchange_strong(expected, 1)) continue;
+        if (unfinished[i].path == nullptr) unfinished[i].path = new wchar_t[kLongestPath];
+        path.copy(unfinished[i].path, path.size());
+        unfinished[i].path[path.size()] = L'\0';
+        unfinished[i].state.store(2);
+        return i;
+    }
+    return -1;
+}
+
+void ForgetUnfinished(int slot) {
+    if (slot >= 0) unfinished[slot].state.store(0);
+}
+
+// Removes the temporary files in `folder` that no live process holds: a
+// running job holds its file with a handle that lets nobody else open it,
+// so only a file of a run that died opens here. Each folder once per process.
+void RemoveDeadTempFiles(const std::string& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> done;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!done.insert(folder).second) return;
+    }
+    const std::wstring wideFolder = WideFromUtf8(folder);
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((wideFolder + L"~sealmoor-*.tmp").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !IsTempName(Utf8FromWide(found.cFileName))) {
+            continue;
+        }
+        HANDLE dead = CreateFileW((wideFolder + found.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (dead != INVALID_HANDLE_VALUE) CloseHandle(dead);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+}
+
+ReplaceFileFunction replaceFile = ReplaceFileW;
+
+std::wstring Upper(std::wstring text) {
+    if (!text.empty()) CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
+
+// "=" and the volume and file id of an open file.
+bool FileKey(HANDLE file, std::string& key, bool& isFolder) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) return false;
+    key = "=" + std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) + ":" +
+          std::to_string(info.nFileIndexLow);
+    isFolder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return true;
+}
+
 }  // namespace
+
+ReplaceFileFunction SetReplaceFileFunction(ReplaceFileFunction function) {
+    ReplaceFileFunction previous = replaceFile;
+    replaceFile = function;
+    return previous;
+}
+
+void RemoveUnfinishedTempFiles() {
+    for (UnfinishedSlot& slot : unfinished) {
+        // Our own handle shares deletion: the file goes when the process ends.
+        if (slot.state.load() == 2) DeleteFileW(slot.path);
+    }
+}
 
 bool AnsiToUtf8(const char* ansi, std::string& utf8) {
     bool ok;
@@ -126,11 +255,6 @@ bool IsSameFile(const std::string& first, const std::string& second) {
            infoA.nFileIndexLow == infoB.nFileIndexLow;
 }
 
-SiblingTempFile::~SiblingTempFile() {
-    if (file_ != -1) CloseHandle(reinterpret_cast<HANDLE>(file_));
-    if (!path_.empty() && !replaced_) DeleteFileW(WideFromUtf8(path_).c_str());
-}
-
 // The full path of `path`: replacing a file by a relative name fails on some
 // systems, which look for the folder in the name.
 static std::string FullPath(const std::string& path) {
@@ -144,19 +268,128 @@ static std::string FullPath(const std::string& path) {
     return Utf8FromWide(full);
 }
 
-bool SiblingTempFile::Create(const std::string& target) {
+PathIdentity IdentifyPath(const std::string& path) {
+    PathIdentity identity;
+    const std::wstring full = WideFromUtf8(FollowLinks(FullPath(path)));
+    {
+        ScopedHandle file(OpenForAttributes(full));
+        if (file.IsValid() && FileKey(file.Get(), identity.key, identity.isFolder)) {
+            identity.exists = true;
+            return identity;
+        }
+    }
+    const DWORD attributes = GetFileAttributesW(full.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        identity.exists = true;
+        identity.isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        identity.key = Utf8FromWide(Upper(full));
+        return identity;
+    }
+    // A missing file: the nearest existing folder above it, then the rest,
+    // in one letter case as the file system compares names.
+    std::wstring at = full;
+    std::wstring rest;
+    for (std::wstring::size_type slash; (slash = at.find_last_of(L"\\/")) != std::wstring::npos;) {
+        const std::wstring name = at.substr(slash + 1);
+        rest = rest.empty() ? name : name + L"\\" + rest;
+        at.resize(slash);
+        const std::wstring folder = at.size() == 2 && at[1] == L':' ? at + L"\\" : at;
+        ScopedHandle file(OpenForAttributes(folder));
+        bool isFolder = false;
+        if (file.IsValid() && FileKey(file.Get(), identity.key, isFolder)) {
+            identity.key += "\\" + Utf8FromWide(Upper(rest));
+            return identity;
+        }
+    }
+    identity.key = Utf8FromWide(Upper(full));
+    return identity;
+}
+
+bool PathFitsSystem(const std::string& path) {
+    const std::wstring full = WideFromUtf8(FullPath(path));
+    const bool extended = full.compare(0, 4, L"\\\\?\\") == 0;
+    if (full.size() >= (extended ? kLongestPath - 1 : MAX_PATH)) return false;
+    std::wstring::size_type start = 0;
+    while (start <= full.size()) {
+        std::wstring::size_type end = full.find_first_of(L"\\/", start);
+        if (end == std::wstring::npos) end = full.size();
+        if (end - start > 255) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool WaitUntilReadable(const std::string& path, std::string& error) {
+    const std::wstring wide = WideFromUtf8(path);
+    // The sharing the reader asks for: others may read and write.
+    const DWORD code = RetryWhileHeld([&]() -> DWORD {
+        ScopedHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return file.IsValid() ? ERROR_SUCCESS : GetLastError();
+    });
+    if (code == ERROR_SUCCESS || !IsHeld(code)) return true;  // other faults: the reader names them
+    error = ErrorText(code);
+    return false;
+}
+
+SiblingTempFile::~SiblingTempFile() {
+    if (file_ != -1) CloseHandle(reinterpret_cast<HANDLE>(file_));
+    if (!path_.empty() && !placed_) DeleteFileW(WideFromUtf8(path_).c_str());
+    ForgetUnfinished(slot_);
+}
+
+namespace {
+
+// The handle a job holds its temporary file by: writing, and renaming it
+// through the handle; nobody else may open it, though it may be deleted
+// (by this process's control handler).
+HANDLE OpenHeld(const std::wstring& path, DWORD disposition) {
+    return CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Renames the open file to `to` (a full path) unless something is there.
+DWORD RenameOpenFile(HANDLE file, const std::wstring& to) {
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = FALSE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+    to.copy(info->FileName, to.size());
+    return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size()))
+               ? ERROR_SUCCESS
+               : GetLastError();
+}
+
+bool IsNotSupported(DWORD code) {
+    return code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION || code == ERROR_INVALID_PARAMETER ||
+           code == ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+}  // namespace
+
+bool SiblingTempFile::Create(const std::string& target, std::string& error) {
+    error.clear();
     destination_ = FollowLinks(FullPath(target));
     const std::string folder = FolderOf(destination_);
+    RemoveDeadTempFiles(folder);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string candidate = folder + "~sealmoor-" + RandomText(12) + ".tmp";
-        HANDLE file = CreateFileW(WideFromUtf8(candidate).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        const std::string candidate = folder + kTempPrefix + RandomText(kTempRandomLength) + kTempSuffix;
+        const std::wstring wide = WideFromUtf8(candidate);
+        HANDLE file = INVALID_HANDLE_VALUE;
+        const DWORD code = RetryWhileHeld([&]() -> DWORD {
+            file = OpenHeld(wide, CREATE_NEW);
+            return file != INVALID_HANDLE_VALUE ? ERROR_SUCCESS : GetLastError();
+        });
         if (file != INVALID_HANDLE_VALUE) {
             path_ = candidate;
             file_ = reinterpret_cast<std::intptr_t>(file);
+            slot_ = RememberUnfinished(wide);
             return true;
         }
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
+        if (IsHeld(code) || code == ERROR_FILENAME_EXCED_RANGE) error = "Error: " + target + ": " + ErrorText(code);
+        return false;
     }
     return false;
 }
@@ -181,52 +414,109 @@ bool SiblingTempFile::Write(const unsigned char* data, std::size_t size, std::st
 }
 
 bool SiblingTempFile::Commit(std::string& error) {
-    HANDLE file = reinterpret_cast<HANDLE>(file_);
-    file_ = -1;
-    if (!FlushFileBuffers(file)) {
-        error = ErrorText(GetLastError());
-        CloseHandle(file);
-        return false;
-    }
-    if (!CloseHandle(file)) {
+    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(file_))) {
         error = ErrorText(GetLastError());
         return false;
     }
     return true;
 }
 
-bool SiblingTempFile::ReplaceTarget() {
-    std::wstring to = WideFromUtf8(destination_);
-    std::wstring from = WideFromUtf8(path_);
-    DWORD attributes = GetFileAttributesW(to.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-        return false;
-    }
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        // Replacing needs the right to delete the file; a program that holds it
-        // without sharing that is asked first, since some implementations leave
-        // a file of their own behind when they fail on it.
-        if (!ScopedHandle(CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr))
-                 .IsValid()) {
-            return false;
-        }
-        // Keeps the replaced file's attributes, security and creation time.
-        if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-            replaced_ = true;
+Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
+    error.clear();
+    const std::wstring to = WideFromUtf8(destination_);
+    const std::wstring from = WideFromUtf8(path_);
+    auto closeFile = [&]() {
+        if (file_ != -1) CloseHandle(reinterpret_cast<HANDLE>(file_));
+        file_ = -1;
+    };
+    auto placed = [&]() {
+        placed_ = true;
+        ForgetUnfinished(slot_);
+        slot_ = -1;
+        closeFile();
+        return Placement::Placed;
+    };
+    auto held = [&](DWORD code, const std::string& file) {
+        error = "Error: " + file + ": " + ErrorText(code);
+        return Placement::Failed;
+    };
+
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    if (replace && attributes != INVALID_FILE_ATTRIBUTES) {
+        if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return Placement::Failed;
+        DWORD code = RetryWhileHeld([&]() -> DWORD {
+            // Replacing needs the right to delete the file; a program that
+            // holds it without sharing that is asked first, since some
+            // implementations leave a file of their own behind when they fail on it.
+            {
+                ScopedHandle target(CreateFileW(to.c_str(), DELETE,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                if (!target.IsValid()) return GetLastError();
+            }
+            // The replace opens the new file itself; held again while it waits.
+            closeFile();
+            // Keeps the replaced file's attributes, security and creation time.
+            if (replaceFile(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+                return ERROR_SUCCESS;
+            }
+            const DWORD failure = GetLastError();
+            if (IsHeld(failure)) {
+                HANDLE file = OpenHeld(from, OPEN_EXISTING);
+                if (file != INVALID_HANDLE_VALUE) file_ = reinterpret_cast<std::intptr_t>(file);
+            }
+            return failure;
+        });
+        if (code == ERROR_SUCCESS) {
             // Where the system's replace took the new file's attributes instead.
             if (GetFileAttributesW(to.c_str()) != attributes) SetFileAttributesW(to.c_str(), attributes);
-            return true;
+            return placed();
         }
-        // Only where the file system cannot replace does a plain move do.
-        DWORD error = GetLastError();
-        if (error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION && error != ERROR_INVALID_PARAMETER &&
-            error != ERROR_CALL_NOT_IMPLEMENTED) {
-            return false;
+        if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            // The replace may have removed the old file already: the new one
+            // is now the only copy, so it goes into the target's place or stays.
+            closeFile();
+            const DWORD moved = RetryWhileHeld([&]() -> DWORD {
+                return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? ERROR_SUCCESS : GetLastError();
+            });
+            if (moved == ERROR_SUCCESS) return placed();
+            placed_ = true;
+            ForgetUnfinished(slot_);
+            slot_ = -1;
+            error = "Error: " + destination_ + " could not be replaced (" + ErrorText(code) +
+                    "), and the protected copy could not be moved there (" + ErrorText(moved) +
+                    "). The protected copy is kept as " + path_ + ".";
+            return Placement::Failed;
+        }
+        if (IsHeld(code)) return held(code, destination_);
+        if (code == ERROR_FILE_NOT_FOUND) {
+            // Gone meanwhile: claimed below like a new target.
+        } else if (IsNotSupported(code)) {
+            // Only where the file system cannot replace does a plain move do.
+            closeFile();
+            if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                return Placement::Failed;
+            }
+            return placed();
+        } else {
+            return Placement::Failed;
         }
     }
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return false;
-    replaced_ = true;
-    return true;
+
+    // Moved into place only if nothing is there: through the held handle,
+    // else by name where the file system renames no open file.
+    DWORD code = ERROR_INVALID_FUNCTION;
+    if (file_ != -1) {
+        code = RetryWhileHeld([&]() { return RenameOpenFile(reinterpret_cast<HANDLE>(file_), to); });
+    }
+    if (IsNotSupported(code)) {
+        closeFile();
+        code = RetryWhileHeld([&]() -> DWORD {
+            return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? ERROR_SUCCESS : GetLastError();
+        });
+    }
+    if (code == ERROR_SUCCESS) return placed();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return Placement::TargetExists;
+    if (IsHeld(code)) return held(code, destination_);
+    return Placement::Failed;
 }

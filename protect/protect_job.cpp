@@ -24,6 +24,7 @@ const char kSourceNotAFileMessage[] =
     "Error: The source is not a PDF file but a folder or a device. Please check file or folder path.";
 const char kSameFileMessage[] =
     "Error: Source and target are the same file. Please specify a different name for the target file.";
+const char kTargetExistsMessage[] = "Error: A file is at the target already; it was left as it was.";
 const char kPasswordNotEncodableMessage[] =
     "Error: This password has characters that RC4 128-bit and AES 128-bit encryption cannot "
     "hold. Please choose AES 256-bit or a different password.";
@@ -260,6 +261,16 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
     found = JobReport();
     PrepareLibrary();
     if (!CheckPaths(source, target, message)) return 0;
+    const bool targetExisted = InspectPath(target) != PathKind::Missing;
+    if (targetExisted && options.existingTarget == TargetRule::Keep) {
+        message = kTargetExistsMessage;
+        return 0;
+    }
+    std::string error;
+    if (!WaitUntilReadable(source, error)) {
+        message = "Error: " + source + ": " + error;
+        return 0;
+    }
 
     SiblingTempFile output;
     try {
@@ -281,8 +292,8 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
         // Written beside the target and moved over it only when all of it is on
         // the disk, so a failure never leaves a partial file or destroys the one
         // that was there.
-        if (!output.Create(target)) {
-            message = kTargetNotWritableMessage;
+        if (!output.Create(target, error)) {
+            message = error.empty() ? kTargetNotWritableMessage : error;
             return 0;
         }
         {
@@ -298,19 +309,26 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
                 return 0;
             }
         }
-        std::string error;
         if (!output.Commit(error)) {
             message = WriteFailureText(target, error);
             return 0;
         }
-        if (!output.ReplaceTarget()) {
-            message = kTargetNotWritableMessage;
-            return 0;
+        // A target that was missing is taken only while it still is.
+        switch (output.PlaceAtTarget(targetExisted && options.existingTarget == TargetRule::Replace, error)) {
+            case Placement::Placed: {
+                const std::vector<QPDFExc> warnings = pdf.getWarnings();
+                found.warnings = warnings.size();
+                if (!warnings.empty()) found.firstWarning = warnings.front().getMessageDetail();
+                return 1;
+            }
+            case Placement::TargetExists:
+                message = kTargetExistsMessage;
+                return 0;
+            case Placement::Failed:
+                break;
         }
-        const std::vector<QPDFExc> warnings = pdf.getWarnings();
-        found.warnings = warnings.size();
-        if (!warnings.empty()) found.firstWarning = warnings.front().getMessageDetail();
-        return 1;
+        message = error.empty() ? kTargetNotWritableMessage : error;
+        return 0;
     } catch (const std::exception& e) {
         std::string text = LibraryText(e.what(), output.Path(), target);
         std::vector<char> buffer(kMessageSize * 4);

@@ -10,6 +10,14 @@
 extern const char kPasswordNotEncodableMessage[];
 extern const char kSourceNotAFileMessage[];
 extern const char kSameFileMessage[];
+extern const char kTargetExistsMessage[];
+
+// How a job treats a file at the target.
+enum class TargetRule {
+    Replace,  // an existing target is replaced
+    Keep,     // an existing target is left alone: kTargetExistsMessage
+};
+
 // A signed source that the caller did not allow to be protected.
 extern const char kSignedSourceMessage[];
 // The question asked before a signed source is protected.
@@ -24,6 +32,8 @@ struct JobOptions {
     // Otherwise asked, on the job's thread, before anything is written: true
     // goes on. Without it a signed source is refused.
     std::function<bool()> askSigned;
+    // What becomes of a file at the target.
+    TargetRule existingTarget = TargetRule::Replace;
 };
 
 // What the job found on its way, beside its result.
@@ -48,8 +58,11 @@ std::string DamagedSourceMessage(std::size_t readable, std::size_t declared);
 // settings. Every text here is UTF-8: the paths, both passwords (the
 // permission password in `settings` too) and the message. Returns 1 when the
 // target was written; otherwise 0, with the user message in `message`. A
-// failed job leaves the target path exactly as it was. Jobs on different
-// files may run at the same time on different threads.
+// failed job leaves the target path exactly as it was. A target that was
+// missing when the job began is claimed only if it is still free at the
+// end (another run may have written it meanwhile): 0 with
+// kTargetExistsMessage otherwise, whatever `options` say. Jobs on different
+// files may run at the same time on different threads and processes.
 // A signed source is refused unless `options` allow it; what else the job
 // found goes into `report` when one is given.
 int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source,

@@ -95,6 +95,18 @@ for pair in "good|good/inner" "good|./good" "good/.|good" "Eingang Ünïcode/sub
 done
 [ ! -e "$dir/good/inner" ] || fail "nested: the target folder was made"
 
+# The folder form checks what its targets name too, before writing: a
+# target that is a folder, and one that is a hard link to another source.
+mkdir -p "$dir/linked/in" "$dir/linked/out/a.pdf"
+cp "$dir/in.pdf" "$dir/linked/in/a.pdf"
+cp "$dir/in.pdf" "$dir/linked/in/b.pdf"
+ln "$dir/linked/in/a.pdf" "$dir/linked/out/b.pdf"
+batch "folder with faulty targets" 2 --overwrite --user-password-file user.txt linked/in linked/out
+expected="sealmoor-cli: linked/in/a.pdf: the target is a folder
+sealmoor-cli: linked/in/b.pdf: the target is the source of linked/in/a.pdf"
+[ "$(tr -d '\r' <"$dir/err" | tr '\\' /)" = "$expected" ] || fail "folder with faulty targets: $(cat "$dir/err")"
+cmp -s "$dir/in.pdf" "$dir/linked/in/a.pdf" || fail "folder with faulty targets: a source changed"
+
 # --- A list ---------------------------------------------------------------------
 # Per-row passwords, paths relative to the list's folder (the run starts
 # elsewhere), quoting, a permission password for one row.
@@ -150,26 +162,113 @@ if ! under_wine && command -v script >/dev/null; then
   grep -q "Protected 2 of 2 files" "$dir/tty.txt" || fail "terminal: no summary: $(cat -v "$dir/tty.txt")"
 fi
 
-# --- Ctrl+C -----------------------------------------------------------------------
+# --- Ctrl+C, SIGTERM, SIGHUP -------------------------------------------------------
 # One file at a time, interrupted once the first target is there: no new
 # file starts, the summary says what was done, nothing half-written stays.
-# Wine hands SIGINT to a console program as Ctrl+C.
+# Wine hands SIGINT to a console program as Ctrl+C; its other signals end
+# the Windows program without it seeing them.
 mkdir -p "$dir/many"
 qpdf --empty --pages $(for _ in $(seq 150); do printf '%s ' "$dir/in.pdf"; done) -- "$dir/many/000.pdf"
 for i in $(seq -w 1 80); do cp "$dir/many/000.pdf" "$dir/many/0$i.pdf"; done
-(cd "$dir" && exec "${cli[@]}" --jobs 1 --user-password-file user.txt many many-out >"$dir/out" 2>"$dir/err") &
-pid=$!
-for _ in $(seq 400); do [ -e "$dir/many-out/000.pdf" ] && break; sleep 0.05; done
-kill -INT "$pid"
-wait "$pid"
-status=$?
-[ "$status" = 1 ] || fail "Ctrl+C: exit $status, expected 1 ($(cat "$dir/err"))"
-grep -q '^Stopped: protected [0-9]* of 81 files, [0-9]* not started, in ' "$dir/out" \
-  || fail "Ctrl+C: summary '$(cat "$dir/out")'"
-grep -q '^Stopping: no new file is started' "$dir/err" || fail "Ctrl+C: no notice: $(cat "$dir/err")"
-done_count=$(sed -n 's/^Stopped: protected \([0-9]*\) of.*/\1/p' "$dir/out")
-[ "$(ls "$dir/many-out" | grep -c '\.pdf$')" = "$done_count" ] || fail "Ctrl+C: $(ls "$dir/many-out" | wc -l) files for $done_count"
-for f in "$dir"/many-out/*.pdf; do qpdf --show-npages --password=user-pw "$f" >/dev/null 2>&1 || fail "Ctrl+C: $f does not open"; done
-no_temporary_files "Ctrl+C"
+signals="INT HUP TERM"
+under_wine && signals=INT
+for sig in $signals; do
+  rm -rf "$dir/many-out"
+  (cd "$dir" && exec "${cli[@]}" --jobs 1 --user-password-file user.txt many many-out >"$dir/out" 2>"$dir/err") &
+  pid=$!
+  for _ in $(seq 400); do [ -e "$dir/many-out/000.pdf" ] && break; sleep 0.05; done
+  kill -"$sig" "$pid"
+  wait "$pid"
+  status=$?
+  [ "$status" = 1 ] || fail "SIG$sig: exit $status, expected 1 ($(cat "$dir/err"))"
+  grep -q '^Stopped: protected [0-9]* of 81 files, [0-9]* not started, in ' "$dir/out" \
+    || fail "SIG$sig: summary '$(cat "$dir/out")'"
+  grep -q '^Stopping: no new file is started' "$dir/err" || fail "SIG$sig: no notice: $(cat "$dir/err")"
+  done_count=$(sed -n 's/^Stopped: protected \([0-9]*\) of.*/\1/p' "$dir/out")
+  [ "$(ls "$dir/many-out" | grep -c '\.pdf$')" = "$done_count" ] || fail "SIG$sig: $(ls "$dir/many-out" | wc -l) files for $done_count"
+  for f in "$dir"/many-out/*.pdf; do qpdf --show-npages --password=user-pw "$f" >/dev/null 2>&1 || fail "SIG$sig: $f does not open"; done
+  no_temporary_files "SIG$sig"
+done
+
+# --- Runs racing into one folder ---------------------------------------------------
+# Two runs with passwords of their own into one folder at once: each target
+# is written by one of them, and each reports exactly the files it wrote.
+mkdir -p "$dir/race"
+for i in $(seq -w 1 100); do cp "$dir/in.pdf" "$dir/race/$i.pdf"; done
+printf 'race-one\n' >"$dir/pw-one.txt"
+printf 'race-two\n' >"$dir/pw-two.txt"
+for run in one two; do
+  (cd "$dir" && exec "${cli[@]}" --jobs 2 --user-password-file "pw-$run.txt" race race-out \
+     >"$dir/out-$run" 2>&1 </dev/null) &
+  eval "pid_$run=$!"
+done
+wait "$pid_one" || fail "race: the first run failed: $(cat "$dir/out-one")"
+wait "$pid_two" || fail "race: the second run failed: $(cat "$dir/out-two")"
+done_one=$(tr -d '\r' <"$dir/out-one" | sed -n 's/^Protected \([0-9]*\) of 100 files.*/\1/p')
+done_two=$(tr -d '\r' <"$dir/out-two" | sed -n 's/^Protected \([0-9]*\) of 100 files.*/\1/p')
+[ $((done_one + done_two)) = 100 ] || fail "race: ${done_one:-?} + ${done_two:-?} protected for 100 files"
+opens_one=0
+opens_two=0
+for f in "$dir"/race-out/*.pdf; do
+  if qpdf --show-npages --password=race-one "$f" >/dev/null 2>&1; then
+    opens_one=$((opens_one + 1))
+  elif qpdf --show-npages --password=race-two "$f" >/dev/null 2>&1; then
+    opens_two=$((opens_two + 1))
+  else
+    fail "race: $f opens with neither password"
+  fi
+done
+[ "$opens_one/$opens_two" = "$done_one/$done_two" ] \
+  || fail "race: $opens_one and $opens_two files open for $done_one and $done_two reported"
+no_temporary_files "race"
+
+# --- A single file interrupted, and runs killed ------------------------------------
+# A source large enough that its temporary file stays a while.
+{
+  printf '%%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n'
+  printf '2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n'
+  printf '3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >> endobj\n'
+  printf '4 0 obj << /Length 24000000 >>\nstream\n'
+  head -c 24000000 /dev/urandom
+  printf '\nendstream\nendobj\ntrailer << /Size 5 /Root 1 0 R >>\n%%%%EOF\n'
+} >"$dir/raw-big.pdf"
+qpdf "$dir/raw-big.pdf" "$dir/big.pdf" >/dev/null 2>&1
+rm -f "$dir/raw-big.pdf"
+# wait_for_temporary FOLDER PID: true once a temporary file is in FOLDER.
+wait_for_temporary() {
+  for _ in $(seq 3000); do
+    compgen -G "$1/~sealmoor-*.tmp" >/dev/null && return 0
+    kill -0 "$2" 2>/dev/null || return 1
+    sleep 0.01
+  done
+  return 1
+}
+mkdir -p "$dir/one"
+for sig in $signals; do
+  (cd "$dir" && exec "${cli[@]}" --user-password-file user.txt big.pdf one/big.pdf >"$dir/out" 2>"$dir/err") &
+  pid=$!
+  wait_for_temporary "$dir/one" "$pid" || fail "single SIG$sig: no temporary file while it ran"
+  kill -"$sig" "$pid"
+  wait "$pid"
+  status=$?
+  [ "$status" != 0 ] || fail "single SIG$sig: exit 0"
+  [ -z "$(ls -A "$dir/one")" ] || fail "single SIG$sig: left $(ls -A "$dir/one")"
+done
+
+# kill -9 leaves the running jobs' files; the next run into that folder
+# removes them. (Natively: a killed Wine process is its server's business.)
+if ! under_wine; then
+  mkdir -p "$dir/killed-in"
+  cp "$dir/big.pdf" "$dir/killed-in/a.pdf"
+  cp "$dir/big.pdf" "$dir/killed-in/b.pdf"
+  (cd "$dir" && exec "${cli[@]}" --jobs 2 --user-password-file user.txt killed-in killed >"$dir/out" 2>&1) &
+  pid=$!
+  wait_for_temporary "$dir/killed" "$pid" || fail "kill -9: no temporary file while it ran"
+  kill -KILL "$pid"
+  wait "$pid"
+  compgen -G "$dir/killed/~sealmoor-*.tmp" >/dev/null || fail "kill -9: no temporary file left to remove"
+  batch "after kill -9" 0 --user-password-file user.txt in.pdf killed/small.pdf
+  [ "$(ls -A "$dir/killed")" = small.pdf ] || fail "after kill -9: $(ls -A "$dir/killed")"
+fi
 [ "$failures" = 0 ] && echo "cli batch end to end: all passed"
 exit $((failures > 0))

@@ -1,6 +1,11 @@
 #include "cli/batch_plan.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
+
+#include "protect/protection_settings.h"
+#include "tests/support/pdf_fixtures.h"
 
 namespace {
 
@@ -285,6 +290,81 @@ TEST(BatchReport, ProgressLine) {
     EXPECT_EQ(ProgressLine(1, 1, 5000000, 5000000, 3600.0), "1/1 file  5.0 of 5.0 MB  0.0 MB/s  0:00 left");
     EXPECT_EQ(ProgressLine(1, 100, 1000000, 400000000, 10.0), "1/100 files  1.0 of 400.0 MB  0.1 MB/s  66:30 left");
     EXPECT_EQ(ProgressLine(3, 4, 1500, 2000, 1.5), "3/4 files  1.5 of 2.0 kB  1.0 kB/s  0:01 left");
+}
+
+}  // namespace
+
+namespace {
+
+// The checks on the disk, on real files: each row of the table is a list
+// whose paths start at the current folder, in which it runs.
+class BatchFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder.path());
+        for (const char* name : {"a.pdf", "b.pdf", "x.pdf", "list.csv", "\xC3\x84.pdf"}) {
+            fixtures::WriteBytes(folder / name, name);
+        }
+        std::filesystem::create_directory(folder / "dir.pdf");
+        std::filesystem::create_directory(folder / "out");
+        std::filesystem::create_hard_link(folder / "a.pdf", folder / "a-link.pdf");
+        std::filesystem::create_hard_link(folder / "x.pdf", folder / "x-link.pdf");
+    }
+    void TearDown() override { std::filesystem::current_path(previous); }
+
+    // The list's faults, from the text and then from the disk.
+    std::vector<std::string> Faults(const std::string& rows) {
+        std::vector<BatchItem> items;
+        std::vector<std::string> errors;
+        if (ParseBatchList("source,target,user_password\n" + rows, "", Aes_256, items, errors)) {
+            CheckBatchFiles(items, "list.csv", errors);
+        }
+        return errors;
+    }
+
+    fixtures::TempFolder folder;
+    std::filesystem::path previous;
+};
+
+TEST_F(BatchFiles, TargetsCheckedByWhatTheyName) {
+    const std::string absolute = folder.path().u8string() + "/";
+    struct Case {
+        std::string rows;
+        std::vector<std::string> errors;
+        bool onlyWhereCaseIsIgnored = false;  // elsewhere the list is fine
+    };
+    const Case cases[] = {
+        {"a.pdf,out/y.pdf,pw\nb.pdf,\" out/y.pdf\",pw\n", {}},
+        {"a.pdf,out/x.pdf,one\nb.pdf," + absolute + "out/x.pdf,two\n", {"line 3: the same target as line 2"}},
+        {"a.pdf,x.pdf,one\nb.pdf,x-link.pdf,two\n", {"line 3: the same target as line 2"}},
+        {"a.pdf,out/\xC3\x84.pdf,one\nb.pdf,out/\xC3\xA4.pdf,two\n", {"line 3: the same target as line 2"}, true},
+        {"\xC3\x84.pdf,out/z.pdf,one\nb.pdf,\xC3\xA4.pdf,two\n", {"line 3: the target is the source of line 2"},
+         true},
+        {"a.pdf,b.pdf,one\nb.pdf,out/b.pdf,two\n", {"line 2: the target is the source of line 3"}},
+        {"a.pdf,b.pdf,one\nb.pdf,a.pdf,two\n",
+         {"line 2: the target is the source of line 3", "line 3: the target is the source of line 2"}},
+        {"a.pdf,list.csv,pw\n", {"line 2: the target is the list itself"}},
+        {"a.pdf,dir.pdf,pw\n", {"line 2: the target is a folder"}},
+        {"a.pdf,out/../a.pdf,pw\nb.pdf,a-link.pdf,pw\n",
+         {"line 2: the target is the source itself", "line 3: the target is the source of line 2"}},
+        {"a.pdf,out/" + std::string(300, 'n') + ".pdf,pw\n",
+         {"line 2: the target path is longer than the system allows"}},
+        {"a.pdf, out/y.pdf,pw\nb.pdf,out/z.pdf,pw \n",
+         {"line 2: the target has spaces at its start or end; put it in double quotes to keep them",
+          "line 3: the user_password has spaces at its start or end; put it in double quotes to keep them"}},
+        {"a.pdf,\"out/y\n.pdf\",pw\nb.pdf,out/z.pdf,\"p\r\nw\"\nb.pdf,out/t\tab.pdf,pw\n",
+         {"line 2: the target holds a control character such as a line break",
+          "line 4: the user_password holds a control character such as a line break",
+          "line 6: the target holds a control character such as a line break"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const bool expected = !c.onlyWhereCaseIsIgnored || kWindowsPaths;
+        EXPECT_EQ(Faults(c.rows), expected ? c.errors : std::vector<std::string>{});
+    }
+    // Nothing was written or made on the way.
+    EXPECT_EQ(fixtures::ListFolder(folder / "out"), "");
 }
 
 }  // namespace

@@ -43,7 +43,9 @@ public:
     bool WaitFor(const std::string& text) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (shown_.find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > end || !ReadSome(200)) return false;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            if (left <= 0 || !ReadSome(static_cast<int>(left))) return false;
         }
         return true;
     }

@@ -1,0 +1,100 @@
+// The temporary file a job writes and places: a target is claimed only
+// while it is free, and the files of dead runs go while live ones stay.
+#include "protect/platform_files.h"
+
+#include <filesystem>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include "tests/support/pdf_fixtures.h"
+
+namespace {
+
+// A finished temporary file for `target` holding `text`.
+void WriteFinished(SiblingTempFile& file, const std::filesystem::path& target, const std::string& text) {
+    std::string error;
+    ASSERT_TRUE(file.Create(target.u8string(), error)) << error;
+    ASSERT_TRUE(file.Write(reinterpret_cast<const unsigned char*>(text.data()), text.size(), error)) << error;
+    ASSERT_TRUE(file.Commit(error)) << error;
+}
+
+TEST(SiblingTempFile, ClaimsATargetOnlyWhileItIsFree) {
+    fixtures::TempFolder folder;
+    const auto target = folder / "new.pdf";
+    std::string error;
+    {
+        SiblingTempFile first;
+        WriteFinished(first, target, "first run");
+        SiblingTempFile second;
+        WriteFinished(second, target, "second run");
+        // Both began while the target was missing; the first to finish takes it.
+        EXPECT_EQ(first.PlaceAtTarget(false, error), Placement::Placed) << error;
+        EXPECT_EQ(second.PlaceAtTarget(false, error), Placement::TargetExists) << error;
+        EXPECT_EQ(fixtures::ReadBytes(target), "first run");
+    }
+    EXPECT_EQ(fixtures::ListFolder(folder.path()), "new.pdf;");
+
+    SiblingTempFile replacing;
+    WriteFinished(replacing, target, "replacing run");
+    EXPECT_EQ(replacing.PlaceAtTarget(true, error), Placement::Placed) << error;
+    EXPECT_EQ(fixtures::ReadBytes(target), "replacing run");
+    EXPECT_EQ(fixtures::ListFolder(folder.path()), "new.pdf;");
+}
+
+// Holds `file` open as a running job holds its temporary file.
+class HeldLikeALiveRun {
+public:
+    explicit HeldLikeALiveRun(const std::filesystem::path& file) {
+        fixtures::WriteBytes(file, "being written");
+#ifdef _WIN32
+        handle_ = CreateFileW(file.wstring().c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
+#else
+        fd_ = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+        EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+#endif
+    }
+    ~HeldLikeALiveRun() {
+#ifdef _WIN32
+        CloseHandle(handle_);
+#else
+        ::close(fd_);
+#endif
+    }
+
+private:
+#ifdef _WIN32
+    HANDLE handle_;
+#else
+    int fd_;
+#endif
+};
+
+TEST(SiblingTempFile, RemovesOnlyTheFilesOfDeadRuns) {
+    fixtures::TempFolder folder;
+    fixtures::WriteBytes(folder / "~sealmoor-DeadRun0File.tmp", "left by a killed run");
+    fixtures::WriteBytes(folder / "~sealmoor-user.tmp", "not a name a run makes");
+    fixtures::WriteBytes(folder / "report.pdf", "the user's");
+    HeldLikeALiveRun live(folder / "~sealmoor-LiveRun0File.tmp");
+
+    SiblingTempFile file;
+    std::string error;
+    ASSERT_TRUE(file.Create((folder / "out.pdf").u8string(), error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(folder / "~sealmoor-DeadRun0File.tmp"));
+    for (const char* kept : {"~sealmoor-LiveRun0File.tmp", "~sealmoor-user.tmp", "report.pdf"}) {
+        EXPECT_TRUE(std::filesystem::exists(folder / kept)) << kept;
+    }
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(file.Path())));
+}
+
+}  // namespace
