@@ -10,6 +10,7 @@
 #include "cli/batch_run.h"
 #include "cli/console.h"
 #include "protect/protect_job.h"
+#include "protect/system_path.h"
 
 namespace fs = std::filesystem;
 
@@ -75,7 +76,7 @@ int RunAndReport(const CliOptions& options, const std::vector<BatchItem>& items)
 
 std::uint64_t SizeOf(const std::string& path) {
     std::error_code code;
-    const std::uintmax_t size = fs::file_size(fs::u8path(path), code);
+    const std::uintmax_t size = fs::file_size(fs::u8path(SystemPath(path)), code);
     return code ? 0 : size;
 }
 
@@ -93,6 +94,9 @@ int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
     std::error_code code;
     const fs::path sourceFull = fs::weakly_canonical(fs::absolute(source, code), code);
     const fs::path targetFull = fs::weakly_canonical(fs::absolute(target, code), code);
+    // The walk takes the form the system reads at any length; the items keep
+    // the names as given.
+    const fs::path walkRoot = fs::u8path(SystemPath(options.source));
     if (code || FoldersNest(sourceFull.u8string(), targetFull.u8string())) {
         return UsageError("the source and target folders may not contain one another");
     }
@@ -104,13 +108,14 @@ int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
 
     std::vector<BatchItem> items;
     // Symbolic links to folders are not followed: a loop would never end.
-    fs::recursive_directory_iterator walk(source, code), end;
+    fs::recursive_directory_iterator walk(walkRoot, code), end;
     for (; !code && walk != end; walk.increment(code)) {
         const fs::directory_entry& entry = *walk;
         if (!IsPdfName(entry.path().filename().u8string()) || !entry.is_regular_file(code)) continue;
         BatchItem item;
-        item.source = entry.path().u8string();
-        item.target = (target / entry.path().lexically_relative(source)).u8string();
+        const fs::path relative = entry.path().lexically_relative(walkRoot);
+        item.source = (source / relative).u8string();
+        item.target = (target / relative).u8string();
         item.userPassword = userPassword;
         item.bytes = SizeOf(item.source);
         items.push_back(item);

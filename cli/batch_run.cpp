@@ -10,6 +10,7 @@
 #include "protect/failure_message.h"
 #include "protect/platform_files.h"
 #include "protect/protect_job.h"
+#include "protect/system_path.h"
 #include "text/bounded_text.h"
 
 namespace {
@@ -25,7 +26,7 @@ Outcome ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& ite
     // A folder batch makes the target's folders as it goes; where that fails
     // the job names the target it cannot write.
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::u8path(item.target).parent_path(), ignored);
+    std::filesystem::create_directories(std::filesystem::u8path(SystemPath(item.target)).parent_path(), ignored);
     return RunProtectionJobUtf8(settings, item.source, item.target, item.userPassword, message) ? Outcome::Protected
                                                                                                    : Outcome::Failed;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "protect/random_text.h"
+#include "protect/system_path.h"
 #include "text/wide_text_win.h"
 
 namespace {
@@ -63,7 +64,7 @@ std::string FolderOf(const std::string& path) {
 
 // The path a symbolic link finally names; other paths as they are.
 std::string FollowLinks(const std::string& path) {
-    std::wstring wide = WideFromUtf8(path);
+    std::wstring wide = WideFromUtf8(SystemPath(path));
     DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
     ScopedHandle file(OpenForAttributes(wide));
@@ -107,7 +108,7 @@ bool Utf8ToAnsi(const std::string& utf8, std::string& ansi) {
 }
 
 PathKind InspectPath(const std::string& path) {
-    std::wstring wide = WideFromUtf8(path);
+    std::wstring wide = WideFromUtf8(SystemPath(path));
     DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Other;
@@ -117,8 +118,8 @@ PathKind InspectPath(const std::string& path) {
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {
-    ScopedHandle a(OpenForAttributes(WideFromUtf8(first)));
-    ScopedHandle b(OpenForAttributes(WideFromUtf8(second)));
+    ScopedHandle a(OpenForAttributes(WideFromUtf8(SystemPath(first))));
+    ScopedHandle b(OpenForAttributes(WideFromUtf8(SystemPath(second))));
     BY_HANDLE_FILE_INFORMATION infoA, infoB;
     return a.IsValid() && b.IsValid() && GetFileInformationByHandle(a.Get(), &infoA) &&
            GetFileInformationByHandle(b.Get(), &infoB) &&
@@ -128,7 +129,7 @@ bool IsSameFile(const std::string& first, const std::string& second) {
 
 SiblingTempFile::~SiblingTempFile() {
     if (file_ != -1) CloseHandle(reinterpret_cast<HANDLE>(file_));
-    if (!path_.empty() && !replaced_) DeleteFileW(WideFromUtf8(path_).c_str());
+    if (!path_.empty() && !replaced_) DeleteFileW(WideFromUtf8(SystemPath(path_)).c_str());
 }
 
 // The full path of `path`: replacing a file by a relative name fails on some
@@ -149,7 +150,7 @@ bool SiblingTempFile::Create(const std::string& target) {
     const std::string folder = FolderOf(destination_);
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = folder + "~sealmoor-" + RandomText(12) + ".tmp";
-        HANDLE file = CreateFileW(WideFromUtf8(candidate).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        HANDLE file = CreateFileW(WideFromUtf8(SystemPath(candidate)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             path_ = candidate;
@@ -196,8 +197,8 @@ bool SiblingTempFile::Commit(std::string& error) {
 }
 
 bool SiblingTempFile::ReplaceTarget() {
-    std::wstring to = WideFromUtf8(destination_);
-    std::wstring from = WideFromUtf8(path_);
+    std::wstring to = WideFromUtf8(SystemPath(destination_));
+    std::wstring from = WideFromUtf8(SystemPath(path_));
     DWORD attributes = GetFileAttributesW(to.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
