@@ -9,6 +9,7 @@
 #include "cli/batch_plan.h"
 #include "cli/batch_run.h"
 #include "cli/console.h"
+#include "cli/folder_walk.h"
 #include "protect/protect_job.h"
 #include "protect/system_path.h"
 
@@ -20,8 +21,6 @@ int UsageError(const std::string& text) {
     WriteText(stderr, "sealmoor-cli: " + text + "\n");
     return 2;
 }
-
-std::string SystemText(const std::error_code& code) { return code.message(); }
 
 // Runs the items and reports: the progress line on a terminal, then each
 // failure on stderr and the summary on stdout.
@@ -94,9 +93,6 @@ int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
     std::error_code code;
     const fs::path sourceFull = fs::weakly_canonical(fs::absolute(source, code), code);
     const fs::path targetFull = fs::weakly_canonical(fs::absolute(target, code), code);
-    // The walk takes the form the system reads at any length; the items keep
-    // the names as given.
-    const fs::path walkRoot = fs::u8path(SystemPath(options.source));
     if (code || FoldersNest(sourceFull.u8string(), targetFull.u8string())) {
         return UsageError("the source and target folders may not contain one another");
     }
@@ -106,21 +102,22 @@ int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
         return 2;
     }
 
+    std::vector<std::string> files;
+    std::string error;
+    if (!ListFilesBeneath(options.source, files, error)) {
+        return UsageError("cannot read the folder " + options.source + ": " + error);
+    }
     std::vector<BatchItem> items;
-    // Symbolic links to folders are not followed: a loop would never end.
-    fs::recursive_directory_iterator walk(walkRoot, code), end;
-    for (; !code && walk != end; walk.increment(code)) {
-        const fs::directory_entry& entry = *walk;
-        if (!IsPdfName(entry.path().filename().u8string()) || !entry.is_regular_file(code)) continue;
+    for (const std::string& file : files) {
+        const fs::path relative = fs::u8path(file);
+        if (!IsPdfName(relative.filename().u8string())) continue;
         BatchItem item;
-        const fs::path relative = entry.path().lexically_relative(walkRoot);
         item.source = (source / relative).u8string();
         item.target = (target / relative).u8string();
         item.userPassword = userPassword;
         item.bytes = SizeOf(item.source);
         items.push_back(item);
     }
-    if (code) return UsageError("cannot read the folder " + options.source + ": " + SystemText(code));
     std::sort(items.begin(), items.end(), [](const BatchItem& a, const BatchItem& b) { return a.source < b.source; });
     if (items.empty()) WriteText(stderr, "sealmoor-cli: no PDF file beneath " + options.source + "\n");
     return RunAndReport(options, items);
