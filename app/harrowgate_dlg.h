@@ -13,6 +13,7 @@
 #include "ui/shade_button.h"
 
 UINT ProtectWorkerProc(LPVOID dialog);
+struct JobReport;
 
 class CHarrowgateDlg : public CDialog {
 public:
@@ -20,8 +21,11 @@ public:
 
     // The protection job on the settings taken when the job was started.
     // Returns 1 when the target was written, else 0 with the user message
-    // in `message` (kMessageSize bytes).
-    int ProtectPdfFile(const char* source, const char* target, const char* userPassword, char* message);
+    // in `message` (kMessageSize bytes). A signed source is protected only
+    // when the user says yes to the question about it; what the job found
+    // goes into `report` when one is given.
+    int ProtectPdfFile(const char* source, const char* target, const char* userPassword, char* message,
+                       JobReport* report = nullptr);
 
     // True from the start of a job until its worker is done with the dialog.
     bool IsJobRunning() const { return jobRunning.load(); }

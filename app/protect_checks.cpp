@@ -4,39 +4,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "classlib/handle.h"
 #include "desktop/existing_file.h"
-
-namespace {
-
-// Byte-wise equality with the letters A to Z compared without regard to case.
-bool EqualIgnoringAsciiCase(const char* first, const char* second) {
-    for (;; ++first, ++second) {
-        unsigned char a = static_cast<unsigned char>(*first);
-        unsigned char b = static_cast<unsigned char>(*second);
-        if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
-        if (a != b) return false;
-        if (a == '\0') return true;
-    }
-}
-
-// The volume serial number and file index of an existing file.
-bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
-    CHandle file(::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file.IsValid() && ::GetFileInformationByHandle(file.Get(), &info) != FALSE;
-}
-
-}  // namespace
+#include "protect/platform_files.h"
+#include "text/ascii.h"
 
 bool IsSameExistingFile(const char* first, const char* second) {
     if (!IsExistingFile(first) || !IsExistingFile(second)) return false;
-    BY_HANDLE_FILE_INFORMATION a, b;
-    if (!FileIdentity(first, a) || !FileIdentity(second, b)) return false;
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
+    std::string a, b;
+    return AnsiToUtf8(first, a) && AnsiToUtf8(second, b) && IsSameFile(a, b);
 }
 
 RequestProblem CheckProtectRequest(const char* source, const char* target, const char* userPassword) {

@@ -3,23 +3,24 @@
 
 enum class RequestProblem {
     None,
-    NoSource,            // 1
-    NoTarget,            // 2
-    NoPassword,          // 3
-    PasswordTooLong,     // 4: more than kMaxUserPasswordLength bytes
-    SameFile,            // 5
-    SourceMissing,       // 6
-    TargetInUse,         // 7a: an existing target cannot be opened for writing
-    TargetNotCreatable,  // 7b: a new target cannot be created
+    NoSource,            // the source field is empty
+    NoTarget,            // the target field is empty
+    NoPassword,          // the password field is empty
+    PasswordTooLong,     // more than kMaxUserPasswordLength bytes
+    SameFile,            // source and target name one file
+    SourceMissing,       // no file at the source path
+    TargetInUse,         // an existing target cannot be opened for writing
+    TargetNotCreatable,  // a new target cannot be created
 };
 
 // This edition's limit on the user password, in bytes.
 constexpr unsigned kMaxUserPasswordLength = 8;
 
-// Checks 1 to 6 on the texts as typed; the first that fails.
+// The checks on the texts as typed, from the empty source to the missing
+// source file; the first that fails.
 RequestProblem CheckProtectRequest(const char* source, const char* target, const char* userPassword);
 
-// Check 7: opens an existing target for appending and closes it unchanged, or
+// The target probe: opens an existing target for appending and closes it unchanged, or
 // creates a new one and deletes it again.
 RequestProblem ProbeTargetFile(const char* target);
 

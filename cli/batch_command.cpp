@@ -57,13 +57,21 @@ int RunAndReport(const CliOptions& options, const std::vector<BatchItem>& items)
 
     int jobs = options.jobs;
     if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
-    const std::vector<BatchResult> results = RunBatch(options.settings, items, jobs, options.overwrite, stop, onTick);
+    JobOptions jobOptions;
+    jobOptions.invalidateSignatures = options.invalidateSignatures;
+    const std::vector<BatchResult> results =
+        RunBatch(options.settings, items, jobs, options.overwrite, stop, onTick, jobOptions);
     clearProgress();
 
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (results[i].outcome != Outcome::Failed) continue;
         std::string where = items[i].line > 0 ? "line " + std::to_string(items[i].line) + ": " : "";
-        WriteText(stderr, where + items[i].source + ": " + results[i].message + "\n");
+        if (results[i].outcome == Outcome::Failed) {
+            WriteText(stderr, where + items[i].source + ": " + CliFailureText(results[i].message) + "\n");
+        } else if (results[i].outcome == Outcome::Protected) {
+            for (const std::string& warning : JobWarnings(results[i].report)) {
+                WriteText(stderr, "warning: " + where + items[i].source + ": " + warning + "\n");
+            }
+        }
     }
     const BatchCounts counts = CountOutcomes(results);
     if (!options.quiet) {
@@ -90,10 +98,12 @@ bool Encodable(const CliOptions& options, const std::string& password) {
 int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
     const fs::path source = fs::u8path(options.source);
     const fs::path target = fs::u8path(options.target);
-    std::error_code code;
-    const fs::path sourceFull = fs::weakly_canonical(fs::absolute(source, code), code);
-    const fs::path targetFull = fs::weakly_canonical(fs::absolute(target, code), code);
-    if (code || FoldersNest(sourceFull.u8string(), targetFull.u8string())) {
+    // Each step has its own code: a failure of any of them counts.
+    std::error_code codes[4];
+    const fs::path sourceFull = fs::weakly_canonical(fs::absolute(source, codes[0]), codes[1]);
+    const fs::path targetFull = fs::weakly_canonical(fs::absolute(target, codes[2]), codes[3]);
+    const bool failed = std::any_of(std::begin(codes), std::end(codes), [](const std::error_code& c) { return bool(c); });
+    if (failed || FoldersNest(sourceFull.u8string(), targetFull.u8string())) {
         return UsageError("the source and target folders may not contain one another");
     }
     if (!Encodable(options, userPassword) ||

@@ -7,6 +7,7 @@
 
 #include "cli/password_input.h"
 #include "protect/protect_job.h"
+#include "text/ascii.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ std::string ComparisonKey(const std::string& path, bool windowsRules) {
     std::string text = path;
     if (windowsRules) {
         std::replace(text.begin(), text.end(), '\\', '/');
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        text = AsciiLowered(text);
     }
     return std::filesystem::path(text).lexically_normal().generic_string();
 }
@@ -211,10 +211,7 @@ bool FoldersNest(const std::string& first, const std::string& second, bool windo
 
 bool IsPdfName(const std::string& name) {
     if (name.size() < 4) return false;
-    std::string end = name.substr(name.size() - 4);
-    std::transform(end.begin(), end.end(), end.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return end == ".pdf";
+    return EqualIgnoringAsciiCase(std::string_view(name).substr(name.size() - 4), ".pdf");
 }
 
 bool IsFolderForm(bool sourceIsFolder, bool targetExists, bool targetIsFolder, const std::string& target) {
@@ -227,13 +224,29 @@ BatchCounts CountOutcomes(const std::vector<BatchResult>& results) {
     counts.total = results.size();
     for (const BatchResult& result : results) {
         switch (result.outcome) {
-            case Outcome::Protected: ++counts.done; break;
+            case Outcome::Protected:
+                ++counts.done;
+                if (result.report.warnings > 0) ++counts.repaired;
+                if (result.report.wasPdfA) ++counts.noLongerPdfA;
+                break;
             case Outcome::Skipped: ++counts.skipped; break;
             case Outcome::Failed: ++counts.failed; break;
             case Outcome::NotStarted: ++counts.notStarted; break;
         }
     }
     return counts;
+}
+
+std::vector<std::string> JobWarnings(const JobReport& report) {
+    std::vector<std::string> warnings;
+    if (report.wasPdfA) warnings.push_back(kPdfANoLongerMessage);
+    if (report.warnings > 0) {
+        std::string problems = std::to_string(report.warnings) + (report.warnings == 1 ? " problem" : " problems");
+        if (!report.firstWarning.empty()) problems += ", the first: " + report.firstWarning;
+        warnings.push_back("The source PDF file is damaged and was repaired as it was read (" + problems +
+                           "). Check the protected copy.");
+    }
+    return warnings;
 }
 
 int BatchExitStatus(const BatchCounts& counts) { return counts.failed == 0 && counts.notStarted == 0 ? 0 : 1; }
@@ -253,6 +266,12 @@ std::string Files(std::size_t count) { return std::to_string(count) + (count == 
 std::string SummaryLine(const BatchCounts& counts, double seconds, bool stopped) {
     std::string line = std::string(stopped ? "Stopped: protected " : "Protected ") + std::to_string(counts.done) +
                        " of " + Files(counts.total);
+    std::string notes;
+    if (counts.repaired > 0) notes += std::to_string(counts.repaired) + " repaired from a damaged source";
+    if (counts.noLongerPdfA > 0) {
+        notes += (notes.empty() ? "" : ", ") + std::to_string(counts.noLongerPdfA) + " no longer PDF/A";
+    }
+    if (!notes.empty()) line += " (" + notes + ")";
     if (counts.skipped > 0) line += ", " + std::to_string(counts.skipped) + " skipped (target exists)";
     if (counts.failed > 0) line += ", " + std::to_string(counts.failed) + " failed";
     if (counts.notStarted > 0) line += ", " + std::to_string(counts.notStarted) + " not started";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "protect/protect_job.h"
 #include "protect/protection_settings.h"
 
 // One file of a batch. Texts are UTF-8.
@@ -68,17 +69,25 @@ enum class Outcome { NotStarted, Protected, Skipped, Failed };
 struct BatchResult {
     Outcome outcome = Outcome::NotStarted;
     std::string message;  // the job's message for a failed file
+    JobReport report;     // what the job found in a protected one
 };
+
+// The warnings on a protected file, a sentence each: a PDF/A source whose
+// copy is no longer PDF/A, a damaged source that was repaired.
+std::vector<std::string> JobWarnings(const JobReport& report);
 
 struct BatchCounts {
     std::size_t total = 0, done = 0, skipped = 0, failed = 0, notStarted = 0;
+    // Of the protected ones: from a repaired damaged source, no longer PDF/A.
+    std::size_t repaired = 0, noLongerPdfA = 0;
 };
 BatchCounts CountOutcomes(const std::vector<BatchResult>& results);
 
 // 0 when no file failed and none was left unstarted, else 1.
 int BatchExitStatus(const BatchCounts& counts);
 
-// The closing line, e.g. "Protected 3 of 4 files, 1 skipped (target exists), in 2.5 s."
+// The closing line, e.g. "Protected 3 of 4 files, 1 skipped (target exists), in 2.5 s.";
+// protected files with warnings are counted in brackets behind the files.
 std::string SummaryLine(const BatchCounts& counts, double seconds, bool stopped);
 
 // The line that rewrites itself on a terminal, e.g.

@@ -16,7 +16,7 @@
 namespace {
 
 Outcome ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& item, bool overwrite,
-                   std::string& message) {
+                   const JobOptions& jobOptions, std::string& message, JobReport& report) {
     if (!overwrite && InspectPath(item.target) != PathKind::Missing) return Outcome::Skipped;
     ProtectionSettings settings = batchSettings;
     if (!item.permissionPassword.empty()) {
@@ -27,15 +27,17 @@ Outcome ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& ite
     // the job names the target it cannot write.
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::u8path(SystemPath(item.target)).parent_path(), ignored);
-    return RunProtectionJobUtf8(settings, item.source, item.target, item.userPassword, message) ? Outcome::Protected
-                                                                                                   : Outcome::Failed;
+    return RunProtectionJobUtf8(settings, item.source, item.target, item.userPassword, message, jobOptions, &report)
+               ? Outcome::Protected
+               : Outcome::Failed;
 }
 
 }  // namespace
 
 std::vector<BatchResult> RunBatch(const ProtectionSettings& settings, const std::vector<BatchItem>& items, int jobs,
                                   bool overwrite, const std::atomic<bool>& stop,
-                                  const std::function<void(const BatchProgress&)>& onTick) {
+                                  const std::function<void(const BatchProgress&)>& onTick,
+                                  const JobOptions& jobOptions) {
     std::vector<BatchResult> results(items.size());
     std::mutex mutex;
     std::condition_variable changed;
@@ -52,7 +54,8 @@ std::vector<BatchResult> RunBatch(const ProtectionSettings& settings, const std:
             ++running;
             lock.unlock();
             BatchResult result;
-            result.outcome = ProtectOne(settings, items[index], overwrite, result.message);
+            result.outcome =
+                ProtectOne(settings, items[index], overwrite, jobOptions, result.message, result.report);
             lock.lock();
             results[index] = std::move(result);
             --running;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/batch_plan.h"
+#include "protect/protect_job.h"
 #include "protect/protection_settings.h"
 
 struct BatchProgress {
@@ -21,6 +22,8 @@ struct BatchProgress {
 // target exists is skipped unless `overwrite`. Once `stop` is set no file
 // is started; the running ones finish. `onTick` is called on this thread
 // about four times a second and once at the end. Results are in item order.
+// Every job gets `jobOptions`.
 std::vector<BatchResult> RunBatch(const ProtectionSettings& settings, const std::vector<BatchItem>& items, int jobs,
                                   bool overwrite, const std::atomic<bool>& stop,
-                                  const std::function<void(const BatchProgress&)>& onTick);
+                                  const std::function<void(const BatchProgress&)>& onTick,
+                                  const JobOptions& jobOptions = JobOptions());

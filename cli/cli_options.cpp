@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "protect/protect_job.h"
+
 const char kCliUsage[] =
     "usage: sealmoor-cli [options] SOURCE TARGET                 one file\n"
     "       sealmoor-cli [options] SOURCE_FOLDER TARGET_FOLDER   every PDF beneath a folder\n"
@@ -7,7 +9,7 @@ const char kCliUsage[] =
     "       sealmoor-cli --version\n"
     "options: [--encryption rc4-128|aes-128|aes-256] [--no-print] [--no-copy] [--no-edit]\n"
     "         [--user-password-file FILE] [--permission-password-file FILE]\n"
-    "         [--jobs N] [--overwrite] [--quiet]\n"
+    "         [--invalidate-signatures] [--jobs N] [--overwrite] [--quiet]\n"
     "Password files hold one line of UTF-8 text, or UTF-16 with its byte order mark;\n"
     "'-' reads it from standard input. Without --user-password-file the user\n"
     "password is asked for twice on the terminal.\n"
@@ -16,6 +18,11 @@ const char kCliUsage[] =
     "optionally permission_password; relative paths start at the list's folder.\n"
     "A batch runs --jobs files at once (default: one per processor), leaves\n"
     "existing targets alone unless --overwrite is given, and ends with a summary.\n"
+    "A digitally signed source is refused: a protected copy shows its signatures\n"
+    "as invalid. --invalidate-signatures protects it anyway.\n"
+    "A PDF/A source is protected with a warning: PDF/A does not allow encryption,\n"
+    "so the copy no longer claims PDF/A. A damaged source that loses pages when\n"
+    "read is refused; one repaired whole is protected with a warning.\n"
     "Exit status: 0 all done, 1 a file failed or the run was stopped, 2 usage error.\n";
 
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error) {
@@ -69,6 +76,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
             options.quiet = true;
         } else if (arg == "--overwrite") {
             options.overwrite = true;
+        } else if (arg == "--invalidate-signatures") {
+            options.invalidateSignatures = true;
         } else if (arg == "--") {
             paths.insert(paths.end(), args.begin() + static_cast<long>(i) + 1, args.end());
             break;
@@ -101,4 +110,9 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
     options.source = paths[0];
     options.target = paths[1];
     return true;
+}
+
+std::string CliFailureText(const std::string& jobMessage) {
+    if (jobMessage == kSignedSourceMessage) return jobMessage + " Give --invalidate-signatures to protect it anyway.";
+    return jobMessage;
 }

@@ -17,9 +17,14 @@ struct CliOptions {
     int jobs = 0;          // files at once in a batch; 0: one per processor
     bool quiet = false;    // no progress line and no summary, only failures
     bool overwrite = false;
+    bool invalidateSignatures = false;  // protect signed sources, breaking their signatures
 };
 
 extern const char kCliUsage[];
+
+// The job's failure message as the command line shows it: a refused signed
+// source names the option that allows it.
+std::string CliFailureText(const std::string& jobMessage);
 
 // Parses the arguments after the program name. Returns false with a reason
 // in `error` when they are not a valid call.

@@ -111,9 +111,16 @@ int main(int argc, char** argv) {
     }
 
     std::string message;
-    if (!RunProtectionJobUtf8(options.settings, options.source, options.target, userPassword, message)) {
-        WriteText(stderr, message + "\n");
+    JobOptions jobOptions;
+    jobOptions.invalidateSignatures = options.invalidateSignatures;
+    JobReport report;
+    if (!RunProtectionJobUtf8(options.settings, options.source, options.target, userPassword, message, jobOptions,
+                              &report)) {
+        WriteText(stderr, CliFailureText(message) + "\n");
         return 1;
+    }
+    for (const std::string& warning : JobWarnings(report)) {
+        WriteText(stderr, "warning: " + options.source + ": " + warning + "\n");
     }
     return 0;
 }

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "classlib/handle.h"
+#include "text/handle_win.h"
 #include "text/bounded_text.h"
 
 namespace {
@@ -36,8 +36,7 @@ int StartProcess(const char* commandLine) {
     CopyText(line, sizeof line, commandLine);
     if (!::CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
                           &process)) {
-        ::GetLastError();
-        return 0;
+        return 0;  // the caller falls back on another way; nothing is reported
     }
     // The started program lives on its own: nothing waits for it.
     CHandle thread(process.hThread);

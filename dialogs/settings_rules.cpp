@@ -1,23 +1,17 @@
 #include "dialogs/settings_rules.h"
 
 #include <cstring>
+#include <string_view>
 
-namespace {
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-}  // namespace
+#include "text/ascii.h"
 
 void TrimSpaces(char* text) {
     if (text == nullptr) return;
     const std::size_t length = std::strlen(text);
     if (length > kTrimSpacesLimit) return;
-    std::size_t end = length;
-    while (end > 0 && IsSpace(text[end - 1])) --end;
-    std::size_t start = 0;
-    while (start < end && IsSpace(text[start])) ++start;
-    std::memmove(text, text + start, end - start);
-    text[end - start] = '\0';
+    const std::string_view kept = TrimAsciiSpace(std::string_view(text, length));
+    std::memmove(text, kept.data(), kept.size());
+    text[kept.size()] = '\0';
 }
 
 SettingsRefusal SaveSettingsChoice(const SettingsChoice& choice, ProtectionSettings& settings) {

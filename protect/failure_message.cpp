@@ -1,8 +1,13 @@
 #include "protect/failure_message.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFSystemError.hh>
+
+#include "text/ascii.h"
 #include "text/bounded_text.h"
 
 const char kAlreadyProtectedMessage[] =
@@ -28,16 +33,34 @@ const Pattern kPatterns[] = {
 
 constexpr std::size_t kWorkingCopySize = 5000;
 
+// The message the library's own kind of failure decides, or none. The kind
+// holds where the text does not: a system's reason in another language has
+// none of the English words the patterns look for.
+const char* MessageForKind(const std::exception& error) {
+    if (const auto* pdf = dynamic_cast<const QPDFExc*>(&error)) {
+        if (pdf->getErrorCode() == qpdf_e_password) return kAlreadyProtectedMessage;
+    } else if (const auto* system = dynamic_cast<const QPDFSystemError*>(&error)) {
+        if (system->getErrno() == EACCES) return kTargetNotWritableMessage;
+        if (system->getErrno() == ENOENT) return kSourceNotFoundMessage;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+void WriteFailureMessage(const std::exception& error, const char* what, char* message, std::size_t messageSize) {
+    if (const char* known = MessageForKind(error)) {
+        CopyText(message, messageSize, known);
+        return;
+    }
+    WriteFailureMessage(what, message, messageSize);
+}
 
 void WriteFailureMessage(const char* what, char* message, std::size_t messageSize) {
     if (what == nullptr) what = "";
     char lowered[kWorkingCopySize];
     CopyText(lowered, sizeof lowered, what);
-    // Only A to Z: bytes of other scripts stay as they are.
-    for (char* p = lowered; *p; ++p) {
-        if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
-    }
+    LowerAsciiInPlace(lowered);
     for (const Pattern& pattern : kPatterns) {
         if (std::strstr(lowered, pattern.text) != nullptr) {
             CopyText(message, messageSize, pattern.message);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 
 // The fixed messages of the failures a user can act on.
 extern const char kAlreadyProtectedMessage[];
@@ -11,3 +12,8 @@ extern const char kSourceNotFoundMessage[];
 // Writes the user message for the library text `what` into `message`
 // (`messageSize` bytes, always zero-terminated, cut when too long).
 void WriteFailureMessage(const char* what, char* message, std::size_t messageSize);
+
+// The same for an exception of the library: its kind of failure (a wrong
+// password, a system error's number) decides first, and only what has no
+// known kind is recognised from `what`, the text shown for it.
+void WriteFailureMessage(const std::exception& error, const char* what, char* message, std::size_t messageSize);

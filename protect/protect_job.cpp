@@ -16,6 +16,7 @@
 #include "protect/failure_message.h"
 #include "protect/platform_files.h"
 #include "protect/random_text.h"
+#include "protect/source_checks.h"
 #include "protect/system_crypto.h"
 #include "text/bounded_text.h"
 
@@ -26,6 +27,13 @@ const char kSameFileMessage[] =
 const char kPasswordNotEncodableMessage[] =
     "Error: This password has characters that RC4 128-bit and AES 128-bit encryption cannot "
     "hold. Please choose AES 256-bit or a different password.";
+const char kSignedSourceMessage[] =
+    "Error: This PDF file is digitally signed. A protected copy would show its signatures as invalid.";
+const char kSignedSourceQuestion[] =
+    "This PDF file is digitally signed. A protected copy will show its signatures as invalid. "
+    "Protect it anyway?";
+const char kPdfANoLongerMessage[] =
+    "The source is a PDF/A file. PDF/A does not allow encryption, so the protected copy is no longer PDF/A.";
 
 namespace {
 
@@ -123,6 +131,14 @@ void GiveRandomIdWhereMissing(QPDF& pdf) {
 
 }  // namespace
 
+std::string DamagedSourceMessage(std::size_t readable, std::size_t declared) {
+    const std::string start = "Error: The source PDF file is damaged: ";
+    const std::string end = " Nothing was written.";
+    if (readable == 0) return start + "none of its pages could be read." + end;
+    return start + "only " + std::to_string(readable) + " of its " + std::to_string(declared) +
+           " pages could be read." + end;
+}
+
 ProtectionSettings DefaultProtectionSettings() {
     ProtectionSettings settings{};
     settings.encryptionType = Aes_128;
@@ -142,7 +158,7 @@ std::string ChooseOwnerPassword(const ProtectionSettings& settings, const std::s
 
 bool EncodePassword(const std::string& utf8Password, bool aes256, std::string& encoded) {
     if (aes256) {
-        encoded = utf8Password.substr(0, Utf8PrefixLength(utf8Password.data(), utf8Password.size(), kAes256PasswordBytes));
+        encoded = utf8Password.substr(0, kAes256PasswordBytes);
         return true;
     }
     if (IsAscii(utf8Password)) {
@@ -152,41 +168,105 @@ bool EncodePassword(const std::string& utf8Password, bool aes256, std::string& e
     return QUtil::utf8_to_pdf_doc(utf8Password, encoded, '?');
 }
 
-int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source, const std::string& target,
-                         const std::string& userPassword, std::string& message) {
-    PrepareLibrary();
-    const bool preventPrinting = settings.preventPrinting != 0;
-    const bool preventCopying = settings.preventCopying != 0;
-    const bool preventEditing = settings.preventEditing != 0;
+namespace {
 
-    // Checked without opening: a folder, a pipe or a device would make the
-    // reader fail obscurely or wait for ever.
+// The paths' checks made before anything is opened: a folder, a pipe or a
+// device would make the reader fail obscurely or wait for ever. False with
+// the message when one fails.
+bool CheckPaths(const std::string& source, const std::string& target, std::string& message) {
     switch (InspectPath(source)) {
         case PathKind::Missing:
             message = kSourceNotFoundMessage;
-            return 0;
+            return false;
         case PathKind::Other:
             message = kSourceNotAFileMessage;
-            return 0;
+            return false;
         case PathKind::RegularFile:
             break;
     }
     if (IsSameFile(source, target)) {
         message = kSameFileMessage;
-        return 0;
+        return false;
     }
+    return true;
+}
+
+// The checks of the opened source, and the one change its kind asks for.
+// False with the message when the source is not to be protected.
+bool CheckSource(QPDF& pdf, const JobOptions& options, JobReport& found, std::string& message) {
+    // A source that opens without a password may still carry its author's
+    // restrictions; re-encrypting it would silently drop them.
+    if (pdf.isEncrypted()) {
+        message = kAlreadyProtectedMessage;
+        return false;
+    }
+    // The library repairs what it can as it reads; a copy of what it
+    // could not find would be a silently shortened document.
+    const PageCounts pages = CountPages(pdf);
+    if (LosesPages(pages)) {
+        message = DamagedSourceMessage(pages.readable, pages.declared);
+        return false;
+    }
+    if (IsDigitallySigned(pdf) && !options.invalidateSignatures) {
+        const bool allowed = options.askSigned && options.askSigned();
+        if (!allowed) {
+            found.declined = static_cast<bool>(options.askSigned);
+            message = kSignedSourceMessage;
+            return false;
+        }
+    }
+    // PDF/A forbids encryption: the copy does not claim what it is not.
+    if (ClaimsPdfA(pdf)) {
+        DropPdfAClaim(pdf);
+        found.wasPdfA = true;
+    }
+    return true;
+}
+
+// The encryption of the chosen type with the restrictions of `settings`:
+// copying withdraws extraction, accessibility and assembly together, editing
+// every kind of modification.
+void SetEncryption(QPDFWriter& writer, const ProtectionSettings& settings, const std::string& user,
+                   const std::string& owner) {
+    const qpdf_r3_print_e print = settings.preventPrinting != 0 ? qpdf_r3p_none : qpdf_r3p_full;
+    const bool extraction = settings.preventCopying == 0;
+    const bool modification = settings.preventEditing == 0;
+    switch (settings.encryptionType) {
+        case Rc4_128:
+            writer.setR4EncryptionParametersInsecure(user.c_str(), owner.c_str(), extraction, extraction, extraction,
+                                                     modification, modification, modification, print,
+                                                     /*encrypt_metadata=*/false, /*use_aes=*/false);
+            break;
+        case Aes_256:
+            writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), extraction, extraction, extraction,
+                                             modification, modification, modification, print,
+                                             /*encrypt_metadata=*/true);
+            break;
+        default:
+            writer.setR4EncryptionParametersInsecure(user.c_str(), owner.c_str(), extraction, extraction, extraction,
+                                                     modification, modification, modification, print,
+                                                     /*encrypt_metadata=*/true, /*use_aes=*/true);
+            break;
+    }
+}
+
+}  // namespace
+
+int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source, const std::string& target,
+                         const std::string& userPassword, std::string& message, const JobOptions& options,
+                         JobReport* report) {
+    JobReport unused;
+    JobReport& found = report ? *report : unused;
+    found = JobReport();
+    PrepareLibrary();
+    if (!CheckPaths(source, target, message)) return 0;
 
     SiblingTempFile output;
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processInputSource(std::make_shared<BufferedFileSource>(source), nullptr);
-        // A source that opens without a password may still carry its author's
-        // restrictions; re-encrypting it would silently drop them.
-        if (pdf.isEncrypted()) {
-            message = kAlreadyProtectedMessage;
-            return 0;
-        }
+        if (!CheckSource(pdf, options, found, message)) return 0;
         GiveRandomIdWhereMissing(pdf);
 
         const bool aes256 = settings.encryptionType == Aes_256;
@@ -209,26 +289,9 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
             TempFileOutput pipeline(output);
             QPDFWriter writer(pdf);
             writer.setOutputPipeline(&pipeline);
-            const qpdf_r3_print_e print = preventPrinting ? qpdf_r3p_none : qpdf_r3p_full;
-            const bool extraction = !preventCopying;
-            const bool modification = !preventEditing;
-            switch (settings.encryptionType) {
-                case Rc4_128:
-                    writer.setR4EncryptionParametersInsecure(
-                        user.c_str(), owner.c_str(), extraction, extraction, extraction, modification,
-                        modification, modification, print, /*encrypt_metadata=*/false, /*use_aes=*/false);
-                    break;
-                case Aes_256:
-                    writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), extraction, extraction,
-                                                     extraction, modification, modification, modification,
-                                                     print, /*encrypt_metadata=*/true);
-                    break;
-                default:
-                    writer.setR4EncryptionParametersInsecure(
-                        user.c_str(), owner.c_str(), extraction, extraction, extraction, modification,
-                        modification, modification, print, /*encrypt_metadata=*/true, /*use_aes=*/true);
-                    break;
-            }
+            SetEncryption(writer, settings, user, owner);
+            // Keeps fast web view: a reader can show the first page before the rest arrives.
+            if (pdf.isLinearized()) writer.setLinearization(true);
             writer.write();
             if (!pipeline.Error().empty()) {
                 message = WriteFailureText(target, pipeline.Error());
@@ -244,18 +307,21 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
             message = kTargetNotWritableMessage;
             return 0;
         }
+        const std::vector<QPDFExc> warnings = pdf.getWarnings();
+        found.warnings = warnings.size();
+        if (!warnings.empty()) found.firstWarning = warnings.front().getMessageDetail();
         return 1;
     } catch (const std::exception& e) {
         std::string text = LibraryText(e.what(), output.Path(), target);
         std::vector<char> buffer(kMessageSize * 4);
-        WriteFailureMessage(text.c_str(), buffer.data(), buffer.size());
+        WriteFailureMessage(e, text.c_str(), buffer.data(), buffer.size());
         message = buffer.data();
         return 0;
     }
 }
 
 int RunProtectionJob(const ProtectionSettings settings, const char* source, const char* target,
-                     const char* userPassword, char* message) {
+                     const char* userPassword, char* message, const JobOptions& options, JobReport* report) {
     std::string sourcePath, targetPath, password, permission;
     std::string result;
     ProtectionSettings utf8Settings = settings;
@@ -270,7 +336,7 @@ int RunProtectionJob(const ProtectionSettings settings, const char* source, cons
         result = kPasswordNotEncodableMessage;
     } else {
         CopyText(utf8Settings.permissionPassword, sizeof utf8Settings.permissionPassword, permission.c_str());
-        if (RunProtectionJobUtf8(utf8Settings, sourcePath, targetPath, password, result)) return 1;
+        if (RunProtectionJobUtf8(utf8Settings, sourcePath, targetPath, password, result, options, report)) return 1;
     }
     std::string shown;
     if (!Utf8ToAnsi(result, shown)) shown = result;

@@ -1,6 +1,8 @@
 // The protection job: reads a PDF and writes an encrypted copy.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "protect/protection_settings.h"
@@ -8,6 +10,39 @@
 extern const char kPasswordNotEncodableMessage[];
 extern const char kSourceNotAFileMessage[];
 extern const char kSameFileMessage[];
+// A signed source that the caller did not allow to be protected.
+extern const char kSignedSourceMessage[];
+// The question asked before a signed source is protected.
+extern const char kSignedSourceQuestion[];
+// Said after a PDF/A source was protected.
+extern const char kPdfANoLongerMessage[];
+
+// What the caller allows for a source whose signatures the copy would break.
+struct JobOptions {
+    // Protect a signed source without asking.
+    bool invalidateSignatures = false;
+    // Otherwise asked, on the job's thread, before anything is written: true
+    // goes on. Without it a signed source is refused.
+    std::function<bool()> askSigned;
+};
+
+// What the job found on its way, beside its result.
+struct JobReport {
+    // The source was signed and the question was answered no: nothing was
+    // written and there is nothing more to tell.
+    bool declined = false;
+    // The source claimed PDF/A; the copy, which PDF/A forbids to encrypt,
+    // no longer claims it.
+    bool wasPdfA = false;
+    // The library's warnings on a damaged source that it repaired as it read
+    // it (and on anything else it met while writing), and the first of them.
+    std::size_t warnings = 0;
+    std::string firstWarning;
+};
+
+// The sentence on a damaged source whose copy would lose pages: none of them
+// could be read, or only `readable` of the `declared` ones.
+std::string DamagedSourceMessage(std::size_t readable, std::size_t declared);
 
 // Encrypts `source` into `target` with `userPassword` and the given
 // settings. Every text here is UTF-8: the paths, both passwords (the
@@ -15,20 +50,24 @@ extern const char kSameFileMessage[];
 // target was written; otherwise 0, with the user message in `message`. A
 // failed job leaves the target path exactly as it was. Jobs on different
 // files may run at the same time on different threads.
+// A signed source is refused unless `options` allow it; what else the job
+// found goes into `report` when one is given.
 int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source,
-                         const std::string& target, const std::string& userPassword, std::string& message);
+                         const std::string& target, const std::string& userPassword, std::string& message,
+                         const JobOptions& options = JobOptions(), JobReport* report = nullptr);
 
 // The same job on texts in the ANSI code page, as the dialog holds them; the
 // message comes back in that code page too, cut to kMessageSize bytes.
 int RunProtectionJob(ProtectionSettings settings, const char* source, const char* target,
-                     const char* userPassword, char* message);
+                     const char* userPassword, char* message, const JobOptions& options = JobOptions(),
+                     JobReport* report = nullptr);
 
 // The owner password the job uses: the permission password when there is one;
 // otherwise a fresh random one when any restriction is on (the user password
 // would grant owner rights and lift the restrictions); otherwise the user password.
 std::string ChooseOwnerPassword(const ProtectionSettings& settings, const std::string& userPassword);
 
-// The bytes a UTF-8 password is stored as: UTF-8 cut to 127 bytes (never
-// inside a character) for AES 256-bit, PDFDocEncoding for the older
-// encryptions. False when the password has a character the encoding cannot hold.
+// The bytes a UTF-8 password is stored as: its first 127 bytes of UTF-8 for
+// AES 256-bit, as the standard and the readers cut it (even inside a
+// character), PDFDocEncoding for the older encryptions. False when the password has a character the encoding cannot hold.
 bool EncodePassword(const std::string& utf8Password, bool aes256, std::string& encoded);

@@ -50,6 +50,24 @@ grep -q "^Eingang Ünïcode/sub folder/damaged.pdf: Error: " <(tr '\\' '/' <"$di
   || fail "folder: a file that was not protected reached the target folder"
 no_temporary_files "folder"
 
+# A signed file among others: refused on a line of its own while the others
+# are protected, unless --invalidate-signatures is given.
+mkdir -p "$dir/mixed"
+cp "$dir/in.pdf" "$dir/mixed/a.pdf"
+cp "$qpdf_files/digitally-signed.pdf" "$dir/mixed/signed.pdf"
+make_pdfa "$dir/mixed/pdfa.pdf"
+batch "signed among others" 1 --user-password-file user.txt mixed mixed-out
+stdout_is "signed among others" "Protected 2 of 3 files (1 no longer PDF/A), 1 failed"
+[ -f "$dir/mixed-out/a.pdf" ] && [ -f "$dir/mixed-out/pdfa.pdf" ] && [ ! -e "$dir/mixed-out/signed.pdf" ] \
+  || fail "signed among others: the target folder holds $(ls "$dir/mixed-out")"
+grep -qxF "mixed/signed.pdf: Error: This PDF file is digitally signed. A protected copy would show its signatures as invalid. Give --invalidate-signatures to protect it anyway." \
+  <(tr '\\' '/' <"$dir/err" | tr -d '\r') || fail "signed among others: the signed file's line: $(cat "$dir/err")"
+grep -qxF "warning: mixed/pdfa.pdf: The source is a PDF/A file. PDF/A does not allow encryption, so the protected copy is no longer PDF/A." \
+  <(tr '\\' '/' <"$dir/err" | tr -d '\r') || fail "signed among others: the PDF/A file's line: $(cat "$dir/err")"
+batch "signed allowed" 0 --invalidate-signatures --user-password-file user.txt mixed mixed-out
+stdout_is "signed allowed" "Protected 1 of 3 files, 2 skipped (target exists)"
+opens_with "$dir/mixed-out/signed.pdf" user-pw qpdf mutool
+
 # Existing targets are left alone, then replaced with --overwrite.
 cp "$dir/Ausgang é/a.pdf" "$dir/a-first.pdf"
 batch "folder again" 1 --encryption aes-256 --user-password-file pw.txt "Eingang Ünïcode" "Ausgang é"

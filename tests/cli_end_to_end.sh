@@ -20,6 +20,8 @@ run() {
   case "$want_err" in
     "") [ ! -s "$dir/err" ] || fail "$name: printed on stderr: $(cat "$dir/err")" ;;
     usage) grep -q '^usage: sealmoor-cli' "$dir/err" || fail "$name: no usage text: $(cat "$dir/err")" ;;
+    prefix:*) [[ "$(tr -d '\r' <"$dir/err")" == "${want_err#prefix:}"* ]] \
+                || fail "$name: stderr '$(cat "$dir/err")', expected it to start with '${want_err#prefix:}'" ;;
     *) [ "$(tr -d '\r' <"$dir/err")" = "$want_err" ] || fail "$name: stderr '$(cat "$dir/err")', expected '$want_err'" ;;
   esac
 }
@@ -166,6 +168,36 @@ if ! under_wine; then
   [ ! -e "$dir/f.pdf" ] || fail "pipe or device source: a target was written"
   run "endless password file" 2 usage --user-password-file /dev/zero "$dir/in.pdf" "$dir/f.pdf"
 fi
+
+# --- Sources a protected copy would break or shorten ------------------------
+cp "$qpdf_files/digitally-signed.pdf" "$dir/signed.pdf"
+run "signed source" 1 "Error: This PDF file is digitally signed. A protected copy would show its signatures as invalid. Give --invalidate-signatures to protect it anyway." \
+  --user-password-file "$dir/user.txt" "$dir/signed.pdf" "$dir/s.pdf"
+[ ! -e "$dir/s.pdf" ] || fail "signed source: a target was written"
+run "signed source allowed" 0 "" --invalidate-signatures --user-password-file "$dir/user.txt" \
+  "$dir/signed.pdf" "$dir/s.pdf"
+opens_with "$dir/s.pdf" user-pw qpdf pdfinfo
+"${cli[@]}" --help 2>&1 | grep -q -- '--invalidate-signatures' || fail "--help does not explain --invalidate-signatures"
+
+make_pdfa "$dir/pdfa.pdf"
+run "PDF/A source" 0 "warning: $dir/pdfa.pdf: The source is a PDF/A file. PDF/A does not allow encryption, so the protected copy is no longer PDF/A." \
+  --encryption rc4-128 --user-password-file "$dir/user.txt" "$dir/pdfa.pdf" "$dir/pa.pdf"
+opens_with "$dir/pa.pdf" user-pw qpdf pdfinfo
+! grep -q 'pdfaid:part' "$dir/pa.pdf" || fail "PDF/A source: the copy's clear metadata still claims PDF/A"
+
+# One byte changed in the page tree: poppler reads 30 pages, QPDF none.
+cp "$qpdf_files/append-page-content.pdf" "$dir/damaged.pdf"
+printf '(' | dd of="$dir/damaged.pdf" bs=1 seek=403 conv=notrunc 2>/dev/null
+printf 'earlier file\n' >"$dir/dm.pdf"
+run "damaged source" 1 "Error: The source PDF file is damaged: none of its pages could be read. Nothing was written." \
+  --user-password-file "$dir/user.txt" "$dir/damaged.pdf" "$dir/dm.pdf"
+[ "$(cat "$dir/dm.pdf")" = "earlier file" ] || fail "damaged source: the target changed"
+# A wrong cross-reference offset: QPDF rebuilds the table and finds every page.
+tail_bytes=$(tail -n 2 "$dir/in.pdf" | wc -c)
+{ head -c -"$tail_bytes" "$dir/in.pdf"; printf '9\n%%%%EOF\n'; } >"$dir/repairable.pdf"
+run "repaired source" 0 "prefix:warning: $dir/repairable.pdf: The source PDF file is damaged and was repaired as it was read (" \
+  --user-password-file "$dir/user.txt" "$dir/repairable.pdf" "$dir/rp.pdf"
+[ "$(qpdf --show-npages --password=user-pw "$dir/rp.pdf" 2>&1)" = 2 ] || fail "repaired source: the copy lost pages"
 
 # --version: the version set in cmake/versions.env and the QPDF in use.
 . "$(dirname "$0")/../cmake/versions.env"

@@ -42,6 +42,30 @@ trailer << /Size 8 /Root 1 0 R /Info 7 0 R >>
 PDF
 qpdf "$dir/raw.pdf" "$dir/in.pdf" >/dev/null 2>&1
 [ -s "$dir/in.pdf" ] || { echo "FAIL: could not make the source PDF"; exit 1; }
+# QPDF's own test files (signed and other sources), put into the cache by
+# scripts/deps; the build passes the folder.
+qpdf_files="${SEALMOOR_QPDF_TEST_FILES:-}"
+[ -f "$qpdf_files/.complete" ] || { echo "FAIL: QPDF's test files are missing in '$qpdf_files': run scripts/deps"; exit 1; }
+
+# make_pdfa FILE: a one-page PDF whose metadata claims PDF/A-1b.
+make_pdfa() {
+  local xmp='<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><rdf:Description rdf:about="" xmlns:pdfaid="http://www.aiim.org/pdfa/ns/id/" pdfaid:part="1" pdfaid:conformance="B"/></rdf:RDF></x:xmpmeta>'
+  cat >"$1.raw" <<PDF
+%PDF-1.4
+1 0 obj << /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >> endobj
+2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj
+3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj
+4 0 obj << /Type /Metadata /Subtype /XML /Length ${#xmp} >> stream
+$xmp
+endstream endobj
+trailer << /Size 5 /Root 1 0 R >>
+%%EOF
+PDF
+  qpdf "$1.raw" "$1" >/dev/null 2>&1
+  rm -f "$1.raw"
+  [ -s "$1" ] || { echo "FAIL: could not make the PDF/A source"; exit 1; }
+}
+
 # True when the command runs the Windows build under Wine.
 under_wine() { case "${cli[*]}" in *.exe*) return 0 ;; esac; return 1; }
 

@@ -1,6 +1,7 @@
 # Sourced by the benchmarks (scripts/bench, scripts/bench-batch): what they share.
 
-as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+# shellcheck source=as_root.sh
+. "$(dirname "${BASH_SOURCE[0]}")/as_root.sh"
 
 # Installs GNU time, which the benchmarks read peak memory from, when missing.
 ensure_gnu_time() {

@@ -241,11 +241,42 @@ TEST(BatchReport, CountsStatusAndLines) {
     };
     for (const Case& c : cases) {
         std::vector<BatchResult> results;
-        for (O o : c.outcomes) results.push_back({o, ""});
+        for (O o : c.outcomes) results.push_back({o, "", {}});
         const BatchCounts counts = CountOutcomes(results);
         EXPECT_EQ(BatchExitStatus(counts), c.status) << c.summary;
         EXPECT_EQ(SummaryLine(counts, 1.5, c.stopped), c.summary);
     }
+}
+
+TEST(BatchReport, WarningsOfProtectedFiles) {
+    JobReport plain, pdfA, repaired, both;
+    pdfA.wasPdfA = true;
+    repaired.warnings = 3;
+    repaired.firstWarning = "EOF while reading token";
+    both = repaired;
+    both.wasPdfA = true;
+    both.warnings = 1;
+    const std::string pdfANote =
+        "The source is a PDF/A file. PDF/A does not allow encryption, so the protected copy is no longer PDF/A.";
+    EXPECT_EQ(JobWarnings(plain), std::vector<std::string>{});
+    EXPECT_EQ(JobWarnings(pdfA), std::vector<std::string>{pdfANote});
+    EXPECT_EQ(JobWarnings(repaired), std::vector<std::string>{
+                                         "The source PDF file is damaged and was repaired as it was read (3 problems, "
+                                         "the first: EOF while reading token). Check the protected copy."});
+    EXPECT_EQ(JobWarnings(both),
+              (std::vector<std::string>{pdfANote, "The source PDF file is damaged and was repaired as it was read "
+                                                  "(1 problem, the first: EOF while reading token). Check the "
+                                                  "protected copy."}));
+
+    // Counted among the protected files only: a failed file's report says nothing.
+    std::vector<BatchResult> results = {{Outcome::Protected, "", repaired}, {Outcome::Protected, "", both},
+                                        {Outcome::Protected, "", pdfA},     {Outcome::Protected, "", plain},
+                                        {Outcome::Failed, "Error: x", both}};
+    EXPECT_EQ(SummaryLine(CountOutcomes(results), 2.0, false),
+              "Protected 4 of 5 files (2 repaired from a damaged source, 2 no longer PDF/A), 1 failed, in 2.0 s.");
+    results.resize(1);
+    EXPECT_EQ(SummaryLine(CountOutcomes(results), 2.0, false),
+              "Protected 1 of 1 file (1 repaired from a damaged source), in 2.0 s.");
 }
 
 TEST(BatchReport, ProgressLine) {

@@ -42,12 +42,12 @@ TEST(BoundedText, FormatCutsTheInsertAndKeepsItsOwnWords) {
     }
 
     // A check message with a target near the typing limit's far side keeps its advice.
-    const char message7b[] =
+    const char notCreatable[] =
         "Unable to create target PDF file [%s]. \n\nPlease make sure target folder exists and you have "
         "proper permissions.\n\nIf the problem persists try specifying different target file location or try "
         "running this application as Administrator.";
     char text[1000];
-    FormatWithCutInsert(message7b, std::string(999, 'x').c_str(), text, sizeof text);
+    FormatWithCutInsert(notCreatable, std::string(999, 'x').c_str(), text, sizeof text);
     EXPECT_EQ(std::strlen(text), 999u);
     EXPECT_NE(std::strstr(text, "xxx]. \n\nPlease make sure"), nullptr);
     EXPECT_NE(std::strstr(text, "running this application as Administrator."), nullptr);

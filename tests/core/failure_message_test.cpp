@@ -4,6 +4,11 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFSystemError.hh>
+
+#include <cerrno>
+#include <stdexcept>
 
 #include "protect/protection_settings.h"
 
@@ -59,6 +64,40 @@ TEST(FailureMessage, LongTextsAreCutNotOverrun) {
     EXPECT_EQ(MessageFor(std::string(4990, 'y') + "a.pdf: no such file"),
               "Error: " + std::string(kMessageSize - 8, 'y'));
     EXPECT_EQ(MessageFor(std::string(4900, 'y') + ": no such file"), kSourceNotFoundMessage);
+}
+
+// The library's kind of failure decides before its text; what has no known
+// kind is still recognised from the text.
+TEST(FailureMessage, TheLibrarysKindDecidesFirst) {
+    struct Case {
+        const char* name;
+        const std::exception& error;
+        std::string message;
+    };
+    const QPDFExc password(qpdf_e_password, "a.pdf", "", 0, "invalid password");
+    const QPDFExc damaged(qpdf_e_damaged_pdf, "a.pdf", "", 0, "file is damaged");
+    // A system error in another language: only its number says what it is.
+    const QPDFSystemError accessDenied("open x.pdf", EACCES);
+    const QPDFSystemError missing("open a.pdf", ENOENT);
+    const QPDFSystemError full("write x.pdf", ENOSPC);
+    const std::runtime_error plain("x.pdf: Permission denied");
+    const Case cases[] = {
+        {"password", password, kAlreadyProtectedMessage},
+        {"damaged", damaged, "Error: a.pdf: Zugriff verweigert"},
+        {"access denied", accessDenied, kTargetNotWritableMessage},
+        {"missing", missing, kSourceNotFoundMessage},
+        {"disk full", full, "Error: a.pdf: Zugriff verweigert"},
+        {"text only", plain, kTargetNotWritableMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The shown text stands for a localised reason the patterns cannot see,
+        // except for the exception that has no kind of its own.
+        const std::string shown = &c.error == &plain ? plain.what() : "a.pdf: Zugriff verweigert";
+        char message[kMessageSize];
+        WriteFailureMessage(c.error, shown.c_str(), message, sizeof message);
+        EXPECT_EQ(std::string(message), c.message);
+    }
 }
 
 }  // namespace

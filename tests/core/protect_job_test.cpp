@@ -3,11 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
+
+#include <qpdf/Buffer.hh>
 
 #include "protect/failure_message.h"
 #include "tests/support/pdf_fixtures.h"
@@ -253,11 +256,12 @@ TEST_F(ProtectJob, NonAsciiNamesAndPasswords) {
     EXPECT_EQ(stored, std::string(127, 'k'));
     ASSERT_TRUE(EncodePassword(longPassword.c_str(), false, stored));
     EXPECT_EQ(stored, longPassword);
-    // ...and never half a character: 100 two-byte letters keep 63 of them.
+    // ...even inside a character, as the standard and the readers cut it:
+    // 100 two-byte letters keep 63 of them and the first byte of the 64th.
     std::string accented;
     for (int i = 0; i < 100; ++i) accented += "\xC3\xA9";
     ASSERT_TRUE(EncodePassword(accented, true, stored));
-    EXPECT_EQ(stored, accented.substr(0, 126));
+    EXPECT_EQ(stored, accented.substr(0, 127));
 }
 
 TEST_F(ProtectJob, PasswordTheOlderEncryptionsCannotHold) {
@@ -330,6 +334,164 @@ TEST_F(ProtectJob, PathsPastTheSystemsPlainLimit) {
     job = RunJob(Settings(Aes_128), longTarget, viaParent, "user-pw");
     EXPECT_EQ(job.result, 0);
     EXPECT_EQ(job.message, kSameFileMessage);
+}
+
+// The job on a signed source, by what its caller allows. Nothing is written
+// unless the caller allows it; the question is asked at most once, and only
+// when nothing else allows or forbids it.
+TEST_F(ProtectJob, SignedSources) {
+    const fs::path signedSource = folder / "signed.pdf";
+    fs::copy_file(fixtures::QpdfTestFile("digitally-signed.pdf"), signedSource);
+    struct Case {
+        const char* name;
+        bool invalidate;
+        int answer;  // -1: no one to ask
+        int result;
+        bool declined;
+        int asked;
+    };
+    const Case cases[] = {
+        {"refused", false, -1, 0, false, 0},
+        {"asked, no", false, 0, 0, true, 1},
+        {"asked, yes", false, 1, 1, false, 1},
+        {"allowed", true, -1, 1, false, 0},
+        {"allowed, not asked", true, 0, 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(target);
+        int asked = 0;
+        JobOptions options;
+        options.invalidateSignatures = c.invalidate;
+        if (c.answer >= 0) {
+            options.askSigned = [&] {
+                ++asked;
+                return c.answer == 1;
+            };
+        }
+        std::string message;
+        JobReport report;
+        const int result = RunProtectionJobUtf8(Settings(Aes_256), signedSource.u8string(), target.u8string(),
+                                                "user-pw", message, options, &report);
+        EXPECT_EQ(result, c.result) << message;
+        EXPECT_EQ(report.declined, c.declined);
+        EXPECT_EQ(asked, c.asked);
+        if (c.result == 0) {
+            EXPECT_EQ(message, kSignedSourceMessage);
+            ExpectFolderHolds("signed.pdf;source.pdf;");
+        } else {
+            QPDF copy;
+            copy.processFile(target.u8string().c_str(), "user-pw");
+            EXPECT_TRUE(copy.isEncrypted());
+            EXPECT_EQ(copy.getAllPages().size(), 1u);
+        }
+    }
+
+    // An unsigned source is never asked about.
+    int asked = 0;
+    JobOptions options;
+    options.askSigned = [&] { return ++asked, false; };
+    std::string message;
+    EXPECT_EQ(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), "user-pw", message,
+                                   options),
+              1)
+        << message;
+    EXPECT_EQ(asked, 0);
+}
+
+// PDF/A forbids encryption: the copy is made, the caller is told, and the
+// copy's metadata no longer claims PDF/A but keeps the rest.
+TEST_F(ProtectJob, PdfASourceLosesItsClaim) {
+    const fs::path archive = folder / "archive.pdf";
+    fixtures::WritePdfA(archive);
+    for (int encryption : {Rc4_128, Aes_256}) {
+        SCOPED_TRACE(encryption);
+        std::string message;
+        JobReport report;
+        ASSERT_EQ(RunProtectionJobUtf8(Settings(encryption), archive.u8string(), target.u8string(), "user-pw",
+                                       message, JobOptions(), &report),
+                  1)
+            << message;
+        EXPECT_TRUE(report.wasPdfA);
+        EXPECT_EQ(report.warnings, 0u) << report.firstWarning;
+        QPDF copy;
+        copy.processFile(target.u8string().c_str(), "user-pw");
+        std::shared_ptr<Buffer> data = copy.getRoot().getKey("/Metadata").getStreamData();
+        const std::string xmp(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        EXPECT_EQ(xmp.find("pdfaid:part"), std::string::npos) << xmp;
+        EXPECT_NE(xmp.find("Archived minutes"), std::string::npos) << xmp;
+        // RC4 leaves the metadata readable in the file itself.
+        EXPECT_EQ(fixtures::ReadBytes(target).find("pdfaid:part"), std::string::npos);
+    }
+    std::string message;
+    JobReport report;
+    ASSERT_EQ(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), "user-pw", message,
+                                   JobOptions(), &report),
+              1);
+    EXPECT_FALSE(report.wasPdfA);
+}
+
+// A damaged source whose repair lost pages fails and leaves the target as it
+// was; one that the library repaired whole is protected, with its warnings.
+TEST_F(ProtectJob, DamagedSources) {
+    // One byte changed in the page tree: the library finds no page at all.
+    std::string mutated = fixtures::ReadBytes(fixtures::QpdfTestFile("append-page-content.pdf"));
+    ASSERT_GT(mutated.size(), 403u);
+    mutated[403] = '(';
+    fixtures::WriteBytes(folder / "no-pages.pdf", mutated);
+    // A page tree that counts three pages and holds two.
+    fixtures::WriteBytes(folder / "short.pdf",
+                         "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                         "2 0 obj << /Type /Pages /Kids [3 0 R 4 0 R] /Count 3 >> endobj\n"
+                         "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n"
+                         "4 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n"
+                         "trailer << /Size 5 /Root 1 0 R >>\n%%EOF\n");
+    const std::string old = "%PDF-1.4 the user's earlier file\n";
+    fixtures::WriteBytes(target, old);
+    const struct {
+        const char* source;
+        std::string message;
+    } cases[] = {
+        {"no-pages.pdf", DamagedSourceMessage(0, 0)},
+        {"short.pdf", DamagedSourceMessage(2, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::string message;
+        EXPECT_EQ(RunProtectionJobUtf8(Settings(Aes_256), (folder / c.source).u8string(), target.u8string(),
+                                       "user-pw", message),
+                  0);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(fixtures::ReadBytes(target), old);
+        ExpectFolderHolds("no-pages.pdf;short.pdf;source.pdf;target.pdf;");
+    }
+    EXPECT_EQ(DamagedSourceMessage(0, 0),
+              "Error: The source PDF file is damaged: none of its pages could be read. Nothing was written.");
+    EXPECT_EQ(DamagedSourceMessage(2, 3),
+              "Error: The source PDF file is damaged: only 2 of its 3 pages could be read. Nothing was written.");
+
+    // A wrong cross-reference offset: the library rebuilds the table and
+    // finds every page.
+    std::string whole = fixtures::ReadBytes(source);
+    const std::size_t at = whole.rfind("startxref\n");
+    ASSERT_NE(at, std::string::npos);
+    whole.replace(at, std::string::npos, "startxref\n9\n%%EOF\n");
+    fixtures::WriteBytes(folder / "repairable.pdf", whole);
+    std::string message;
+    JobReport report;
+    ASSERT_EQ(RunProtectionJobUtf8(Settings(Aes_128), (folder / "repairable.pdf").u8string(), target.u8string(),
+                                   "user-pw", message, JobOptions(), &report),
+              1)
+        << message;
+    EXPECT_GT(report.warnings, 0u);
+    EXPECT_FALSE(report.firstWarning.empty());
+    EXPECT_EQ(Open(target, "user-pw").R, 4);
+
+    // A sound source brings no warnings.
+    ASSERT_EQ(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), "user-pw", message,
+                                   JobOptions(), &report),
+              1);
+    EXPECT_EQ(report.warnings, 0u) << report.firstWarning;
 }
 
 }  // namespace

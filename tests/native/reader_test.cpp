@@ -1,10 +1,14 @@
 // Outputs of the job as independent readers see them: poppler's pdfinfo and
 // the qpdf command-line program, run as separate processes.
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
 
 #include "protect/protect_job.h"
 #include "tests/support/pdf_fixtures.h"
@@ -131,6 +135,77 @@ TEST_F(Readers, NonAsciiAndLongPasswords) {
         EXPECT_EQ(shown.status, 0) << shown.text;
         EXPECT_EQ(Line(shown.text, "Supplied password"), "Supplied password is owner password");
     }
+}
+
+// AES 256-bit passwords longer than 127 bytes open the copy as typed in both
+// readers, also where the 127th byte falls inside a character.
+TEST_F(Readers, LongAes256PasswordsOpenAsTyped) {
+    std::string greek;
+    for (int i = 0; i < 16; ++i) greek += "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4";  // 128 bytes
+    const struct {
+        const char* name;
+        std::string password;
+    } cases[] = {
+        {"126 a and a two-byte letter", std::string(126, 'a') + "\xC3\xA9"},
+        {"125 a and a three-byte sign", std::string(125, 'a') + "\xE2\x82\xAC"},
+        {"126 a and a four-byte emoji", std::string(126, 'a') + "\xF0\x9F\x94\x92"},
+        {"64 Greek letters", greek},
+        {"200 a", std::string(200, 'a')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Protect(Aes_256, false, false, false, "", c.password);
+        std::string wrong = c.password;
+        wrong[0] = 'b';
+        for (const std::string& reader : {std::string("qpdf --show-npages --password="), std::string("mutool info -p ")}) {
+            Output right = Shell(reader + Quote(c.password) + " " + Quote(target));
+            EXPECT_EQ(right.status, 0) << reader << right.text;
+            EXPECT_NE(Shell(reader + Quote(wrong) + " " + Quote(target)).status, 0) << reader;
+        }
+    }
+}
+
+// Every linearized file of QPDF's test set comes out linearized and opens
+// with its password in two readers.
+TEST_F(Readers, LinearizedSourcesStayLinearized) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(fixtures::QpdfTestFile(""))) {
+        if (entry.path().extension() == ".pdf") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    const int encryptions[] = {Rc4_128, Aes_128, Aes_256};
+    int linearized = 0;
+    for (const auto& file : files) {
+        try {
+            QPDF pdf;
+            pdf.setSuppressWarnings(true);
+            pdf.processFile(file.u8string().c_str());
+            if (pdf.isEncrypted() || !pdf.isLinearized()) continue;
+        } catch (const std::exception&) {
+            continue;  // the set holds files that are broken on purpose
+        }
+        // Linearized as a whole, not only in a first revision that later updates left behind.
+        if (Shell("qpdf --check-linearization " + Quote(file.u8string())).text.find("no linearization errors") ==
+            std::string::npos) {
+            continue;
+        }
+        SCOPED_TRACE(file.filename().u8string());
+        const int encryption = encryptions[linearized++ % 3];
+        std::string message;
+        ASSERT_EQ(RunProtectionJobUtf8(fixtures::Settings(encryption), file.u8string(), target, "user-pw", message),
+                  1)
+            << message;
+        Output check = Shell("qpdf --check-linearization --password=user-pw " + Quote(target));
+        EXPECT_EQ(check.status, 0) << check.text;
+        EXPECT_NE(check.text.find("no linearization errors"), std::string::npos) << check.text;
+        Output info = Shell("pdfinfo -upw user-pw " + Quote(target));
+        EXPECT_EQ(info.status, 0) << info.text;
+        EXPECT_EQ(Line(info.text, "Optimized:"), "Optimized:       yes");
+        Output mutool = Shell("mutool info -p user-pw " + Quote(target));
+        EXPECT_EQ(mutool.status, 0) << mutool.text;
+        EXPECT_NE(Shell("mutool info -p wrong-pw " + Quote(target)).status, 0);
+    }
+    EXPECT_EQ(linearized, 13);
 }
 
 }  // namespace

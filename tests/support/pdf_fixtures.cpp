@@ -89,6 +89,37 @@ void WriteEncryptedPdf(const fs::path& file, const std::string& userPassword) {
     writer.write();
 }
 
+void WritePdfA(const fs::path& file) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    AddPages(pdf, 1);
+    const std::string xmp =
+        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+        "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" "
+        "pdfaid:part=\"2\" pdfaid:conformance=\"B\"/>\n"
+        "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+        "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Archived minutes</rdf:li></rdf:Alt></dc:title>"
+        "</rdf:Description>\n"
+        "</rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>";
+    QPDFObjectHandle metadata = QPDFObjectHandle::newStream(&pdf, xmp);
+    metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+    metadata.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+    pdf.getRoot().replaceKey("/Metadata", metadata);
+    const std::string name = file.u8string();  // the writer keeps the pointer
+    QPDFWriter writer(pdf, name.c_str());
+    writer.setStaticID(true);
+    writer.write();
+}
+
+fs::path QpdfTestFile(const std::string& name) {
+    const fs::path folder = fs::u8path(SEALMOOR_QPDF_TEST_FILES);
+    if (!fs::exists(folder / ".complete")) {
+        throw std::runtime_error("QPDF's test files are missing in " + folder.u8string() + ": run scripts/deps");
+    }
+    return name.empty() ? folder : folder / fs::u8path(name);
+}
+
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

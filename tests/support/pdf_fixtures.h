@@ -34,6 +34,14 @@ void WritePlainPdf(const std::filesystem::path& file, int pages = 2);
 // opens without a password but carries restrictions).
 void WriteEncryptedPdf(const std::filesystem::path& file, const std::string& userPassword);
 
+// Writes a one-page PDF whose metadata claims PDF/A-2b and holds a title.
+void WritePdfA(const std::filesystem::path& file);
+
+// A file of QPDF's own test set, which scripts/deps puts into the cache
+// (with QPDF's licence); the folder itself for an empty name. Throws when
+// the set is missing.
+std::filesystem::path QpdfTestFile(const std::string& name);
+
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 

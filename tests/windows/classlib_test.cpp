@@ -14,6 +14,7 @@
 #include "classlib/thread.h"
 #include "classlib/wnd.h"
 #include "res/resource.h"
+#include "tests/windows/dialog_driver.h"
 
 namespace {
 
@@ -133,8 +134,8 @@ TEST(ClassLayer, ReflectsNotificationsAndContainsExceptions) {
             ui.join();
         }
     } join{ui, dialog};
-    HWND hwnd = nullptr;
-    for (int i = 0; i < 1500 && (hwnd = dialog.ready) == nullptr && !ended; ++i) Sleep(10);
+    ASSERT_TRUE(driver::WaitUntil([&] { return dialog.ready != nullptr || ended; }, 15000));
+    HWND hwnd = dialog.ready;
     ASSERT_NE(hwnd, nullptr) << "the dialog did not finish OnInitDialog";
     HWND button = GetDlgItem(hwnd, IDC_BROWSE_SOURCE);
     HWND label = GetDlgItem(hwnd, IDC_SOURCE_LABEL);
@@ -162,8 +163,7 @@ TEST(ClassLayer, ReflectsNotificationsAndContainsExceptions) {
         << caught.Text();
 
     PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
-    for (int i = 0; i < 1500 && !ended; ++i) Sleep(10);
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(driver::WaitUntil([&] { return bool(ended); }, 15000));
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(dialog.m_hWnd, nullptr);
     EXPECT_EQ(dialog.button.m_hWnd, nullptr) << "still attached to a destroyed window";
@@ -185,7 +185,7 @@ TEST(ClassLayer, ThreadProcedureExceptionEndsOnlyTheThread) {
 
     std::atomic<int> ran{0};
     ASSERT_NE(AfxBeginThread([](LPVOID ran) -> UINT { return ++*static_cast<std::atomic<int>*>(ran); }, &ran), nullptr);
-    for (int i = 0; i < 1000 && ran == 0; ++i) Sleep(10);
+    ASSERT_TRUE(driver::WaitUntil([&] { return ran != 0; }));
     EXPECT_EQ(ran, 1);
 }
 

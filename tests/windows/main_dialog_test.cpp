@@ -4,10 +4,8 @@
 #include <windows.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -37,16 +35,6 @@ const char kLongSuccess[] =
     "Congratulations!!! Successfully protected PDF file with password and restrictions.\n\n"
     "Do you want to get the PRO version for folder operations, command-line, automation & more?";
 const char kShortSuccess[] = "Congratulations!!! Successfully protected PDF file with password and restrictions.";
-
-// Polls `condition` until it holds or `ms` have passed.
-bool WaitFor(const std::function<bool()>& condition, int ms = 15000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        Sleep(10);
-    }
-    return true;
-}
 
 std::string WindowText(HWND hwnd) {
     char text[4096] = "";
@@ -198,10 +186,10 @@ TEST_F(ProtectChecks, EachFailedCheckShowsItsBoxAndStartsNoJob) {
     const std::string upper = source.substr(0, source.size() - 10) + "SOURCE.PDF";
     const std::string dotted = P("sub") + "\\..\\source.pdf";
     const std::string missingFolderTarget = P("missing") + "\\target.pdf";
-    const char* msg7a =
+    const char* inUse =
         "Unable to create target PDF file [%s]. \n\nPlease make sure the file is not opened by another "
         "application or specify different file name";
-    const char* msg7b =
+    const char* notCreatable =
         "Unable to create target PDF file [%s]. \n\nPlease make sure target folder exists and you have proper "
         "permissions.\n\nIf the problem persists try specifying different target file location or try running "
         "this application as Administrator.";
@@ -234,10 +222,10 @@ TEST_F(ProtectChecks, EachFailedCheckShowsItsBoxAndStartsNoJob) {
         {"same file, other text", source, dotted, "pw", sameName, MB_OK, MB_ICONWARNING},
         {"8-byte password passes, blank source", "   ", target, "12345678", missingSource, MB_OK, MB_ICONWARNING},
         {"source is a folder", P("sub"), target, "pw", missingSource, MB_OK, MB_ICONWARNING},
-        {"target is a folder", source, P("sub"), "pw", Format(msg7b, P("sub")), MB_OK, MB_ICONWARNING},
-        {"target in a missing folder", source, missingFolderTarget, "pw", Format(msg7b, missingFolderTarget), MB_OK,
+        {"target is a folder", source, P("sub"), "pw", Format(notCreatable, P("sub")), MB_OK, MB_ICONWARNING},
+        {"target in a missing folder", source, missingFolderTarget, "pw", Format(notCreatable, missingFolderTarget), MB_OK,
          MB_ICONWARNING},
-        {"target read-only", source, P("readonly.pdf"), "pw", Format(msg7a, P("readonly.pdf")), MB_OK,
+        {"target read-only", source, P("readonly.pdf"), "pw", Format(inUse, P("readonly.pdf")), MB_OK,
          MB_ICONWARNING},
         // Several faults at once: the earliest check speaks.
         {"all empty", "", "", "", "Please select the Source PDF file", MB_OK, MB_ICONINFORMATION},
@@ -427,7 +415,7 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
         EXPECT_FALSE(run.Ended());
         ASSERT_TRUE(IsWindow(box.window));
         Answer(box, job.answer);
-        ASSERT_TRUE(WaitFor([&] { return !run.JobRunning(); }));
+        ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }, 15000));
 
         bool success = job.icon == MB_ICONINFORMATION;
         if (success) {
@@ -482,7 +470,7 @@ TEST(ProtectJob, APressWhileAJobRunsStartsNothing) {
     EXPECT_EQ(box.text, kLongSuccess);
     EXPECT_EQ(run.Text(IDC_PASSWORD_EDIT), "x");  // the queue was worked off under the job
     Answer(box, IDNO);
-    ASSERT_TRUE(WaitFor([&] { return !run.JobRunning(); }));
+    ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }, 15000));
     EXPECT_TRUE(OpensOnlyWith(target, "first"));
     EXPECT_EQ(driver::FindMessageBox(run.Main()), nullptr) << "a second job reported";
     // One start: the protected file, once.
@@ -508,6 +496,70 @@ TEST(ProtectJob, PasswordOverTheLimitOffersTheUpgradePageOnYes) {
     ASSERT_TRUE(run.WorkOffQueue());
     EXPECT_FALSE(run.JobRunning());
     EXPECT_FALSE(fs::exists(folder / "out.pdf"));
+}
+
+// A signed source: the question comes before anything is written, with No
+// as its default; No ends the job without a word or a file, Yes protects.
+// A PDF/A source: the outcome says that the copy is no longer PDF/A.
+TEST(ProtectJob, SignedAndPdfASources) {
+    TempFolder folder;
+    if (!UnderWine()) GTEST_SKIP() << "changes the file associations of the machine";
+    ShellRecorder recorder;
+    fs::copy_file(fixtures::QpdfTestFile("digitally-signed.pdf"), folder / "contract.pdf");
+    ProgramRun run;
+    const fs::path target = folder / "out.pdf";
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        recorder.Clear();
+        run.Fill(Ansi(folder / "contract.pdf"), Ansi(target), "pw");
+        run.ClickProtect();
+        MessageBoxSeen question;
+        ASSERT_TRUE(WaitForBox(run.Main(), question));
+        EXPECT_EQ(question.caption, "Sealmoor");
+        EXPECT_EQ(question.text,
+                  "This PDF file is digitally signed. A protected copy will show its signatures as invalid. "
+                  "Protect it anyway?");
+        EXPECT_EQ(driver::IconType(question.icon), MB_ICONWARNING);
+        EXPECT_EQ(question.buttons, Buttons(MB_YESNO));
+        EXPECT_NE(GetWindowLongA(GetDlgItem(question.window, IDNO), GWL_STYLE) & BS_DEFPUSHBUTTON, 0)
+            << "No is not the default";
+        EXPECT_TRUE(run.JobRunning());
+        EXPECT_EQ(fixtures::ListFolder(folder.path()), "contract.pdf;") << "written before the answer";
+        Answer(question, answer);
+        if (answer == IDNO) {
+            // The worker is done: a box it showed would be open now.
+            ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }, 15000));
+            EXPECT_EQ(driver::FindMessageBox(run.Main()), nullptr) << "No was answered with a box";
+            EXPECT_EQ(fixtures::ListFolder(folder.path()), "contract.pdf;");
+            ASSERT_TRUE(recorder.WaitForStartsToEnd());
+            EXPECT_TRUE(recorder.Lines().empty()) << "a declined job opened something";
+        } else {
+            MessageBoxSeen outcome;
+            ASSERT_TRUE(WaitForBox(run.Main(), outcome));
+            // The declined job counted: this is the second.
+            EXPECT_EQ(outcome.text, kShortSuccess);
+            Answer(outcome, IDOK);
+            ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }, 15000));
+            EXPECT_TRUE(OpensOnlyWith(target, "pw"));
+            ASSERT_TRUE(recorder.WaitForLines(1));
+            ASSERT_TRUE(recorder.WaitForStartsToEnd());
+        }
+    }
+
+    fixtures::WritePdfA(folder / "archive.pdf");
+    const fs::path archiveCopy = folder / "archive_protected.pdf";
+    run.Fill(Ansi(folder / "archive.pdf"), Ansi(archiveCopy), "pw");
+    run.ClickProtect();
+    MessageBoxSeen outcome;
+    ASSERT_TRUE(WaitForBox(run.Main(), outcome));
+    EXPECT_EQ(outcome.text, std::string(kShortSuccess) +
+                                "\n\nThe source is a PDF/A file. PDF/A does not allow encryption, so the protected "
+                                "copy is no longer PDF/A.");
+    EXPECT_EQ(driver::IconType(outcome.icon), MB_ICONINFORMATION);
+    Answer(outcome, IDOK);
+    ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }, 15000));
+    EXPECT_TRUE(OpensOnlyWith(archiveCopy, "pw"));
+    ASSERT_TRUE(recorder.WaitForStartsToEnd());
 }
 
 }  // namespace

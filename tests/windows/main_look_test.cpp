@@ -106,10 +106,14 @@ TEST(MainDialogLook, LinksFontsColoursAddressesAndTips) {
         EXPECT_EQ(answer.text, c.normal);
         EXPECT_EQ(answer.backgroundMode, TRANSPARENT);
         EXPECT_EQ(answer.brush, NullBrush());
+        // The label learns of the pointer from its own messages: wait for them.
+        auto textColourBecomes = [&](COLORREF colour) {
+            return driver::WaitUntil([&] { return driver::AskColour(run.hwnd, label).text == colour; });
+        };
         MovePointerTo(CentreOf(label));
-        EXPECT_EQ(driver::AskColour(run.hwnd, label).text, c.hover);
+        EXPECT_TRUE(textColourBecomes(c.hover));
         MovePointerTo(POINT{0, 0});
-        EXPECT_EQ(driver::AskColour(run.hwnd, label).text, c.normal);
+        EXPECT_TRUE(textColourBecomes(c.normal));
     }
 }
 

@@ -57,6 +57,11 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// `path` with its last part replaced by `name`.
+std::string WithFileName(const std::string& path, const std::string& name) {
+    return path.substr(0, path.find_last_of('\\') + 1) + name;
+}
+
 std::string LongPathOf(const std::string& path) {
     char longPath[kIntakePathSize];
     DWORD length = ::GetLongPathNameA(path.c_str(), longPath, sizeof longPath);
@@ -92,18 +97,19 @@ TEST(Start, TakesTheFileOfItsCommandLine) {
 
     struct Case {
         std::string commandLine;
-        std::string source;  // "" when no file is taken
+        std::string source;      // "" when no file is taken
+        std::string targetName;  // the proposed target's file name
     };
     const Case cases[] = {
-        {"\"" + program + "\" \"" + file + "\"", taken},
+        {"\"" + program + "\" \"" + file + "\"", taken, "my report_protected.pdf"},
         // Any type of file: the command line has no extension test.
-        {"\"" + program + "\" \"" + scan + "\"", LongPathOf(Lower(scan))},
+        {"\"" + program + "\" \"" + scan + "\"", LongPathOf(Lower(scan)), "scan_protected.pdf"},
         // Without a long form the path is shown as it came.
-        {"\"" + program + "\" " + missing, Lower(missing)},
-        {"\"" + program + "\"", ""},
-        {"\"" + program + "\"   ", ""},
+        {"\"" + program + "\" " + missing, Lower(missing), "paper_protected.pdf"},
+        {"\"" + program + "\"", "", ""},
+        {"\"" + program + "\"   ", "", ""},
         // Typed in a console as the bare name.
-        {"Sealmoor \"" + file + "\"", ""},
+        {"Sealmoor \"" + file + "\"", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine);
@@ -111,7 +117,7 @@ TEST(Start, TakesTheFileOfItsCommandLine) {
         ASSERT_NE(run.window, nullptr);
         if (!c.source.empty()) {
             EXPECT_EQ(driver::ItemText(run.window, IDC_SOURCE_EDIT), c.source);
-            EXPECT_EQ(driver::ItemText(run.window, IDC_TARGET_EDIT), *ProposeTargetPath(c.source));
+            EXPECT_EQ(driver::ItemText(run.window, IDC_TARGET_EDIT), WithFileName(c.source, c.targetName));
             EXPECT_EQ(driver::FocusIn(run.window), ::GetDlgItem(run.window, IDC_PASSWORD_EDIT));
         } else {
             EXPECT_EQ(driver::ItemText(run.window, IDC_SOURCE_EDIT), kPlaceholder);
@@ -164,7 +170,7 @@ TEST(ShellVerb, EveryStartRegistersTheProgramThatRan) {
     ASSERT_NE(run.window, nullptr);
     const std::string taken = LongPathOf(Lower(file));
     EXPECT_EQ(driver::ItemText(run.window, IDC_SOURCE_EDIT), taken);
-    EXPECT_EQ(driver::ItemText(run.window, IDC_TARGET_EDIT), *ProposeTargetPath(taken));
+    EXPECT_EQ(driver::ItemText(run.window, IDC_TARGET_EDIT), WithFileName(taken, "Report_protected.pdf"));
 }
 
 // Without ".pdf" the ProgID step is skipped; the fixed names are still
