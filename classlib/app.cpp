@@ -7,9 +7,16 @@ namespace {
 CWinApp* theApp = nullptr;
 
 std::string ProgramName() {
-    char path[MAX_PATH] = "";
-    ::GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string name = path;
+    // A program in a deep folder has a path longer than MAX_PATH.
+    std::string name(MAX_PATH, '\0');
+    for (;;) {
+        DWORD n = ::GetModuleFileNameA(nullptr, &name[0], static_cast<DWORD>(name.size()));
+        if (n < name.size() || name.size() >= 32768) {
+            name.resize(n < name.size() ? n : 0);
+            break;
+        }
+        name.resize(name.size() * 2);
+    }
     std::string::size_type slash = name.find_last_of("\\/");
     if (slash != std::string::npos) name.erase(0, slash + 1);
     std::string::size_type dot = name.rfind('.');

@@ -9,7 +9,9 @@
 #include "cli/batch_plan.h"
 #include "cli/batch_run.h"
 #include "cli/console.h"
+#include "cli/folder_walk.h"
 #include "protect/protect_job.h"
+#include "protect/system_path.h"
 
 namespace fs = std::filesystem;
 
@@ -19,8 +21,6 @@ int UsageError(const std::string& text) {
     WriteText(stderr, "sealmoor-cli: " + text + "\n");
     return 2;
 }
-
-std::string SystemText(const std::error_code& code) { return code.message(); }
 
 // Runs the items and reports: the progress line on a terminal, then each
 // failure on stderr and the summary on stdout.
@@ -83,7 +83,7 @@ int RunAndReport(const CliOptions& options, const std::vector<BatchItem>& items)
 
 std::uint64_t SizeOf(const std::string& path) {
     std::error_code code;
-    const std::uintmax_t size = fs::file_size(fs::u8path(path), code);
+    const std::uintmax_t size = fs::file_size(fs::u8path(SystemPath(path)), code);
     return code ? 0 : size;
 }
 
@@ -112,21 +112,22 @@ int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
         return 2;
     }
 
+    std::vector<std::string> files;
+    std::string error;
+    if (!ListFilesBeneath(options.source, files, error)) {
+        return UsageError("cannot read the folder " + options.source + ": " + error);
+    }
     std::vector<BatchItem> items;
-    // Symbolic links to folders are not followed: a loop would never end.
-    std::error_code code;
-    fs::recursive_directory_iterator walk(source, code), end;
-    for (; !code && walk != end; walk.increment(code)) {
-        const fs::directory_entry& entry = *walk;
-        if (!IsPdfName(entry.path().filename().u8string()) || !entry.is_regular_file(code)) continue;
+    for (const std::string& file : files) {
+        const fs::path relative = fs::u8path(file);
+        if (!IsPdfName(relative.filename().u8string())) continue;
         BatchItem item;
-        item.source = entry.path().u8string();
-        item.target = (target / entry.path().lexically_relative(source)).u8string();
+        item.source = (source / relative).u8string();
+        item.target = (target / relative).u8string();
         item.userPassword = userPassword;
         item.bytes = SizeOf(item.source);
         items.push_back(item);
     }
-    if (code) return UsageError("cannot read the folder " + options.source + ": " + SystemText(code));
     std::sort(items.begin(), items.end(), [](const BatchItem& a, const BatchItem& b) { return a.source < b.source; });
     std::vector<std::string> errors;
     if (!CheckBatchFiles(items, "", errors)) {

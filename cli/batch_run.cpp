@@ -9,6 +9,7 @@
 #include "protect/failure_message.h"
 #include "protect/platform_files.h"
 #include "protect/protect_job.h"
+#include "protect/system_path.h"
 #include "text/bounded_text.h"
 
 namespace {
@@ -24,7 +25,7 @@ Outcome ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& ite
     // A folder batch makes the target's folders as it goes; where that fails
     // the job names the target it cannot write.
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::u8path(item.target).parent_path(), ignored);
+    std::filesystem::create_directories(std::filesystem::u8path(SystemPath(item.target)).parent_path(), ignored);
     // Another run may write the same target meanwhile: the job claims it
     // only while it is free, and a file that appeared counts as skipped.
     JobOptions options = jobOptions;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "protect/platform_files.h"
+#include "protect/system_path.h"
 #include "text/wide_text_win.h"
 
 namespace {
@@ -25,7 +26,7 @@ std::vector<std::string> ProgramArguments(int argc, wchar_t** argv) {
 }
 
 std::FILE* OpenForReading(const std::string& path, std::string& error) {
-    std::FILE* file = _wfopen(WideFromUtf8(path).c_str(), L"rb");
+    std::FILE* file = _wfopen(WideFromUtf8(SystemPath(path)).c_str(), L"rb");
     if (file == nullptr) error = std::strerror(errno);
     return file;
 }

@@ -16,6 +16,7 @@
 #include "cli/password_input.h"
 #include "protect/failure_message.h"
 #include "protect/protect_job.h"
+#include "protect/system_path.h"
 #include "res/version.h"
 #include "text/bounded_text.h"
 
@@ -102,8 +103,8 @@ int main(int argc, char** argv) {
 
     if (!options.listFile.empty()) return RunListBatch(options);
     std::error_code ignored;
-    const std::filesystem::path target = std::filesystem::u8path(options.target);
-    if (IsFolderForm(std::filesystem::is_directory(std::filesystem::u8path(options.source), ignored),
+    const std::filesystem::path target = std::filesystem::u8path(SystemPath(options.target));
+    if (IsFolderForm(std::filesystem::is_directory(std::filesystem::u8path(SystemPath(options.source)), ignored),
                      std::filesystem::exists(target, ignored), std::filesystem::is_directory(target, ignored),
                      options.target)) {
         return RunFolderBatch(options, userPassword);

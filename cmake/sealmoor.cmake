@@ -13,7 +13,14 @@ function(sealmoor_target target)
   if(WIN32)
     # One self-contained exe: no libstdc++, libgcc or winpthread DLL beside it.
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
-    target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+    # The same bytes from every build of a commit: no time stamp in the PE
+    # header, no path of the build machine in the code.
+    target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp)
+    target_compile_options(${target} PRIVATE -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                           -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+    # Windows Vista is the oldest supported: a newer function does not even
+    # compile (tests/windows/vista_imports.sh checks what the link brought in).
+    target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600 WINVER=0x0600)
   endif()
 endfunction()
 

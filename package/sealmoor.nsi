@@ -5,6 +5,8 @@
 ;
 ; The build defines VERSION (four numbers), APP_EXE, CLI_EXE, ICON and OUTFILE:
 ;   makensis -DVERSION=9.0.0.0 -DAPP_EXE=... -DCLI_EXE=... -DICON=... -DOUTFILE=... sealmoor.nsi
+; With -DSIGN=COMMAND, COMMAND FILE signs the uninstaller and the installer
+; once each is written (package/sign.sh).
 
 Unicode true
 ; The programs are 64-bit: so is the installer, which sees the registry and
@@ -12,6 +14,9 @@ Unicode true
 Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
+; The same installer from the same files whenever it is made: their times
+; stay out of it (installed files take the time of the install).
+SetDateSave off
 ; Only /AllUsers needs an administrator, and then the caller brings the rights.
 RequestExecutionLevel user
 
@@ -27,6 +32,10 @@ RequestExecutionLevel user
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
+!ifdef SIGN
+  !uninstfinalize '"${SIGN}" "%1"' = 0
+  !finalize '"${SIGN}" "%1"' = 0
+!endif
 BrandingText "${PRODUCT} ${VERSION}"
 ShowInstDetails nevershow
 ShowUninstDetails nevershow

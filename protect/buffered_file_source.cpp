@@ -7,8 +7,10 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QUtil.hh>
 
+#include "protect/system_path.h"
+
 BufferedFileSource::BufferedFileSource(const std::string& path, std::size_t windowBytes)
-    : name_(path), file_(QUtil::safe_fopen(path.c_str(), "rb")), window_(windowBytes ? windowBytes : 1) {
+    : name_(path), file_(QUtil::safe_fopen(SystemPath(path).c_str(), "rb")), window_(windowBytes ? windowBytes : 1) {
     // Our window is the only buffer; the stream's own would copy every byte twice.
     std::setvbuf(file_, nullptr, _IONBF, 0);
 }

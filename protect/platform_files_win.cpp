@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "protect/random_text.h"
+#include "protect/system_path.h"
 #include "text/wide_text_win.h"
 
 namespace {
@@ -68,7 +69,7 @@ std::string FolderOf(const std::string& path) {
 
 // The path a symbolic link finally names; other paths as they are.
 std::string FollowLinks(const std::string& path) {
-    std::wstring wide = WideFromUtf8(path);
+    std::wstring wide = WideFromUtf8(SystemPath(path));
     DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
     ScopedHandle file(OpenForAttributes(wide));
@@ -164,7 +165,7 @@ void RemoveDeadTempFiles(const std::string& folder) {
         std::lock_guard<std::mutex> lock(mutex);
         if (!done.insert(folder).second) return;
     }
-    const std::wstring wideFolder = WideFromUtf8(folder);
+    const std::wstring wideFolder = WideFromUtf8(SystemPath(folder));
     WIN32_FIND_DATAW found;
     HANDLE find = FindFirstFileW((wideFolder + L"~sealmoor-*.tmp").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return;
@@ -236,7 +237,7 @@ bool Utf8ToAnsi(const std::string& utf8, std::string& ansi) {
 }
 
 PathKind InspectPath(const std::string& path) {
-    std::wstring wide = WideFromUtf8(path);
+    std::wstring wide = WideFromUtf8(SystemPath(path));
     DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Other;
@@ -246,8 +247,8 @@ PathKind InspectPath(const std::string& path) {
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {
-    ScopedHandle a(OpenForAttributes(WideFromUtf8(first)));
-    ScopedHandle b(OpenForAttributes(WideFromUtf8(second)));
+    ScopedHandle a(OpenForAttributes(WideFromUtf8(SystemPath(first))));
+    ScopedHandle b(OpenForAttributes(WideFromUtf8(SystemPath(second))));
     BY_HANDLE_FILE_INFORMATION infoA, infoB;
     return a.IsValid() && b.IsValid() && GetFileInformationByHandle(a.Get(), &infoA) &&
            GetFileInformationByHandle(b.Get(), &infoB) &&
@@ -270,7 +271,7 @@ static std::string FullPath(const std::string& path) {
 
 PathIdentity IdentifyPath(const std::string& path) {
     PathIdentity identity;
-    const std::wstring full = WideFromUtf8(FollowLinks(FullPath(path)));
+    const std::wstring full = WideFromUtf8(SystemPath(FollowLinks(FullPath(path))));
     {
         ScopedHandle file(OpenForAttributes(full));
         if (file.IsValid() && FileKey(file.Get(), identity.key, identity.isFolder)) {
@@ -307,8 +308,9 @@ PathIdentity IdentifyPath(const std::string& path) {
 
 bool PathFitsSystem(const std::string& path) {
     const std::wstring full = WideFromUtf8(FullPath(path));
-    const bool extended = full.compare(0, 4, L"\\\\?\\") == 0;
-    if (full.size() >= (extended ? kLongestPath - 1 : MAX_PATH)) return false;
+    // The job takes the extended form of a long path: the system's limit is
+    // the extended form's.
+    if (full.size() >= kLongestPath - 1) return false;
     std::wstring::size_type start = 0;
     while (start <= full.size()) {
         std::wstring::size_type end = full.find_first_of(L"\\/", start);
@@ -320,7 +322,7 @@ bool PathFitsSystem(const std::string& path) {
 }
 
 bool WaitUntilReadable(const std::string& path, std::string& error) {
-    const std::wstring wide = WideFromUtf8(path);
+    const std::wstring wide = WideFromUtf8(SystemPath(path));
     // The sharing the reader asks for: others may read and write.
     const DWORD code = RetryWhileHeld([&]() -> DWORD {
         ScopedHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -334,7 +336,7 @@ bool WaitUntilReadable(const std::string& path, std::string& error) {
 
 SiblingTempFile::~SiblingTempFile() {
     if (file_ != -1) CloseHandle(reinterpret_cast<HANDLE>(file_));
-    if (!path_.empty() && !placed_) DeleteFileW(WideFromUtf8(path_).c_str());
+    if (!path_.empty() && !placed_) DeleteFileW(WideFromUtf8(SystemPath(path_)).c_str());
     ForgetUnfinished(slot_);
 }
 
@@ -375,7 +377,7 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
     RemoveDeadTempFiles(folder);
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string candidate = folder + kTempPrefix + RandomText(kTempRandomLength) + kTempSuffix;
-        const std::wstring wide = WideFromUtf8(candidate);
+        const std::wstring wide = WideFromUtf8(SystemPath(candidate));
         HANDLE file = INVALID_HANDLE_VALUE;
         const DWORD code = RetryWhileHeld([&]() -> DWORD {
             file = OpenHeld(wide, CREATE_NEW);
@@ -423,8 +425,8 @@ bool SiblingTempFile::Commit(std::string& error) {
 
 Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
     error.clear();
-    const std::wstring to = WideFromUtf8(destination_);
-    const std::wstring from = WideFromUtf8(path_);
+    const std::wstring to = WideFromUtf8(SystemPath(destination_));
+    const std::wstring from = WideFromUtf8(SystemPath(path_));
     auto closeFile = [&]() {
         if (file_ != -1) CloseHandle(reinterpret_cast<HANDLE>(file_));
         file_ = -1;

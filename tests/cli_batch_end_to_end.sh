@@ -154,6 +154,28 @@ lists/faulty.csv: line 6: no source"
 [ -z "$(ls "$dir/lists/out" | grep fresh)" ] || fail "faulty list: a file was written"
 no_temporary_files "batches"
 
+# --- Paths past 260 characters ----------------------------------------------------
+# A deep folder (every file in it named by over 300 characters, relative): the
+# single-file form with absolute paths and a password file there, the folder
+# form, and a list whose rows reach out of its folder with "..".
+long="deep/$(printf 'd%.0s' {1..100})/$(printf 'e%.0s' {1..100})/$(printf 'f%.0s' {1..90})"
+mkdir -p "$dir/$long/in/sub" "$dir/$long/lists"
+cp "$dir/in.pdf" "$dir/$long/in/a.pdf"
+cp "$dir/in.pdf" "$dir/$long/in/sub/b.pdf"
+printf 'pw-long\n' >"$dir/$long/pw.txt"
+[ "${#long}" -gt 290 ] || fail "long paths: only ${#long} characters in the folder"
+batch "long single" 0 --user-password-file "$dir/$long/pw.txt" "$dir/$long/in/a.pdf" "$dir/$long/a-protected.pdf"
+opens_with "$dir/$long/a-protected.pdf" pw-long qpdf pdfinfo
+batch "long folder" 0 --user-password-file "$long/pw.txt" "$long/in" "$long/out"
+stdout_is "long folder" "Protected 2 of 2 files"
+opens_with "$dir/$long/out/a.pdf" pw-long qpdf
+opens_with "$dir/$long/out/sub/b.pdf" pw-long qpdf
+printf 'source,target,user_password\n../in/sub/b.pdf,../list-out/b.pdf,pw-row\n' >"$dir/$long/lists/long.csv"
+batch "long list" 0 --list "$long/lists/long.csv"
+stdout_is "long list" "Protected 1 of 1 file"
+opens_with "$dir/$long/list-out/b.pdf" pw-row qpdf
+no_temporary_files "long paths"
+
 # --- On a terminal (natively: script gives the run a pseudo-terminal) ----------
 if ! under_wine && command -v script >/dev/null; then
   (cd "$dir" && script -qec "$(printf '%q ' "${cli[@]}") --user-password-file user.txt --overwrite good good-out" \

@@ -513,6 +513,34 @@ TEST(Version, InTheResourcesAndTheSetupName) {
     }
 }
 
+// Each program's manifest, as the system reads it from the program: paths
+// past MAX_PATH, UTF-8 for the narrow calls, every Windows from Vista on,
+// and the version of cmake/versions.env.
+TEST(Manifest, LongPathsUtf8AndTheSupportedSystems) {
+    for (const fs::path& file : {BuildFile(SEALMOOR_EXE), BuildFile(CLI_EXE)}) {
+        SCOPED_TRACE(Utf8(file.wstring()));
+        HMODULE program = ::LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(program, nullptr);
+        HRSRC found = ::FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+        ASSERT_NE(found, nullptr) << "no manifest";
+        const char* bytes = static_cast<const char*>(::LockResource(::LoadResource(program, found)));
+        const std::string manifest(bytes, ::SizeofResource(program, found));
+        ::FreeLibrary(program);
+        EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+                                "true</longPathAware>"),
+                  std::string::npos);
+        EXPECT_NE(manifest.find(">UTF-8</activeCodePage>"), std::string::npos);
+        EXPECT_NE(manifest.find("version=\"" SEALMOOR_VERSION_TEXT "\""), std::string::npos);
+        EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
+        for (const char* system : {"e2011457-1546-43c5-a5fe-008deee3d3f0", "35138b9a-5d96-4fbd-8e2d-a2440225f93a",
+                                   "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38", "1f676c76-80e1-4239-95bb-83d0f6d0da78",
+                                   "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"}) {
+            EXPECT_NE(manifest.find(std::string("<supportedOS Id=\"{") + system + "}\"/>"), std::string::npos)
+                << system;
+        }
+    }
+}
+
 // The portable zip's text names the verb and every type it is written under,
 // for removing it by hand.
 TEST(PortableReadme, NamesTheVerbAndItsFileTypes) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The portable zip holds one folder, Sealmoor, with this build's two programs
-# and the text on use, and nothing else.
+# and the text on use, and nothing else; SHA256SUMS beside it is right.
 #   portable_zip.sh ZIP SEALMOOR_EXE CLI_EXE README
 set -uo pipefail
 zip="$1" app="$2" cli="$3" readme="$4"
@@ -19,6 +19,12 @@ cmp -s "$dir/Sealmoor/README.txt" "$readme" || fail "README.txt is not the one m
 # Every line ends in CRLF, for Windows' editor.
 [ "$(grep -c $'\r$' "$dir/Sealmoor/README.txt")" = "$(wc -l <"$dir/Sealmoor/README.txt")" ] \
   || fail "README.txt has lines without CRLF"
+
+# SHA256SUMS beside the downloads names both and matches them.
+sums="$(dirname "$zip")/SHA256SUMS"
+[ "$(sed 's/^[0-9a-f]\{64\}  //' "$sums" 2>/dev/null | sort | tr '\n' ' ')" \
+  = "$(basename "$zip") $(basename "${zip%-portable.zip}")-setup.exe " ] || fail "SHA256SUMS lists: $(cat "$sums")"
+(cd "$(dirname "$zip")" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not match the downloads"
 
 [ "$failures" = 0 ] && echo "portable zip: all passed"
 exit $((failures > 0))

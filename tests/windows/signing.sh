@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# package/make_downloads.sh with a certificate: a throwaway self-signed one
+# made here. osslsigncode verifies every signature made (the programs in the
+# zip, the installer, and what it installs under Wine, the uninstaller too),
+# and refuses a file changed after signing.
+#   signing.sh WINE_RUN VERSION SEALMOOR_EXE CLI_EXE README ICON
+set -uo pipefail
+wine_run="$1" version="$2" app="$3" cli="$4" readme="$5" icon="$6"
+here="$(cd "$(dirname "$0")" && pwd)"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Sealmoor test signer" \
+  -keyout "$dir/key.pem" -out "$dir/cert.pem" >"$dir/openssl.log" 2>&1 \
+  || { cat "$dir/openssl.log"; echo "FAIL: openssl cannot make a certificate"; exit 1; }
+printf 'throwaway pass phrase\n' >"$dir/password.txt"
+openssl pkcs12 -export -in "$dir/cert.pem" -inkey "$dir/key.pem" -out "$dir/signer.p12" \
+  -passout "file:$dir/password.txt" || { echo "FAIL: openssl cannot make the PKCS#12 file"; exit 1; }
+
+# verified FILE: osslsigncode checks the signature against our certificate.
+verified() {
+  local out
+  if ! out="$(osslsigncode verify -in "$1" -CAfile "$dir/cert.pem" 2>&1)"; then
+    fail "$1 does not verify: $out"
+  elif ! grep -q 'Subject: /CN=Sealmoor test signer' <<<"$out"; then
+    fail "$1 is not signed with the test certificate: $out"
+  fi
+}
+
+SEALMOOR_SIGN_PKCS12="$dir/signer.p12" SEALMOOR_SIGN_PASSWORD_FILE="$dir/password.txt" \
+  bash "$here/../../package/make_downloads.sh" "$dir/out" "$version" "$app" "$cli" "$readme" "$icon" \
+  >"$dir/make.log" 2>&1 || { cat "$dir/make.log"; echo "FAIL: make_downloads.sh with a certificate"; exit 1; }
+grep -q unsigned "$dir/make.log" && fail "says unsigned while signing: $(cat "$dir/make.log")"
+setup="$dir/out/Sealmoor-$version-setup.exe"
+verified "$setup"
+(cd "$dir/out" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not match the signed files"
+
+mkdir "$dir/zip"
+(cd "$dir/zip" && cmake -E tar xf "$dir/out/Sealmoor-$version-portable.zip") || fail "cannot unpack the zip"
+verified "$dir/zip/Sealmoor/Sealmoor.exe"
+verified "$dir/zip/Sealmoor/sealmoor-cli.exe"
+
+# The installer puts its signed programs and the uninstaller, signed while
+# the installer was made, into a folder of the host.
+place="$dir/installed"
+"$wine_run" "$setup" /S "/D=Z:${place//\//\\}" >"$dir/install.log" 2>&1 \
+  || fail "the signed installer failed: $(cat "$dir/install.log")"
+for file in Sealmoor.exe sealmoor-cli.exe uninstall.exe; do
+  if [ -f "$place/$file" ]; then verified "$place/$file"; else fail "not installed: $file"; fi
+done
+
+# A byte changed after signing, inside the signed part.
+cp "$dir/zip/Sealmoor/sealmoor-cli.exe" "$dir/changed.exe"
+printf 'X' | dd of="$dir/changed.exe" bs=1 seek=4096 conv=notrunc status=none
+osslsigncode verify -in "$dir/changed.exe" -CAfile "$dir/cert.pem" >"$dir/changed.log" 2>&1 \
+  && fail "a program changed after signing still verifies: $(cat "$dir/changed.log")"
+
+[ "$failures" = 0 ] && echo "signing: all passed"
+exit $((failures > 0))
