@@ -16,6 +16,10 @@ class CDataExchange;
 // WM_REFLECT_BASE + message before the parent's own map sees them.
 constexpr UINT WM_REFLECT_BASE = 0xBC00;
 
+// WM_DPICHANGED (Windows 8.1), named here because the headers show it only
+// to builds for Windows 7 and later, and we build for Vista.
+constexpr UINT kWmDpiChanged = 0x02E0;
+
 // Anything that has a message map: windows and the application.
 class CCmdTarget {
 public:
@@ -192,7 +196,7 @@ protected:                    \
 // monitor of another DPI (or the DPI changed); `suggested` is the window's
 // rectangle in screen coordinates at the new DPI.
 #define ON_WM_DPICHANGED()                                                            \
-    if (message == 0x02E0 /* WM_DPICHANGED */) {                                      \
+    if (message == kWmDpiChanged) {                                                    \
         OnDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));          \
         *result = 0;                                                                  \
         return TRUE;                                                                  \

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "classlib/wnd.h"
 #include "res/resource.h"
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/program_run.h"
@@ -349,7 +350,7 @@ TEST(Dpi, MainDialogFollowsADpiChange) {
         const RECT suggested{before.left, before.top,
                              before.left + MulDiv(before.right - before.left, c.dpi, 96),
                              before.top + MulDiv(before.bottom - before.top, c.dpi, 96)};
-        ::SendMessageA(dialog, WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(&suggested));
+        ::SendMessageA(dialog, kWmDpiChanged, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(&suggested));
         Pump(300);
 
         RECT after{};
