@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "text/wide_text_win.h"
+
 bool StdinIsTerminal() {
     DWORD mode;
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
@@ -41,12 +43,7 @@ bool PromptPassword(const char* prompt, std::string& password) {
     std::fputc('\n', stderr);
     if (!ended && line.empty()) return false;
     if (line.empty()) return true;
-    int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, line.data(), static_cast<int>(line.size()), nullptr,
-                                0, nullptr, nullptr);
-    if (n <= 0) return false;
-    password.assign(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, line.data(), static_cast<int>(line.size()), &password[0], n,
-                        nullptr, nullptr);
+    const bool converted = Utf8FromWideStrict(line, password);
     SecureZeroMemory(&line[0], line.size() * sizeof(wchar_t));
-    return true;
+    return converted;
 }

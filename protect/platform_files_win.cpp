@@ -9,22 +9,10 @@
 
 #include "protect/random_text.h"
 #include "protect/system_path.h"
+#include "text/handle_win.h"
 #include "text/wide_text_win.h"
 
 namespace {
-
-std::wstring Widen(const std::string& text, UINT codePage, DWORD flags, bool& ok) {
-    ok = true;
-    if (text.empty()) return std::wstring();
-    int n = MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (n <= 0) {
-        ok = false;
-        return std::wstring();
-    }
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), &wide[0], n);
-    return wide;
-}
 
 // The system's own text for an error code, in UTF-8, without the line end.
 std::string ErrorText(DWORD code) {
@@ -38,22 +26,6 @@ std::string ErrorText(DWORD code) {
     if (wide.empty()) return "system error " + std::to_string(code);
     return Utf8FromWide(wide);
 }
-
-// An open handle, closed at the end of the scope.
-class ScopedHandle {
-public:
-    explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
-    ~ScopedHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
-    HANDLE Get() const { return handle_; }
-    bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
 
 // Opens a path to read its attributes only: it never blocks on a device and
 // never stands in another program's way.
@@ -72,7 +44,7 @@ std::string FollowLinks(const std::string& path) {
     std::wstring wide = WideFromUtf8(SystemPath(path));
     DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
-    ScopedHandle file(OpenForAttributes(wide));
+    CHandle file(OpenForAttributes(wide));
     if (!file.IsValid()) return path;
     wchar_t final[MAX_PATH * 4];
     DWORD n = GetFinalPathNameByHandleW(file.Get(), final, MAX_PATH * 4, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
@@ -173,9 +145,9 @@ void RemoveDeadTempFiles(const std::string& folder) {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !IsTempName(Utf8FromWide(found.cFileName))) {
             continue;
         }
-        HANDLE dead = CreateFileW((wideFolder + found.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (dead != INVALID_HANDLE_VALUE) CloseHandle(dead);
+        // Deleted as the handle closes, at the end of this scope.
+        CHandle dead(CreateFileW((wideFolder + found.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     } while (FindNextFileW(find, &found));
     FindClose(find);
 }
@@ -213,17 +185,15 @@ void RemoveUnfinishedTempFiles() {
 }
 
 bool AnsiToUtf8(const char* ansi, std::string& utf8) {
-    bool ok;
-    std::wstring wide = Widen(ansi, CP_ACP, MB_ERR_INVALID_CHARS, ok);
-    if (!ok) return false;
+    std::wstring wide;
+    if (!WideFromCodePage(ansi, CP_ACP, wide)) return false;
     utf8 = Utf8FromWide(wide);
     return true;
 }
 
 bool Utf8ToAnsi(const std::string& utf8, std::string& ansi) {
-    bool ok;
-    std::wstring wide = Widen(utf8, CP_UTF8, MB_ERR_INVALID_CHARS, ok);
-    if (!ok) return false;
+    std::wstring wide;
+    if (!WideFromCodePage(utf8, CP_UTF8, wide)) return false;
     ansi.clear();
     if (wide.empty()) return true;
     BOOL lossy = FALSE;
@@ -241,14 +211,14 @@ PathKind InspectPath(const std::string& path) {
     DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Other;
-    ScopedHandle file(OpenForAttributes(wide));
+    CHandle file(OpenForAttributes(wide));
     if (!file.IsValid()) return PathKind::RegularFile;  // held without sharing: the reader will say so
     return GetFileType(file.Get()) == FILE_TYPE_DISK ? PathKind::RegularFile : PathKind::Other;
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {
-    ScopedHandle a(OpenForAttributes(WideFromUtf8(SystemPath(first))));
-    ScopedHandle b(OpenForAttributes(WideFromUtf8(SystemPath(second))));
+    CHandle a(OpenForAttributes(WideFromUtf8(SystemPath(first))));
+    CHandle b(OpenForAttributes(WideFromUtf8(SystemPath(second))));
     BY_HANDLE_FILE_INFORMATION infoA, infoB;
     return a.IsValid() && b.IsValid() && GetFileInformationByHandle(a.Get(), &infoA) &&
            GetFileInformationByHandle(b.Get(), &infoB) &&
@@ -273,7 +243,7 @@ PathIdentity IdentifyPath(const std::string& path) {
     PathIdentity identity;
     const std::wstring full = WideFromUtf8(SystemPath(FollowLinks(FullPath(path))));
     {
-        ScopedHandle file(OpenForAttributes(full));
+        CHandle file(OpenForAttributes(full));
         if (file.IsValid() && FileKey(file.Get(), identity.key, identity.isFolder)) {
             identity.exists = true;
             return identity;
@@ -295,7 +265,7 @@ PathIdentity IdentifyPath(const std::string& path) {
         rest = rest.empty() ? name : name + L"\\" + rest;
         at.resize(slash);
         const std::wstring folder = at.size() == 2 && at[1] == L':' ? at + L"\\" : at;
-        ScopedHandle file(OpenForAttributes(folder));
+        CHandle file(OpenForAttributes(folder));
         bool isFolder = false;
         if (file.IsValid() && FileKey(file.Get(), identity.key, isFolder)) {
             identity.key += "\\" + Utf8FromWide(Upper(rest));
@@ -325,7 +295,7 @@ bool WaitUntilReadable(const std::string& path, std::string& error) {
     const std::wstring wide = WideFromUtf8(SystemPath(path));
     // The sharing the reader asks for: others may read and write.
     const DWORD code = RetryWhileHeld([&]() -> DWORD {
-        ScopedHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        CHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         return file.IsValid() ? ERROR_SUCCESS : GetLastError();
     });
@@ -451,7 +421,7 @@ Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
             // holds it without sharing that is asked first, since some
             // implementations leave a file of their own behind when they fail on it.
             {
-                ScopedHandle target(CreateFileW(to.c_str(), DELETE,
+                CHandle target(CreateFileW(to.c_str(), DELETE,
                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
                 if (!target.IsValid()) return GetLastError();

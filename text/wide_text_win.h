@@ -6,3 +6,9 @@
 // Invalid sequences become U+FFFD; empty in, empty out.
 std::wstring WideFromUtf8(const std::string& utf8);
 std::string Utf8FromWide(const std::wstring& wide);
+
+// Strict forms, for text that must arrive exactly as it was (paths,
+// passwords): false when `text` holds a sequence invalid in `codePage`
+// (CP_ACP, CP_UTF8 ...), or `wide` a lone surrogate.
+bool WideFromCodePage(const std::string& text, unsigned codePage, std::wstring& wide);
+bool Utf8FromWideStrict(const std::wstring& wide, std::string& utf8);
