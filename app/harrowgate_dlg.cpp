@@ -16,10 +16,10 @@
 #include "dialogs/about_dlg.h"
 #include "protect/failure_message.h"
 #include "text/bounded_text.h"
+#include "ui/dialog_look.h"
 
 namespace {
 
-const char kCaption[] = "Sealmoor";
 const char kSourcePlaceholder[] = "<Drop your PDF file or select using Browse button>";
 // Typing in the target field stops here; texts the program puts there do not.
 constexpr UINT kTargetTypingLimit = 256;
@@ -194,7 +194,7 @@ void CHarrowgateDlg::RunAboutDialog() {
     about.DoModal();
 }
 
-int CHarrowgateDlg::ShowMessage(const char* text, UINT style) const { return MessageBox(text, kCaption, style); }
+int CHarrowgateDlg::ShowMessage(const char* text, UINT style) const { return MessageBox(text, kProgramName, style); }
 
 // On the user-interface thread, so that no press can come between the flag
 // and the buttons' state.

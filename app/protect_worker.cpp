@@ -11,10 +11,10 @@
 #include "build_settings.h"
 #include "desktop/web_page.h"
 #include "protect/protect_job.h"
+#include "ui/dialog_look.h"
 
 namespace {
 
-const char kCaption[] = "Sealmoor";
 const char kShortSuccessMessage[] =
     "Congratulations!!! Successfully protected PDF file with password and restrictions.";
 // Closes the long success text, after a blank line.
@@ -34,7 +34,7 @@ int CHarrowgateDlg::ProtectPdfFile(const char* source, const char* target, const
     JobOptions options;
     // Asked on the worker like its outcome boxes, before anything is written.
     options.askSigned = [this] {
-        return MessageBox(kSignedSourceQuestion, kCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+        return MessageBox(kSignedSourceQuestion, kProgramName, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
     };
     return RunProtectionJob(jobSettings, source, target, password, message, options, report);
 }
@@ -66,12 +66,12 @@ UINT ProtectWorkerProc(LPVOID param) {
         const std::string pdfANote = report.wasPdfA ? std::string("\n\n") + kPdfANoLongerMessage : std::string();
         if (finishedBefore % 3 == 0) {
             std::snprintf(text, sizeof text, "%s%s\n\n%s", kShortSuccessMessage, pdfANote.c_str(), kUpgradeQuestion);
-            if (dialog->MessageBox(text, kCaption, MB_YESNO | MB_ICONINFORMATION) == IDYES) {
+            if (dialog->MessageBox(text, kProgramName, MB_YESNO | MB_ICONINFORMATION) == IDYES) {
                 OpenWebPage(kUpgradePageAddress);
             }
         } else {
             std::snprintf(text, sizeof text, "%s%s", kShortSuccessMessage, pdfANote.c_str());
-            dialog->MessageBox(text, kCaption, MB_OK | MB_ICONINFORMATION);
+            dialog->MessageBox(text, kProgramName, MB_OK | MB_ICONINFORMATION);
         }
         dialog->FocusControlLater(IDOK);
         OpenTargetFile(target);
@@ -81,7 +81,7 @@ UINT ProtectWorkerProc(LPVOID param) {
         dialog->FocusControlLater(IDC_SOURCE_EDIT);
     } else {
         std::snprintf(text, sizeof text, kFailureFormat, message);
-        dialog->MessageBox(text, kCaption, MB_OK | MB_ICONWARNING);
+        dialog->MessageBox(text, kProgramName, MB_OK | MB_ICONWARNING);
         dialog->FocusControlLater(CHarrowgateDlg::ControlOf(FieldOfJobFailure(message)));
     }
     return 0;

@@ -10,7 +10,6 @@
 
 namespace {
 
-const char kCaption[] = "Sealmoor";
 const char kNoPermissionPasswordMessage[] = "Please enter the Permission Password";
 const char kPermissionPasswordTooLongMessage[] = "This edition supports a Permission Password of up to 8 characters.";
 
@@ -201,7 +200,7 @@ void CSettingsDlg::OnSave() {
     CDialogEx::OnOK();
 }
 
-int CSettingsDlg::ShowMessage(const char* text) { return MessageBox(text, kCaption, MB_OK | MB_ICONINFORMATION); }
+int CSettingsDlg::ShowMessage(const char* text) { return MessageBox(text, kProgramName, MB_OK | MB_ICONINFORMATION); }
 
 HBRUSH CSettingsDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
     HBRUSH brush = CDialogEx::OnCtlColor(dc, control, ctlColor);

@@ -8,6 +8,9 @@
 #include "classlib/gdi_objects.h"
 #include "ui/indexed_dib.h"
 
+// The program's name: the caption of every message box it shows.
+constexpr char kProgramName[] = "Sealmoor";
+
 // Bold, antialiased, ANSI character set, "MS Shell Dlg", `height` pixels
 // at 96 DPI and as many more as `dpi` calls for.
 BOOL CreateBoldDialogFont(CFont& font, int height, UINT dpi);
