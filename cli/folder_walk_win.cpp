@@ -7,17 +7,6 @@
 
 namespace {
 
-std::string ErrorText(DWORD code) {
-    wchar_t* text = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring wide = n > 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
-    if (text != nullptr) LocalFree(text);
-    while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) wide.pop_back();
-    return wide.empty() ? "system error " + std::to_string(code) : Utf8FromWide(wide);
-}
-
 std::wstring Join(const std::wstring& folder, const std::wstring& name) {
     return folder.empty() || folder.back() == L'\\' || folder.back() == L'/' ? folder + name : folder + L"\\" + name;
 }
@@ -33,7 +22,7 @@ bool Walk(const std::wstring& folder, const std::wstring& prefix, std::vector<st
     if (find == INVALID_HANDLE_VALUE) {
         DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND) return true;  // an empty drive's root
-        error = ErrorText(code);
+        error = SystemErrorText(code);
         return false;
     }
     bool ok = true;
@@ -48,7 +37,7 @@ bool Walk(const std::wstring& folder, const std::wstring& prefix, std::vector<st
         }
     } while (ok && FindNextFileW(find, &found));
     if (ok && GetLastError() != ERROR_NO_MORE_FILES) {
-        error = ErrorText(GetLastError());
+        error = SystemErrorText(GetLastError());
         ok = false;
     }
     FindClose(find);
@@ -62,7 +51,7 @@ bool ListFilesBeneath(const std::string& root, std::vector<std::string>& files, 
     const std::wstring folder = WideFromUtf8(SystemPath(root));
     DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        error = ErrorText(attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_DIRECTORY);
+        error = SystemErrorText(attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_DIRECTORY);
         return false;
     }
     return Walk(folder, L"", files, error);

@@ -44,22 +44,6 @@ std::string FollowLinks(std::string path) {
     return path;
 }
 
-constexpr char kTempPrefix[] = "~sealmoor-";
-constexpr char kTempSuffix[] = ".tmp";
-constexpr std::size_t kTempRandomLength = 12;
-
-bool IsTempName(const std::string& name) {
-    const std::size_t prefix = sizeof kTempPrefix - 1, suffix = sizeof kTempSuffix - 1;
-    if (name.size() != prefix + kTempRandomLength + suffix || name.compare(0, prefix, kTempPrefix) != 0 ||
-        name.compare(name.size() - suffix, suffix, kTempSuffix) != 0) {
-        return false;
-    }
-    for (std::size_t i = prefix; i < prefix + kTempRandomLength; ++i) {
-        const char c = name[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-    }
-    return true;
-}
 
 // The temporary files of this process's running jobs, for a signal handler:
 // fixed slots, lock-free, never freed.
@@ -202,7 +186,7 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
     const std::string folder = FolderOf(destination_);
     RemoveDeadTempFiles(folder);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string candidate = folder + kTempPrefix + RandomText(kTempRandomLength) + kTempSuffix;
+        std::string candidate = folder + NewTempName();
         // Private until it has the rights of the file it will replace.
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
         if (fd < 0) {

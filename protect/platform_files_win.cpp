@@ -14,19 +14,6 @@
 
 namespace {
 
-// The system's own text for an error code, in UTF-8, without the line end.
-std::string ErrorText(DWORD code) {
-    wchar_t* text = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring wide = n > 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
-    if (text != nullptr) LocalFree(text);
-    while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) wide.pop_back();
-    if (wide.empty()) return "system error " + std::to_string(code);
-    return Utf8FromWide(wide);
-}
-
 // Opens a path to read its attributes only: it never blocks on a device and
 // never stands in another program's way.
 HANDLE OpenForAttributes(const std::wstring& path) {
@@ -59,22 +46,6 @@ std::string FollowLinks(const std::string& path) {
 }
 
 
-constexpr char kTempPrefix[] = "~sealmoor-";
-constexpr char kTempSuffix[] = ".tmp";
-constexpr std::size_t kTempRandomLength = 12;
-
-bool IsTempName(const std::string& name) {
-    const std::size_t prefix = sizeof kTempPrefix - 1, suffix = sizeof kTempSuffix - 1;
-    if (name.size() != prefix + kTempRandomLength + suffix || name.compare(0, prefix, kTempPrefix) != 0 ||
-        name.compare(name.size() - suffix, suffix, kTempSuffix) != 0) {
-        return false;
-    }
-    for (std::size_t i = prefix; i < prefix + kTempRandomLength; ++i) {
-        const char c = name[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-    }
-    return true;
-}
 
 // The errors of a file that another program (a virus scanner, the search
 // indexer, a sync client) holds for a moment; ERROR_UNABLE_TO_REMOVE_REPLACED
@@ -300,7 +271,7 @@ bool WaitUntilReadable(const std::string& path, std::string& error) {
         return file.IsValid() ? ERROR_SUCCESS : GetLastError();
     });
     if (code == ERROR_SUCCESS || !IsHeld(code)) return true;  // other faults: the reader names them
-    error = ErrorText(code);
+    error = SystemErrorText(code);
     return false;
 }
 
@@ -346,7 +317,7 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
     const std::string folder = FolderOf(destination_);
     RemoveDeadTempFiles(folder);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string candidate = folder + kTempPrefix + RandomText(kTempRandomLength) + kTempSuffix;
+        const std::string candidate = folder + NewTempName();
         const std::wstring wide = WideFromUtf8(SystemPath(candidate));
         HANDLE file = INVALID_HANDLE_VALUE;
         const DWORD code = RetryWhileHeld([&]() -> DWORD {
@@ -360,7 +331,7 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
             return true;
         }
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
-        if (IsHeld(code) || code == ERROR_FILENAME_EXCED_RANGE) error = "Error: " + target + ": " + ErrorText(code);
+        if (IsHeld(code) || code == ERROR_FILENAME_EXCED_RANGE) error = "Error: " + target + ": " + SystemErrorText(code);
         return false;
     }
     return false;
@@ -372,11 +343,11 @@ bool SiblingTempFile::Write(const unsigned char* data, std::size_t size, std::st
         DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
         DWORD written = 0;
         if (!WriteFile(file, data, chunk, &written, nullptr)) {
-            error = ErrorText(GetLastError());
+            error = SystemErrorText(GetLastError());
             return false;
         }
         if (written == 0) {
-            error = ErrorText(ERROR_WRITE_FAULT);
+            error = SystemErrorText(ERROR_WRITE_FAULT);
             return false;
         }
         data += written;
@@ -387,7 +358,7 @@ bool SiblingTempFile::Write(const unsigned char* data, std::size_t size, std::st
 
 bool SiblingTempFile::Commit(std::string& error) {
     if (!FlushFileBuffers(reinterpret_cast<HANDLE>(file_))) {
-        error = ErrorText(GetLastError());
+        error = SystemErrorText(GetLastError());
         return false;
     }
     return true;
@@ -409,7 +380,7 @@ Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
         return Placement::Placed;
     };
     auto held = [&](DWORD code, const std::string& file) {
-        error = "Error: " + file + ": " + ErrorText(code);
+        error = "Error: " + file + ": " + SystemErrorText(code);
         return Placement::Failed;
     };
 
@@ -455,8 +426,8 @@ Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
             placed_ = true;
             ForgetUnfinished(slot_);
             slot_ = -1;
-            error = "Error: " + destination_ + " could not be replaced (" + ErrorText(code) +
-                    "), and the protected copy could not be moved there (" + ErrorText(moved) +
+            error = "Error: " + destination_ + " could not be replaced (" + SystemErrorText(code) +
+                    "), and the protected copy could not be moved there (" + SystemErrorText(moved) +
                     "). The protected copy is kept as " + path_ + ".";
             return Placement::Failed;
         }

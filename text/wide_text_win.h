@@ -12,3 +12,6 @@ std::string Utf8FromWide(const std::wstring& wide);
 // (CP_ACP, CP_UTF8 ...), or `wide` a lone surrogate.
 bool WideFromCodePage(const std::string& text, unsigned codePage, std::wstring& wide);
 bool Utf8FromWideStrict(const std::wstring& wide, std::string& utf8);
+
+// The system's own text for an error code, in UTF-8, without the line end.
+std::string SystemErrorText(unsigned long code);
