@@ -309,14 +309,6 @@ TEST_F(ProtectJob, SourcesWithoutAnIdGetKeysOfTheirOwn) {
 // same file named both ways. (The C runtime cannot list such a folder;
 // tests/cli_batch_end_to_end.sh looks for files left behind there.)
 TEST_F(ProtectJob, PathsPastTheSystemsPlainLimit) {
-#ifdef _WIN32
-    // Under Wine 8 this process faults right after ReplaceFileW returns on the
-    // second job, while the same jobs in a program of their own and
-    // sealmoor-cli.exe's long-path runs (tests/cli_batch_end_to_end.sh) pass.
-    if (std::getenv("SEALMOOR_LONG_PATH_JOB_TEST") == nullptr) {
-        GTEST_SKIP() << "faults under Wine; set SEALMOOR_LONG_PATH_JOB_TEST=1 to run it";
-    }
-#endif
     const fs::path deep = folder.path() / std::string(100, 'd') / std::string(100, 'e') / std::string(80, 'f');
     fs::create_directories(deep);
     const fs::path longSource = deep / "source.pdf";

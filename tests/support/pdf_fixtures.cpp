@@ -38,9 +38,13 @@ TempFolder::TempFolder() {
 
 TempFolder::~TempFolder() {
     std::error_code ignored;
-    // Read-only files made by a test must not keep the folder alive.
-    for (auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-        fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+    // Read-only files made by a test must not keep the folder alive. The
+    // non-throwing steps: a folder the walk cannot read (on Windows, one past
+    // the C runtime's path limit) must not end the program from a destructor.
+    fs::recursive_directory_iterator walk(path_, ignored), end;
+    for (; !ignored && walk != end; walk.increment(ignored)) {
+        std::error_code unchanged;
+        fs::permissions(walk->path(), fs::perms::owner_write, fs::perm_options::add, unchanged);
     }
     fs::remove_all(path_, ignored);
 }
