@@ -12,10 +12,6 @@
 
 namespace {
 
-void SetFont(CWnd& control, HFONT font) {
-    control.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-}
-
 const char kUpgradeTip[] = "Download PRO version for more advanced benefits...";
 const char kLimitNoteTip[] =
     "Download PRO version for more advanced benefits like folder operations, command-line, automation & more...";
@@ -31,13 +27,13 @@ void CHarrowgateDlg::MakeLinkFonts(UINT dpi) {
     CFont font;
     const HWND linked[] = {upgradeLink, aboutLink, limitNoteLink};
     CreateFittingBoldDialogFont(font, 13, dpi, linked, 3);
-    SetFont(upgradeLink, font);
-    SetFont(aboutLink, font);
-    SetFont(limitNoteLink, font);
+    upgradeLink.SetFont(font);
+    aboutLink.SetFont(font);
+    limitNoteLink.SetFont(font);
     linkFont = std::move(font);
     CFont newVersionFont;
     CreateBoldDialogFont(newVersionFont, 14, dpi);
-    SetFont(newVersionLink, newVersionFont);
+    newVersionLink.SetFont(newVersionFont);
     newVersionLinkFont = std::move(newVersionFont);
 }
 
@@ -101,7 +97,7 @@ void CHarrowgateDlg::SetUpLinksAndButtons() {
 void CHarrowgateDlg::ShowBannerFor(UINT dpi, bool always) {
     if (always || NearestPictureScale(dpi) != 100) ShowPictureForDpi(bannerStatic, bannerPicture, kBannerIds, dpi);
     RECT banner{};
-    ::GetClientRect(bannerStatic, &banner);
+    bannerStatic.GetClientRect(&banner);
     bannerWidth = static_cast<uint32_t>(banner.right);
     bannerHeight = static_cast<uint32_t>(banner.bottom);
 }
@@ -112,7 +108,7 @@ void CHarrowgateDlg::OnDpiChanged(UINT dpi, const RECT* suggested) {
     Default();
     relayoutInProgress = 1;
     if (suggested != nullptr) {
-        ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+        SetWindowPos(nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                        suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     MakeLinkFonts(dpi);
@@ -120,11 +116,11 @@ void CHarrowgateDlg::OnDpiChanged(UINT dpi, const RECT* suggested) {
         button->UpdateForDpi(dpi);
     ShowBannerFor(dpi, true);
     RECT client{};
-    ::GetClientRect(m_hWnd, &client);
+    GetClientRect(&client);
     ScaleBanner(client.right);
     relayoutInProgress = 0;
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    ::UpdateWindow(m_hWnd);
+    Invalidate(FALSE);
+    UpdateWindow();
 }
 
 void CHarrowgateDlg::ScaleBanner(int width) {
@@ -132,7 +128,7 @@ void CHarrowgateDlg::ScaleBanner(int width) {
     if (bannerWidth == 0 || width < 0) return;
     const uint32_t w = static_cast<uint32_t>(width);
     const uint32_t h = w * bannerHeight / bannerWidth;
-    ::SetWindowPos(bannerStatic, nullptr, 0, 0, static_cast<int>(w), static_cast<int>(h),
+    bannerStatic.SetWindowPos(nullptr, 0, 0, static_cast<int>(w), static_cast<int>(h),
                    SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
@@ -140,10 +136,10 @@ void CHarrowgateDlg::OnPaint() {
     CPaintDC dc(this);
     if (relayoutInProgress == 1) return;
     RECT client{};
-    ::GetClientRect(m_hWnd, &client);
+    GetClientRect(&client);
     const int cw = client.right;
     const int ch = client.bottom;
-    if (::IsIconic(m_hWnd)) {
+    if (IsIconic()) {
         SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC), 0);
         const int x = (cw - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
         const int y = (ch - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
@@ -160,8 +156,8 @@ void CHarrowgateDlg::OnSize(UINT type, int cx, int cy) {
     relayoutInProgress = 1;
     ScaleBanner(cx);
     relayoutInProgress = 0;
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    ::UpdateWindow(m_hWnd);
+    Invalidate(FALSE);
+    UpdateWindow();
 }
 
 // Runs when the window becomes active or inactive. The default handling
@@ -169,8 +165,8 @@ void CHarrowgateDlg::OnSize(UINT type, int cx, int cy) {
 void CHarrowgateDlg::OnActivate(UINT state, CWnd* other, BOOL minimized) {
     CDialog::OnActivate(state, other, minimized);
     if (state == WA_INACTIVE) return;
-    ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    ::UpdateWindow(m_hWnd);
+    Invalidate(TRUE);
+    UpdateWindow();
 }
 
 // OnPaint covers the whole client area.

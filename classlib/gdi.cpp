@@ -69,3 +69,10 @@ CPaintDC::~CPaintDC() {
     RestoreSelections();
     ::EndPaint(hWnd_, &m_ps);
 }
+
+CClientDC::CClientDC(CWnd* wnd) : window(wnd->m_hWnd) { m_hDC = ::GetDC(window); }
+
+CClientDC::~CClientDC() {
+    RestoreSelections();
+    if (m_hDC != nullptr) ::ReleaseDC(window, m_hDC);
+}

@@ -66,3 +66,14 @@ public:
 private:
     HWND hWnd_;
 };
+
+// The device context of a window's client area, outside WM_PAINT: GetDC
+// here, ReleaseDC at the end.
+class CClientDC : public CDC {
+public:
+    explicit CClientDC(CWnd* wnd);
+    ~CClientDC() override;
+
+private:
+    HWND window;
+};

@@ -60,7 +60,31 @@ public:
     int GetWindowText(char* buffer, int size) const;
     int GetDlgItemText(int id, char* buffer, int size) const;
     HWND GetDlgItem(int id) const;
+    void SetDlgItemText(int id, const char* text);
     HMENU GetSystemMenu(BOOL revert) const;
+    // The parent's handle; null for a top-level window.
+    HWND GetParent() const;
+    int GetDlgCtrlID() const;
+    DWORD GetStyle() const;
+    // Takes `remove` out of the window's style and puts `add` in.
+    void ModifyStyle(DWORD remove, DWORD add);
+    void GetClientRect(RECT* rect) const;
+    // In screen coordinates.
+    void GetWindowRect(RECT* rect) const;
+    BOOL SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+    BOOL ShowWindow(int command);
+    BOOL IsIconic() const;
+    // The whole client area is to be painted again; with `erase` its
+    // background is erased first.
+    void Invalidate(BOOL erase = TRUE);
+    // Paints what is invalid now, without waiting for the message queue.
+    void UpdateWindow();
+    BOOL RedrawWindow(const RECT* update, HRGN region, UINT flags);
+    void SetFont(HFONT font, BOOL redraw = TRUE);
+    HFONT GetFont() const;
+    // The handles of the windows that had the focus and the pointer before.
+    HWND SetFocus();
+    HWND SetCapture();
     HICON SetIcon(HICON icon, BOOL bigIcon);
     void DragAcceptFiles(BOOL accept = TRUE);
     // A modal message box owned by this window; without a caption the

@@ -58,7 +58,7 @@ BOOL CAboutDlg::OnInitDialog() {
     ShowPictureFor(dpi, false);
     // The focus on the dialog itself: Enter closes it, as Esc does; Tab
     // reaches the link, and Enter there opens its page.
-    ::SetFocus(m_hWnd);
+    SetFocus();
     return FALSE;
 }
 
@@ -67,7 +67,7 @@ void CAboutDlg::MakeVersionFont(UINT dpi) {
     CFont font;
     const HWND label = versionLabel;
     CreateFittingBoldDialogFont(font, kVersionHeight, dpi, &label, 1);
-    versionLabel.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
+    versionLabel.SetFont(font);
     versionFont = std::move(font);
 }
 
@@ -82,20 +82,20 @@ void CAboutDlg::OnDpiChanged(UINT dpi, const RECT* suggested) {
     // that (per-monitor v2); what the dialog made itself follows here.
     Default();
     if (suggested != nullptr) {
-        ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+        SetWindowPos(nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                        suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     MakeVersionFont(dpi);
     ShowPictureFor(dpi, true);
-    websiteLink.UnderlineFont(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    websiteLink.UnderlineFont(GetFont());
+    Invalidate(FALSE);
 }
 
 // Every paint draws a new grain.
 void CAboutDlg::OnPaint() {
     CPaintDC dc(this);
     RECT client{};
-    ::GetClientRect(m_hWnd, &client);
+    GetClientRect(&client);
     DrawShadedBackground(dc, backgroundImage, client.right, client.bottom);
 }
 

@@ -100,8 +100,7 @@ BOOL CSettingsDlg::OnInitDialog() {
     for (std::size_t i = 0; i < std::size(kBoxes); ++i) {
         boxes[i]->SetName(kBoxes[i].name);
         // BS_NOTIFY: the box reports its focus, and its label shows the cue.
-        HWND window = boxes[i]->m_hWnd;
-        ::SetWindowLongA(window, GWL_STYLE, ::GetWindowLongA(window, GWL_STYLE) | BS_NOTIFY);
+        boxes[i]->ModifyStyle(0, BS_NOTIFY);
     }
 
     preventPrintingBox.SetCheck(settings.preventPrinting);
@@ -134,7 +133,7 @@ void CSettingsDlg::MakeHeadingFont(UINT dpi) {
     CFont font;
     const HWND heading = headingStatic;
     CreateFittingBoldDialogFont(font, kHeadingHeight, dpi, &heading, 1);
-    headingStatic.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
+    headingStatic.SetFont(font);
     headingFont = std::move(font);
 }
 
@@ -143,13 +142,13 @@ void CSettingsDlg::OnDpiChanged(UINT dpi, const RECT* suggested) {
     // that (per-monitor v2); what the dialog made itself follows here.
     Default();
     if (suggested != nullptr) {
-        ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+        SetWindowPos(nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                        suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     MakeHeadingFont(dpi);
     saveButton.UpdateForDpi(dpi);
     cancelButton.UpdateForDpi(dpi);
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 void CSettingsDlg::OnSetPermissionPasswordClicked() {
@@ -216,7 +215,7 @@ HBRUSH CSettingsDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
 void CSettingsDlg::OnPaint() {
     CPaintDC dc(this);
     RECT client{};
-    ::GetClientRect(m_hWnd, &client);
+    GetClientRect(&client);
     DrawShadedBackground(dc, backgroundImage, client.right, client.bottom);
     HWND focus = ::GetFocus();
     HWND label = focus != nullptr && ::GetParent(focus) == m_hWnd ? LabelOf(::GetDlgCtrlID(focus)) : nullptr;
@@ -248,7 +247,7 @@ RECT CSettingsDlg::FocusCueRect(HWND label) const {
 
 void CSettingsDlg::RedrawLabelArea(HWND label) {
     const RECT area = FocusCueRect(label);
-    ::RedrawWindow(m_hWnd, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(&area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void CSettingsDlg::OnBoxFocusChanged(UINT id) {

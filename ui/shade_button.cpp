@@ -20,9 +20,8 @@ constexpr int kCaptionGap = 4;
 
 void CxShadeButton::PreSubclassWindow() {
     CButton::PreSubclassWindow();
-    const LONG style = ::GetWindowLongA(m_hWnd, GWL_STYLE);
-    isDefault = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-    ::SetWindowLongA(m_hWnd, GWL_STYLE, (style & ~BS_TYPEMASK) | BS_OWNERDRAW);
+    isDefault = (GetStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
 }
 
 LRESULT CxShadeButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -42,7 +41,7 @@ LRESULT CxShadeButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             // button stays owner-drawn and remembers which it is.
             isDefault = (wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
             LRESULT result = CButton::WindowProc(message, (wParam & ~BS_TYPEMASK) | BS_OWNERDRAW, lParam);
-            ::InvalidateRect(m_hWnd, nullptr, FALSE);
+            Invalidate(FALSE);
             return result;
         }
         case WM_ENABLE:
@@ -55,7 +54,7 @@ LRESULT CxShadeButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             // Forwarded by the dialog: the faces are made of the system's colours.
             if (facesRequest.built) {
                 MakeFaces();
-                ::InvalidateRect(m_hWnd, nullptr, FALSE);
+                Invalidate(FALSE);
             }
             break;
         default:
@@ -67,7 +66,7 @@ LRESULT CxShadeButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void CxShadeButton::SetCaptionFont(const char* face, int height, int weight, BOOL italic, BOOL underline) {
     captionFontRequest = CaptionFontRequest{face != nullptr ? face : "", height, weight, italic, underline};
     MakeCaptionFont();
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 UINT CxShadeButton::Dpi() const { return dpi != 0 ? dpi : WindowDpi(m_hWnd); }
@@ -77,7 +76,7 @@ void CxShadeButton::UpdateForDpi(UINT newDpi) {
     MakeCaptionFont();
     LoadFaceIcons();
     if (facesRequest.built) MakeFaces();
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 void CxShadeButton::MakeCaptionFont() {
@@ -125,7 +124,7 @@ void CxShadeButton::SetHoverTip(const char* text, const char* checkedText) {
 void CxShadeButton::BuildFaces(int, int granularity, int highlightPercent, int tintPercent, COLORREF) {
     facesRequest = FacesRequest{true, granularity, highlightPercent, tintPercent};
     MakeFaces();
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 void CxShadeButton::MakeFaces() {
@@ -133,7 +132,7 @@ void CxShadeButton::MakeFaces() {
     const int highlightPercent = facesRequest.highlightPercent;
     const int tintPercent = facesRequest.tintPercent;
     RECT client{};
-    ::GetClientRect(m_hWnd, &client);
+    GetClientRect(&client);
     const ShadeColors colors{::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNFACE),
                              ::GetSysColor(COLOR_BTNHIGHLIGHT)};
     BuildShadeFaces(faces, client.right, client.bottom, colors, ::GetSysColor(COLOR_HIGHLIGHT), granularity,
@@ -143,13 +142,13 @@ void CxShadeButton::MakeFaces() {
 void CxShadeButton::SetIconOnlyName(const char* name) {
     captionHidden = true;
     SetWindowText(name);
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 void CxShadeButton::SetCaptionColors(COLORREF normal, COLORREF hover) {
     captionColor = normal;
     hoverCaptionColor = hover;
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 void CxShadeButton::SetFaceIcons(UINT normal, UINT alignment, UINT disabled, UINT hover, int leftOffset) {
@@ -159,7 +158,7 @@ void CxShadeButton::SetFaceIcons(UINT normal, UINT alignment, UINT disabled, UIN
     LoadFaceIcons();
     iconAlignment = alignment == BS_LEFT ? BS_LEFT : BS_CENTER;
     iconLeftOffset = leftOffset;
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 // Hover starts at the first move over the button and ends when the pointer
@@ -170,19 +169,19 @@ void CxShadeButton::OnMouseMove(UINT, POINT) {
     hovering = true;
     TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
     ::TrackMouseEvent(&track);
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 void CxShadeButton::OnMouseLeave() {
     Default();
     hovering = false;
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 void CxShadeButton::DrawCaption(HDC dc, RECT area, UINT format, bool disabled, bool lit) {
     if (captionHidden) return;
     char text[256] = "";
-    ::GetWindowTextA(m_hWnd, text, sizeof text);
+    GetWindowText(text, sizeof text);
     if (text[0] == '\0') return;
     ::SetBkMode(dc, TRANSPARENT);
     if (HighContrastOn()) {
@@ -242,7 +241,7 @@ void CxShadeButton::DrawItem(DRAWITEMSTRUCT* item) {
         icon = &normalIcon;
     }
     char text[2] = "";
-    ::GetWindowTextA(m_hWnd, text, sizeof text);
+    GetWindowText(text, sizeof text);
     const bool hasCaption = text[0] != '\0' && !captionHidden;
     const UINT prefix = (item->itemState & ODS_NOACCEL) != 0 ? DT_HIDEPREFIX : 0;
 
