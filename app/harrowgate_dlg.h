@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "classlib/ctrl.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_objects.h"
+#include "classlib/message_map.h"
 #include "classlib/wnd.h"
 #include "app/failure_field.h"
 #include "protect/protection_settings.h"

@@ -2,8 +2,10 @@
 // link to the new-version page, on a shaded background.
 #pragma once
 
+#include "classlib/ctrl.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_objects.h"
+#include "classlib/message_map.h"
 #include "classlib/wnd.h"
 #include "res/resource.h"
 #include "ui/hyperlink_label.h"

@@ -2,7 +2,9 @@
 // of the next protection jobs, edited on a copy of the main dialog's record.
 #pragma once
 
+#include "classlib/ctrl.h"
 #include "classlib/gdi.h"
+#include "classlib/message_map.h"
 #include "classlib/wnd.h"
 #include "protect/protection_settings.h"
 #include "res/resource.h"

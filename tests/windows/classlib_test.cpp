@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "classlib/barrier.h"
+#include "classlib/ctrl.h"
+#include "classlib/message_map.h"
 #include "classlib/thread.h"
 #include "classlib/wnd.h"
 #include "res/resource.h"
