@@ -8,7 +8,6 @@
 #include "app/harrowgate_dlg.h"
 #include "ui/dialog_look.h"
 #include "ui/dpi_scale.h"
-#include "ui/high_contrast.h"
 
 namespace {
 
@@ -40,21 +39,13 @@ void CHarrowgateDlg::MakeLinkFonts(UINT dpi) {
 void CHarrowgateDlg::SetUpLinksAndButtons() {
     MakeLinkFonts(WindowDpi(m_hWnd));
 
-    upgradeLink.SetLinkAddress(kUpgradePageAddress);
-    upgradeLink.SetToolTipEnabled(TRUE);
-    upgradeLink.SetToolTipText(kUpgradeTip);
-    upgradeLink.SetNormalColor(RGB(250, 255, 255));
-    upgradeLink.SetHoverColor(RGB(0, 0, 0));
-
-    limitNoteLink.SetLinkAddress(kUpgradePageAddress);
-    limitNoteLink.SetToolTipEnabled(TRUE);
-    limitNoteLink.SetToolTipText(kLimitNoteTip);
-    limitNoteLink.SetNormalColor(RGB(0, 0, 0));
-    limitNoteLink.SetHoverColor(RGB(0, 0, 255));
+    SetUpLink(upgradeLink, kUpgradePageAddress, kUpgradeTip, RGB(250, 255, 255), RGB(0, 0, 0));
+    SetUpLink(limitNoteLink, kUpgradePageAddress, kLimitNoteTip, RGB(0, 0, 0), RGB(0, 0, 255));
 
     // A click opens the About dialog (OnLinkClicked).
     aboutLink.SetNotifyParent(TRUE);
 
+    // A clickable area of the banner, which draws no text: no hover colour.
     newVersionLink.SetLinkAddress(kNewVersionPageAddress);
     newVersionLink.SetToolTipEnabled(TRUE);
     newVersionLink.SetNormalColor(RGB(32, 32, 32));
@@ -107,10 +98,7 @@ void CHarrowgateDlg::OnDpiChanged(UINT dpi, const RECT* suggested) {
     // does that (per-monitor v2); what the dialog made itself follows here.
     Default();
     relayoutInProgress = 1;
-    if (suggested != nullptr) {
-        SetWindowPos(nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    MoveToSuggestedRect(suggested);
     MakeLinkFonts(dpi);
     for (CxShadeButton* button : {&protectButton, &browseSourceButton, &browseTargetButton, &settingsButton})
         button->UpdateForDpi(dpi);
@@ -129,7 +117,7 @@ void CHarrowgateDlg::ScaleBanner(int width) {
     const uint32_t w = static_cast<uint32_t>(width);
     const uint32_t h = w * bannerHeight / bannerWidth;
     bannerStatic.SetWindowPos(nullptr, 0, 0, static_cast<int>(w), static_cast<int>(h),
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+                              SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
 void CHarrowgateDlg::OnPaint() {
@@ -146,12 +134,11 @@ void CHarrowgateDlg::OnPaint() {
         dc.DrawIcon(x, y, appIcon);
         return;
     }
-    // A new grain at every paint.
-    DrawShadedBackground(dc, backgroundImage, cw, ch);
+    PaintBackground(dc);
 }
 
 void CHarrowgateDlg::OnSize(UINT type, int cx, int cy) {
-    CDialog::OnSize(type, cx, cy);
+    CShadedDialog::OnSize(type, cx, cy);
     if (layoutReady == 0 || (type != SIZE_RESTORED && type != SIZE_MAXIMIZED)) return;
     relayoutInProgress = 1;
     ScaleBanner(cx);
@@ -163,7 +150,7 @@ void CHarrowgateDlg::OnSize(UINT type, int cx, int cy) {
 // Runs when the window becomes active or inactive. The default handling
 // comes first: it keeps the keyboard focus across message boxes and dialogs.
 void CHarrowgateDlg::OnActivate(UINT state, CWnd* other, BOOL minimized) {
-    CDialog::OnActivate(state, other, minimized);
+    CShadedDialog::OnActivate(state, other, minimized);
     if (state == WA_INACTIVE) return;
     Invalidate(TRUE);
     UpdateWindow();
@@ -172,32 +159,10 @@ void CHarrowgateDlg::OnActivate(UINT state, CWnd* other, BOOL minimized) {
 // OnPaint covers the whole client area.
 BOOL CHarrowgateDlg::OnEraseBkgnd(HDC) { return TRUE; }
 
+// The labels lie straight on the shaded background; the links choose their
+// text colours in the default answer.
 HBRUSH CHarrowgateDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
-    // The links choose their text colours here.
-    HBRUSH brush = CDialog::OnCtlColor(dc, control, ctlColor);
-    switch (::GetDlgCtrlID(control)) {
-        case IDC_SOURCE_LABEL:
-        case IDC_TARGET_LABEL:
-        case IDC_PASSWORD_LABEL:
-            return TextOnBackground(dc, CLR_INVALID);
-        case IDC_LIMIT_NOTE_LINK:
-            // The link has set its colours; in high contrast its own brush stays.
-            if (HighContrastOn()) return brush;
-            ::SetBkMode(dc, TRANSPARENT);
-            return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
-        default:
-            return brush;
-    }
-}
-
-// Runs when the system's colours change: the buttons rebuild their faces.
-void CHarrowgateDlg::OnSysColorChange() {
-    const MSG message = GetCurrentMessage();
-    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
-}
-
-// Runs when a system setting changes, high contrast among them.
-void CHarrowgateDlg::OnSettingChange(UINT, const char*) {
-    const MSG message = GetCurrentMessage();
-    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
+    return ColorOnShadedBackground(dc, control, CShadedDialog::OnCtlColor(dc, control, ctlColor),
+                                   {IDC_SOURCE_LABEL, IDC_TARGET_LABEL, IDC_PASSWORD_LABEL}, CLR_INVALID,
+                                   {IDC_LIMIT_NOTE_LINK});
 }

@@ -69,7 +69,7 @@ const CheckMessage& MessageFor(RequestProblem problem) {
 }  // namespace
 
 CHarrowgateDlg::CHarrowgateDlg(CWnd* parent)
-    : CDialog(IDD_HARROWGATE_DIALOG, parent),
+    : CShadedDialog(IDD_HARROWGATE_DIALOG, parent),
       settings(DefaultProtectionSettings()),
       sourcePath(),
       targetPath(),
@@ -78,7 +78,7 @@ CHarrowgateDlg::CHarrowgateDlg(CWnd* parent)
       jobSettings(DefaultProtectionSettings()) {}
 
 void CHarrowgateDlg::DoDataExchange(CDataExchange* dx) {
-    CDialog::DoDataExchange(dx);
+    CShadedDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_TARGET_EDIT, targetEdit);
     DDX_Control(dx, IDC_SOURCE_EDIT, sourceEdit);
     DDX_Control(dx, IDC_UPGRADE_LINK, upgradeLink);
@@ -92,7 +92,7 @@ void CHarrowgateDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_LIMIT_NOTE_LINK, limitNoteLink);
 }
 
-BEGIN_MESSAGE_MAP(CHarrowgateDlg, CDialog)
+BEGIN_MESSAGE_MAP(CHarrowgateDlg, CShadedDialog)
     ON_WM_SYSCOMMAND()
     ON_WM_PAINT()
     ON_WM_CTLCOLOR()
@@ -108,13 +108,11 @@ BEGIN_MESSAGE_MAP(CHarrowgateDlg, CDialog)
     ON_WM_DESTROY()
     ON_BN_CLICKED(IDC_SETTINGS, OnSettings)
     ON_BN_CLICKED(IDC_BROWSE_TARGET, OnBrowseTarget)
-    ON_WM_SYSCOLORCHANGE()
-    ON_WM_SETTINGCHANGE()
     ON_WM_DPICHANGED()
 END_MESSAGE_MAP()
 
 BOOL CHarrowgateDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
+    CShadedDialog::OnInitDialog();
 
     HMENU systemMenu = GetSystemMenu(FALSE);
     if (systemMenu != nullptr) {
@@ -167,7 +165,7 @@ BOOL CHarrowgateDlg::OnInitDialog() {
 
 void CHarrowgateDlg::OnCancel() {
     if (IsJobRunning()) return;
-    CDialog::OnCancel();
+    CShadedDialog::OnCancel();
 }
 
 // Runs for every system-menu command, the About entry among them.
@@ -176,7 +174,7 @@ void CHarrowgateDlg::OnSysCommand(UINT id, LPARAM lParam) {
         RunAboutDialog();
         return;
     }
-    CDialog::OnSysCommand(id, lParam);
+    CShadedDialog::OnSysCommand(id, lParam);
 }
 
 HCURSOR CHarrowgateDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(appIcon); }
@@ -186,7 +184,7 @@ LRESULT CHarrowgateDlg::OnLinkClicked(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-void CHarrowgateDlg::OnDestroy() { CDialog::OnDestroy(); }
+void CHarrowgateDlg::OnDestroy() { CShadedDialog::OnDestroy(); }
 
 // A new dialog at each opening; what it answers changes nothing.
 void CHarrowgateDlg::RunAboutDialog() {

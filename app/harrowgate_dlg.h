@@ -13,8 +13,8 @@
 #include "protect/protection_settings.h"
 #include "res/resource.h"
 #include "ui/hyperlink_label.h"
-#include "ui/indexed_dib.h"
 #include "ui/shade_button.h"
+#include "ui/shaded_dialog.h"
 
 UINT ProtectWorkerProc(LPVOID dialog);
 struct JobReport;
@@ -22,7 +22,7 @@ struct JobReport;
 // Sent by the worker when its job is done: the dialog unlocks its buttons.
 constexpr UINT WM_JOBDONE = WM_APP + 1;
 
-class CHarrowgateDlg : public CDialog {
+class CHarrowgateDlg : public CShadedDialog {
 public:
     explicit CHarrowgateDlg(CWnd* parent = nullptr);
 
@@ -67,8 +67,6 @@ protected:
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
     BOOL OnEraseBkgnd(HDC dc);
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
-    void OnSysColorChange();
-    void OnSettingChange(UINT flags, const char* section);
     // Fonts, links and buttons, once at start.
     void SetUpLinksAndButtons();
     // Stretches the banner to `width`, keeping its proportions.
@@ -109,7 +107,6 @@ private:
     CStaticHyperLink upgradeLink;
     CStaticHyperLink aboutLink;
     CStaticHyperLink limitNoteLink;
-    CIndexedDib backgroundImage;
     int32_t layoutReady = 0;
     int32_t relayoutInProgress = 0;
     std::atomic<uint32_t> finishedJobCount{0};

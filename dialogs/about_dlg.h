@@ -6,24 +6,20 @@
 #include "classlib/gdi.h"
 #include "classlib/gdi_objects.h"
 #include "classlib/message_map.h"
-#include "classlib/wnd.h"
 #include "res/resource.h"
 #include "ui/hyperlink_label.h"
-#include "ui/indexed_dib.h"
+#include "ui/shaded_dialog.h"
 
-class CAboutDlg : public CDialog {
+class CAboutDlg : public CShadedDialog {
 public:
     // No parent: the running main window becomes the owner.
-    CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
+    CAboutDlg() : CShadedDialog(IDD_ABOUTBOX) {}
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
 
-    void OnPaint();
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
-    void OnSysColorChange();
-    void OnSettingChange(UINT flags, const char* section);
     // Moved to a monitor of another DPI: the new rectangle, the fonts and
     // the picture for that DPI.
     void OnDpiChanged(UINT dpi, const RECT* suggested);
@@ -31,11 +27,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void MakeVersionFont(UINT dpi);
     // The picture drawn for `dpi`; the template's own at 100 % unless `always`.
     void ShowPictureFor(UINT dpi, bool always);
 
-    CIndexedDib backgroundImage;
     CStatic versionLabel;
     CStaticHyperLink websiteLink;
     // Lives as long as the dialog, so that the label's font stays valid.

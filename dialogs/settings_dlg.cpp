@@ -1,7 +1,6 @@
 #include "dialogs/settings_dlg.h"
 
 #include <iterator>
-#include <utility>
 
 #include "desktop/code_page.h"
 #include "dialogs/settings_rules.h"
@@ -23,21 +22,6 @@ constexpr int kHeadingHeight = 22;
 constexpr int kFaceGranularity = 8;
 constexpr int kFaceHighlightPercent = 20;
 constexpr int kFaceTintPercent = 5;
-
-// The texts drawn straight onto the shaded background.
-bool IsTransparentText(int id) {
-    switch (id) {
-        case IDC_SETTINGS_HEADING:
-        case IDC_PREVENT_PRINTING_LABEL:
-        case IDC_PREVENT_COPYING_LABEL:
-        case IDC_PREVENT_EDITING_LABEL:
-        case IDC_USE_PERMISSION_PASSWORD_LABEL:
-        case IDC_ENCRYPTION_LABEL:
-            return true;
-        default:
-            return false;
-    }
-}
 
 // Each check box with its label, and the box's name: the label's words, with
 // a mnemonic.
@@ -62,7 +46,7 @@ void SetUpButton(CxShadeButton& button, const char* tip) {
 }  // namespace
 
 void CSettingsDlg::DoDataExchange(CDataExchange* dx) {
-    CDialogEx::DoDataExchange(dx);
+    CShadedDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_SETTINGS_HEADING, headingStatic);
     DDX_Control(dx, IDC_PREVENT_PRINTING, preventPrintingBox);
     DDX_Control(dx, IDC_PREVENT_COPYING, preventCopyingBox);
@@ -74,11 +58,10 @@ void CSettingsDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDCANCEL, cancelButton);
 }
 
-BEGIN_MESSAGE_MAP(CSettingsDlg, CDialogEx)
-    ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(CSettingsDlg, CShadedDialog)
     ON_WM_CTLCOLOR()
     ON_BN_CLICKED(IDOK, OnSave)
-    ON_BN_CLICKED(IDCANCEL, CDialogEx::OnCancel)
+    ON_BN_CLICKED(IDCANCEL, CShadedDialog::OnCancel)
     ON_BN_CLICKED(IDC_USE_PERMISSION_PASSWORD, OnSetPermissionPasswordClicked)
     ON_STN_CLICKED(IDC_PREVENT_PRINTING_LABEL, OnPreventPrintingLabelClicked)
     ON_STN_CLICKED(IDC_PREVENT_COPYING_LABEL, OnPreventCopyingLabelClicked)
@@ -87,13 +70,11 @@ BEGIN_MESSAGE_MAP(CSettingsDlg, CDialogEx)
     ON_CONTROL_RANGE(BN_SETFOCUS, IDC_PREVENT_PRINTING, IDC_USE_PERMISSION_PASSWORD, OnBoxFocusChanged)
     ON_CONTROL_RANGE(BN_KILLFOCUS, IDC_PREVENT_PRINTING, IDC_USE_PERMISSION_PASSWORD, OnBoxFocusChanged)
     ON_MESSAGE(WM_UPDATEUISTATE, OnUpdateUiState)
-    ON_WM_SYSCOLORCHANGE()
-    ON_WM_SETTINGCHANGE()
     ON_WM_DPICHANGED()
 END_MESSAGE_MAP()
 
 BOOL CSettingsDlg::OnInitDialog() {
-    CDialogEx::OnInitDialog();
+    CShadedDialog::OnInitDialog();
 
     CNamedCheckBox* const boxes[] = {&preventPrintingBox, &preventCopyingBox, &preventEditingBox,
                                      &usePermissionPasswordBox};
@@ -120,7 +101,7 @@ BOOL CSettingsDlg::OnInitDialog() {
                                  ? settings.encryptionType
                                  : -1);
 
-    MakeHeadingFont(WindowDpi(m_hWnd));
+    SetFittingBoldFont(headingStatic, headingFont, kHeadingHeight, WindowDpi(m_hWnd));
 
     SetUpButton(saveButton, "Click here to Save the Settings");
     SetUpButton(cancelButton, "Click here to Close without saving any changes.");
@@ -129,23 +110,12 @@ BOOL CSettingsDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CSettingsDlg::MakeHeadingFont(UINT dpi) {
-    CFont font;
-    const HWND heading = headingStatic;
-    CreateFittingBoldDialogFont(font, kHeadingHeight, dpi, &heading, 1);
-    headingStatic.SetFont(font);
-    headingFont = std::move(font);
-}
-
 void CSettingsDlg::OnDpiChanged(UINT dpi, const RECT* suggested) {
     // The dialog manager scales the template's layout and font where it does
     // that (per-monitor v2); what the dialog made itself follows here.
     Default();
-    if (suggested != nullptr) {
-        SetWindowPos(nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    MakeHeadingFont(dpi);
+    MoveToSuggestedRect(suggested);
+    SetFittingBoldFont(headingStatic, headingFont, kHeadingHeight, dpi);
     saveButton.UpdateForDpi(dpi);
     cancelButton.UpdateForDpi(dpi);
     Invalidate(FALSE);
@@ -196,27 +166,23 @@ void CSettingsDlg::OnSave() {
         case SettingsRefusal::None:
             break;
     }
-    CDialogEx::OnOK();
+    CShadedDialog::OnOK();
 }
 
 int CSettingsDlg::ShowMessage(const char* text) { return MessageBox(text, kProgramName, MB_OK | MB_ICONINFORMATION); }
 
 HBRUSH CSettingsDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
-    HBRUSH brush = CDialogEx::OnCtlColor(dc, control, ctlColor);
-    const int id = ::GetDlgCtrlID(control);
-    if (IsTransparentText(id)) return TextOnBackground(dc, RGB(0, 0, 0));
+    HBRUSH brush = CShadedDialog::OnCtlColor(dc, control, ctlColor);
     // The check boxes' squares stand on the window colour too.
-    if (LabelOf(id) != nullptr && HighContrastOn()) return TextOnBackground(dc, CLR_INVALID);
-    return brush;
+    if (LabelOf(::GetDlgCtrlID(control)) != nullptr && HighContrastOn()) return TextOnBackground(dc, CLR_INVALID);
+    // The heading and the labels lie straight on the shaded background.
+    return ColorOnShadedBackground(dc, control, brush,
+                                   {IDC_SETTINGS_HEADING, IDC_PREVENT_PRINTING_LABEL, IDC_PREVENT_COPYING_LABEL,
+                                    IDC_PREVENT_EDITING_LABEL, IDC_USE_PERMISSION_PASSWORD_LABEL, IDC_ENCRYPTION_LABEL},
+                                   RGB(0, 0, 0), {});
 }
 
-// Every paint draws a new grain, and the cue of a focused check box around
-// its label; the label's text is drawn over it afterwards.
-void CSettingsDlg::OnPaint() {
-    CPaintDC dc(this);
-    RECT client{};
-    GetClientRect(&client);
-    DrawShadedBackground(dc, backgroundImage, client.right, client.bottom);
+void CSettingsDlg::PaintOver(HDC dc) {
     HWND focus = ::GetFocus();
     HWND label = focus != nullptr && ::GetParent(focus) == m_hWnd ? LabelOf(::GetDlgCtrlID(focus)) : nullptr;
     if (label != nullptr && FocusCuesShown(m_hWnd)) DrawFocusCue(dc, FocusCueRect(label));
@@ -261,16 +227,4 @@ LRESULT CSettingsDlg::OnUpdateUiState(WPARAM, LPARAM) {
     HWND label = focus != nullptr ? LabelOf(::GetDlgCtrlID(focus)) : nullptr;
     if (label != nullptr) RedrawLabelArea(label);
     return result;
-}
-
-// Runs when the system's colours change: the buttons rebuild their faces.
-void CSettingsDlg::OnSysColorChange() {
-    const MSG message = GetCurrentMessage();
-    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
-}
-
-// Runs when a system setting changes, high contrast among them.
-void CSettingsDlg::OnSettingChange(UINT, const char*) {
-    const MSG message = GetCurrentMessage();
-    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
 }

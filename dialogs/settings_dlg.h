@@ -5,16 +5,15 @@
 #include "classlib/ctrl.h"
 #include "classlib/gdi.h"
 #include "classlib/message_map.h"
-#include "classlib/wnd.h"
 #include "protect/protection_settings.h"
 #include "res/resource.h"
-#include "ui/indexed_dib.h"
 #include "ui/named_check_box.h"
 #include "ui/shade_button.h"
+#include "ui/shaded_dialog.h"
 
-class CSettingsDlg : public CDialogEx {
+class CSettingsDlg : public CShadedDialog {
 public:
-    CSettingsDlg() : CDialogEx(IDD_SETTINGS) {}
+    CSettingsDlg() : CShadedDialog(IDD_SETTINGS) {}
 
     // The working copy: filled by the opener before DoModal, complete and
     // valid when DoModal answers IDOK.
@@ -24,10 +23,10 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
 
-    void OnPaint();
+    // The cue of a focused check box, around its label; the label's text is
+    // drawn over it afterwards.
+    void PaintOver(HDC dc) override;
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
-    void OnSysColorChange();
-    void OnSettingChange(UINT flags, const char* section);
     // A check box gained or lost the keyboard focus: its label shows the cue.
     void OnBoxFocusChanged(UINT id);
     // Runs when the keyboard was first used: focus cues show from then on.
@@ -55,10 +54,8 @@ private:
     HWND LabelOf(int boxId) const;
     RECT FocusCueRect(HWND label) const;
     void RedrawLabelArea(HWND label);
-    void MakeHeadingFont(UINT dpi);
 
     CFont headingFont;
-    CIndexedDib backgroundImage;
     CStatic headingStatic;
     CNamedCheckBox preventPrintingBox;
     CNamedCheckBox preventCopyingBox;
