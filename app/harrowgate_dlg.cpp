@@ -68,8 +68,8 @@ const CheckMessage& MessageFor(RequestProblem problem) {
 
 }  // namespace
 
-CHarrowgateDlg::CHarrowgateDlg(CWnd* parent)
-    : CShadedDialog(IDD_HARROWGATE_DIALOG, parent),
+CHarrowgateDlg::CHarrowgateDlg(CWnd* parentWnd)
+    : CShadedDialog(IDD_HARROWGATE_DIALOG, parentWnd),
       settings(DefaultProtectionSettings()),
       sourcePath(),
       targetPath(),

@@ -24,7 +24,7 @@ constexpr UINT WM_JOBDONE = WM_APP + 1;
 
 class CHarrowgateDlg : public CShadedDialog {
 public:
-    explicit CHarrowgateDlg(CWnd* parent = nullptr);
+    explicit CHarrowgateDlg(CWnd* parentWnd = nullptr);
 
     // The protection job on the settings taken when the job was started.
     // Returns 1 when the target was written, else 0 with the user message

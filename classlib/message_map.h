@@ -106,10 +106,10 @@ protected:                    \
 #define ON_WM_CTLCOLOR_REFLECT()                                                           \
     if (message >= WM_REFLECT_BASE + WM_CTLCOLORMSGBOX &&                                  \
         message <= WM_REFLECT_BASE + WM_CTLCOLORSTATIC) {                                  \
-        HBRUSH brush = CtlColor(reinterpret_cast<HDC>(wParam),                             \
-                                message - WM_REFLECT_BASE - WM_CTLCOLORMSGBOX);            \
-        if (brush == nullptr) return FALSE;                                                \
-        *result = reinterpret_cast<LRESULT>(brush);                                        \
+        HBRUSH childBrush = CtlColor(reinterpret_cast<HDC>(wParam),                        \
+                                     message - WM_REFLECT_BASE - WM_CTLCOLORMSGBOX);       \
+        if (childBrush == nullptr) return FALSE;                                           \
+        *result = reinterpret_cast<LRESULT>(childBrush);                                   \
         return TRUE;                                                                       \
     }
 // void handler() for a command (menu item, accelerator or button click) with this id

@@ -128,13 +128,13 @@ private:
     // Reflects a child's notification; TRUE when the child took it.
     BOOL ReflectChildNotify(HWND child, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
-    WNDPROC oldWndProc_ = nullptr;
+    WNDPROC oldWndProc = nullptr;
     struct CurrentMessage {
         UINT message;
         WPARAM wParam;
         LPARAM lParam;
     };
-    CurrentMessage current_{};
+    CurrentMessage currentMessage{};
 
     friend class CDialog;
 };
@@ -142,7 +142,7 @@ private:
 // A modal dialog from a template of the program's resources.
 class CDialog : public CWnd {
 public:
-    explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+    explicit CDialog(UINT dialogTemplateId, CWnd* parentWnd = nullptr);
     ~CDialog() override;
 
     // Runs the dialog; returns the code given to EndDialog, or -1 when the
@@ -154,7 +154,7 @@ public:
     // True once the keyboard has moved the focus in this dialog (Tab, an
     // arrow key): from then on focus cues show. Remembered here, since some
     // systems (Wine) start every dialog with its cues shown.
-    bool KeyboardNavigated() const { return keyboardNavigated_; }
+    bool KeyboardNavigated() const { return keyboardNavigated; }
 
 protected:
     // Runs when the dialog is created; binds the controls. FALSE when the
@@ -166,11 +166,11 @@ protected:
 
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
-    UINT templateId_;
-    CWnd* parent_;
+    UINT templateId;
+    CWnd* parent;
 
 private:
-    bool keyboardNavigated_ = false;
+    bool keyboardNavigated = false;
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
