@@ -24,8 +24,8 @@ namespace {
 // length of one test.
 class CaughtExceptions {
 public:
-    CaughtExceptions() : before_(AfxSetCaughtExceptionReporter(&Record)) { Lines().clear(); }
-    ~CaughtExceptions() { AfxSetCaughtExceptionReporter(before_); }
+    CaughtExceptions() : previousReporter(AfxSetCaughtExceptionReporter(&Record)) { Lines().clear(); }
+    ~CaughtExceptions() { AfxSetCaughtExceptionReporter(previousReporter); }
     std::string Text() const {
         std::lock_guard<std::mutex> lock(Mutex());
         return Lines();
@@ -44,7 +44,7 @@ private:
         std::lock_guard<std::mutex> lock(Mutex());
         Lines() += line;
     }
-    AfxCaughtExceptionReporter before_;
+    AfxCaughtExceptionReporter previousReporter;
 };
 
 // A button that handles its own clicks.
