@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "protect/random_text.h"
+#include "protect/system_path.h"
 
 namespace {
 
@@ -143,8 +144,7 @@ PathIdentity IdentifyPath(const std::string& path) {
     }
     // A missing file: the nearest existing folder above it, then the rest,
     // which the job's folders will be made of.
-    std::error_code code;
-    fs::path at = fs::absolute(fs::path(followed), code).lexically_normal();
+    fs::path at = FullPath(followed);
     fs::path rest;
     while (at.has_relative_path()) {
         rest = rest.empty() ? at.filename() : at.filename() / rest;

@@ -197,19 +197,6 @@ bool IsSameFile(const std::string& first, const std::string& second) {
            infoA.nFileIndexLow == infoB.nFileIndexLow;
 }
 
-// The full path of `path`: replacing a file by a relative name fails on some
-// systems, which look for the folder in the name.
-static std::string FullPath(const std::string& path) {
-    std::wstring wide = WideFromUtf8(path);
-    DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (n == 0) return path;
-    std::wstring full(n, L'\0');
-    n = GetFullPathNameW(wide.c_str(), n, &full[0], nullptr);
-    if (n == 0 || n >= full.size()) return path;
-    full.resize(n);
-    return Utf8FromWide(full);
-}
-
 PathIdentity IdentifyPath(const std::string& path) {
     PathIdentity identity;
     const std::wstring full = WideFromUtf8(SystemPath(FollowLinks(FullPath(path))));
@@ -313,6 +300,8 @@ bool IsNotSupported(DWORD code) {
 
 bool SiblingTempFile::Create(const std::string& target, std::string& error) {
     error.clear();
+    // Full: replacing a file by a relative name fails on some systems, which
+    // look for the folder in the name.
     destination_ = FollowLinks(FullPath(target));
     const std::string folder = FolderOf(destination_);
     RemoveDeadTempFiles(folder);
