@@ -28,14 +28,14 @@ constexpr std::size_t kChunkBytes = 1 << 16;
 // whole file never sits in memory. The writer compresses it with Flate.
 class NoiseImages : public QPDFObjectHandle::StreamDataProvider {
 public:
-    explicit NoiseImages(std::size_t bytesPerImage) : bytesPerImage_(bytesPerImage) {}
+    explicit NoiseImages(std::size_t imageBytes) : bytesPerImage(imageBytes) {}
 
-    void Add(QPDFObjGen image, int page) { pageOf_[image] = page; }
+    void Add(QPDFObjGen image, int page) { pageOf[image] = page; }
 
     void provideStreamData(QPDFObjGen const& image, Pipeline* pipeline) override {
-        Noise noise(static_cast<std::uint64_t>(pageOf_.at(image)));
+        Noise noise(static_cast<std::uint64_t>(pageOf.at(image)));
         std::vector<unsigned char> chunk(kChunkBytes);
-        for (std::size_t left = bytesPerImage_; left > 0;) {
+        for (std::size_t left = bytesPerImage; left > 0;) {
             const std::size_t count = left < kChunkBytes ? left : kChunkBytes;
             for (std::size_t i = 0; i < count; ++i) chunk[i] = static_cast<unsigned char>(noise.Next() >> 56);
             pipeline->write(chunk.data(), count);
@@ -45,8 +45,8 @@ public:
     }
 
 private:
-    std::size_t bytesPerImage_;
-    std::map<QPDFObjGen, int> pageOf_;
+    std::size_t bytesPerImage;
+    std::map<QPDFObjGen, int> pageOf;
 };
 
 int Usage() {

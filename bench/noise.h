@@ -6,15 +6,15 @@
 // xorshift64*.
 class Noise {
 public:
-    explicit Noise(std::uint64_t start) : state_(start * 0x9E3779B97F4A7C15ull + 1) {}
+    explicit Noise(std::uint64_t start) : state(start * 0x9E3779B97F4A7C15ull + 1) {}
     std::uint64_t Next() {
-        state_ ^= state_ >> 12;
-        state_ ^= state_ << 25;
-        state_ ^= state_ >> 27;
-        return state_ * 0x2545F4914F6CDD1Dull;
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        return state * 0x2545F4914F6CDD1Dull;
     }
     int Between(int low, int high) { return low + static_cast<int>(Next() % static_cast<std::uint64_t>(high - low + 1)); }
 
 private:
-    std::uint64_t state_;
+    std::uint64_t state;
 };

@@ -1,6 +1,7 @@
 #include "cli/batch_plan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -12,8 +13,16 @@
 
 namespace {
 
-const char* const kColumns[] = {"source", "target", "user_password", "permission_password"};
-constexpr int kRequiredColumns = 3;
+// The columns of a batch list, found in its header by name, in any order.
+enum Column { SourceColumn, TargetColumn, UserPasswordColumn, PermissionPasswordColumn, ColumnCount };
+const char* const kColumnNames[ColumnCount] = {"source", "target", "user_password", "permission_password"};
+
+// Every list has these; the permission password may be left out.
+bool IsRequired(int column) { return column != PermissionPasswordColumn; }
+bool IsPassword(int column) { return column == UserPasswordColumn || column == PermissionPasswordColumn; }
+
+// Where each column is in a row, -1 for one the list leaves out.
+using ColumnPlaces = std::array<int, ColumnCount>;
 
 std::string AtLine(int line, const std::string& text) { return "line " + std::to_string(line) + ": " + text; }
 
@@ -37,6 +46,70 @@ std::string ComparisonKey(const std::string& path, bool windowsRules) {
         text = AsciiLowered(text);
     }
     return std::filesystem::path(text).lexically_normal().generic_string();
+}
+
+// The required columns as a header line, "source,target,user_password".
+std::string RequiredHeader() {
+    std::string header;
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (IsRequired(column)) header += (header.empty() ? "" : ",") + std::string(kColumnNames[column]);
+    }
+    return header;
+}
+
+// All column names as a sentence, "source, target, ... and permission_password".
+std::string ColumnList() {
+    std::string list;
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (column > 0) list += column + 1 == ColumnCount ? " and " : ", ";
+        list += kColumnNames[column];
+    }
+    return list;
+}
+
+// Finds each column in the header (on `line`); an unknown, repeated or
+// missing required column goes to `errors`.
+ColumnPlaces LocateColumns(const std::vector<std::string>& header, int line, std::vector<std::string>& errors) {
+    ColumnPlaces places;
+    places.fill(-1);
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        const auto known = std::find(std::begin(kColumnNames), std::end(kColumnNames), header[i]);
+        if (known == std::end(kColumnNames)) {
+            errors.push_back(AtLine(line, "unknown column '" + header[i] + "' (the columns are " + ColumnList() + ")"));
+        } else if (places[known - std::begin(kColumnNames)] >= 0) {
+            errors.push_back(AtLine(line, "column '" + header[i] + "' appears twice"));
+        } else {
+            places[known - std::begin(kColumnNames)] = static_cast<int>(i);
+        }
+    }
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (IsRequired(column) && places[column] < 0) {
+            errors.push_back(AtLine(line, std::string("no column '") + kColumnNames[column] + "'"));
+        }
+    }
+    return places;
+}
+
+// What is wrong with one field of a row, "" when nothing is. `quoted`: the
+// field was in double quotes.
+std::string FieldFault(int column, const std::string& value, bool quoted, bool aes256) {
+    const std::string name = kColumnNames[column];
+    if (IsRequired(column) && value.empty()) return "no " + name;
+    if (!IsUtf8(value) || value.find('\0') != std::string::npos) return "the " + name + " is not UTF-8 text";
+    if (HasControlCharacter(value)) return "the " + name + " holds a control character such as a line break";
+    if (!value.empty() && (value.front() == ' ' || value.back() == ' ') && !quoted) {
+        return "the " + name + " has spaces at its start or end; put it in double quotes to keep them";
+    }
+    if (IsPassword(column) && !value.empty()) {
+        std::string encoded;
+        if (!EncodePassword(value, aes256, encoded)) {
+            return "the " + name + " has characters that RC4 128-bit and AES 128-bit encryption cannot hold";
+        }
+        if (column == PermissionPasswordColumn && value.size() >= sizeof ProtectionSettings{}.permissionPassword) {
+            return "the " + name + " is too long";
+        }
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -140,28 +213,11 @@ bool ParseBatchList(const std::string& text, const std::string& listFolder, int 
         return false;
     }
     if (records.empty()) {
-        errors.push_back("the list is empty: it needs the header source,target,user_password");
+        errors.push_back("the list is empty: it needs the header " + RequiredHeader());
         return false;
     }
-
-    // Where each column is: by name, in any order.
-    int at[4] = {-1, -1, -1, -1};
     const std::vector<std::string>& header = records[0];
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        const auto known = std::find(std::begin(kColumns), std::end(kColumns), header[i]);
-        if (known == std::end(kColumns)) {
-            errors.push_back(AtLine(lines[0], "unknown column '" + header[i] +
-                                                  "' (the columns are source, target, user_password and "
-                                                  "permission_password)"));
-        } else if (at[known - std::begin(kColumns)] >= 0) {
-            errors.push_back(AtLine(lines[0], "column '" + header[i] + "' appears twice"));
-        } else {
-            at[known - std::begin(kColumns)] = static_cast<int>(i);
-        }
-    }
-    for (int column = 0; column < kRequiredColumns; ++column) {
-        if (at[column] < 0) errors.push_back(AtLine(lines[0], std::string("no column '") + kColumns[column] + "'"));
-    }
+    const ColumnPlaces places = LocateColumns(header, lines[0], errors);
     if (!errors.empty()) return false;
 
     const bool aes256 = encryptionType == Aes_256;
@@ -174,48 +230,26 @@ bool ParseBatchList(const std::string& text, const std::string& listFolder, int 
                                               std::to_string(header.size())));
             continue;
         }
-        auto field = [&](int column) { return at[column] < 0 ? std::string() : row[static_cast<std::size_t>(at[column])]; };
-        BatchItem item;
-        item.line = line;
-        item.source = field(0);
-        item.target = field(1);
-        item.userPassword = field(2);
-        item.permissionPassword = field(3);
+        std::string fields[ColumnCount];
         bool ok = true;
-        for (int column = 0; column < 4; ++column) {
-            const std::string value = field(column);
-            if (column < kRequiredColumns && value.empty()) {
-                errors.push_back(AtLine(line, std::string("no ") + kColumns[column]));
+        for (int column = 0; column < ColumnCount; ++column) {
+            const int place = places[column];
+            if (place < 0) continue;
+            fields[column] = row[static_cast<std::size_t>(place)];
+            const std::string fault =
+                FieldFault(column, fields[column], quoted[r][static_cast<std::size_t>(place)], aes256);
+            if (!fault.empty()) {
+                errors.push_back(AtLine(line, fault));
                 ok = false;
-            } else if (!IsUtf8(value) || value.find('\0') != std::string::npos) {
-                errors.push_back(AtLine(line, std::string("the ") + kColumns[column] + " is not UTF-8 text"));
-                ok = false;
-            } else if (HasControlCharacter(value)) {
-                errors.push_back(AtLine(line, std::string("the ") + kColumns[column] +
-                                                  " holds a control character such as a line break"));
-                ok = false;
-            } else if (!value.empty() && (value.front() == ' ' || value.back() == ' ') &&
-                       !quoted[r][static_cast<std::size_t>(at[column])]) {
-                errors.push_back(AtLine(line, std::string("the ") + kColumns[column] +
-                                                  " has spaces at its start or end; put it in double quotes "
-                                                  "to keep them"));
-                ok = false;
-            } else if (column >= 2 && !value.empty()) {
-                std::string encoded;
-                if (!EncodePassword(value, aes256, encoded)) {
-                    errors.push_back(AtLine(line, std::string("the ") + kColumns[column] +
-                                                      " has characters that RC4 128-bit and AES 128-bit "
-                                                      "encryption cannot hold"));
-                    ok = false;
-                } else if (column == 3 && value.size() >= sizeof ProtectionSettings{}.permissionPassword) {
-                    errors.push_back(AtLine(line, "the permission_password is too long"));
-                    ok = false;
-                }
             }
         }
         if (!ok) continue;
-        item.source = ResolveListPath(listFolder, item.source, windowsRules);
-        item.target = ResolveListPath(listFolder, item.target, windowsRules);
+        BatchItem item;
+        item.line = line;
+        item.source = ResolveListPath(listFolder, fields[SourceColumn], windowsRules);
+        item.target = ResolveListPath(listFolder, fields[TargetColumn], windowsRules);
+        item.userPassword = fields[UserPasswordColumn];
+        item.permissionPassword = fields[PermissionPasswordColumn];
         const auto [earlier, fresh] = targetLines.emplace(ComparisonKey(item.target, windowsRules), line);
         if (!fresh) {
             errors.push_back(AtLine(line, "the same target as line " + std::to_string(earlier->second)));

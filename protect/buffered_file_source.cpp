@@ -10,64 +10,64 @@
 #include "protect/system_path.h"
 
 BufferedFileSource::BufferedFileSource(const std::string& path, std::size_t windowBytes)
-    : name_(path), file_(QUtil::safe_fopen(SystemPath(path).c_str(), "rb")), window_(windowBytes ? windowBytes : 1) {
+    : name(path), file(QUtil::safe_fopen(SystemPath(path).c_str(), "rb")), window(windowBytes ? windowBytes : 1) {
     // Our window is the only buffer; the stream's own would copy every byte twice.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
+    std::setvbuf(file, nullptr, _IONBF, 0);
 }
 
-BufferedFileSource::~BufferedFileSource() { std::fclose(file_); }
+BufferedFileSource::~BufferedFileSource() { std::fclose(file); }
 
-std::string const& BufferedFileSource::getName() const { return name_; }
+std::string const& BufferedFileSource::getName() const { return name; }
 
-qpdf_offset_t BufferedFileSource::tell() { return position_; }
+qpdf_offset_t BufferedFileSource::tell() { return position; }
 
 void BufferedFileSource::seek(qpdf_offset_t offset, int whence) {
     qpdf_offset_t from = 0;
-    if (whence == SEEK_CUR) from = position_;
+    if (whence == SEEK_CUR) from = position;
     if (whence == SEEK_END) from = FileSize();
     if ((whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) || from + offset < 0) {
         errno = EINVAL;
-        QUtil::throw_system_error("seek to " + name_ + ", offset " + std::to_string(offset) + " (" +
+        QUtil::throw_system_error("seek to " + name + ", offset " + std::to_string(offset) + " (" +
                                   std::to_string(whence) + ")");
     }
-    position_ = from + offset;
+    position = from + offset;
 }
 
-void BufferedFileSource::rewind() { position_ = 0; }
+void BufferedFileSource::rewind() { position = 0; }
 
 void BufferedFileSource::unreadCh(char) {
-    if (position_ > 0) --position_;
+    if (position > 0) --position;
 }
 
 size_t BufferedFileSource::read(char* buffer, size_t length) {
-    last_offset = position_;
+    last_offset = position;
     size_t done = 0;
     while (done < length) {
-        const qpdf_offset_t windowEnd = windowStart_ + static_cast<qpdf_offset_t>(windowLength_);
-        if (position_ >= windowStart_ && position_ < windowEnd) {
-            const size_t n = std::min(length - done, static_cast<size_t>(windowEnd - position_));
-            std::memcpy(buffer + done, window_.data() + (position_ - windowStart_), n);
-            position_ += static_cast<qpdf_offset_t>(n);
+        const qpdf_offset_t windowEnd = windowStart + static_cast<qpdf_offset_t>(windowLength);
+        if (position >= windowStart && position < windowEnd) {
+            const size_t n = std::min(length - done, static_cast<size_t>(windowEnd - position));
+            std::memcpy(buffer + done, window.data() + (position - windowStart), n);
+            position += static_cast<qpdf_offset_t>(n);
             done += n;
             continue;
         }
         size_t n;
-        if (length - done >= window_.size()) {
+        if (length - done >= window.size()) {
             // A large read goes straight to the caller.
-            n = ReadFile(position_, buffer + done, length - done);
-            position_ += static_cast<qpdf_offset_t>(n);
+            n = ReadFile(position, buffer + done, length - done);
+            position += static_cast<qpdf_offset_t>(n);
             done += n;
         } else {
-            n = ReadFile(position_, window_.data(), window_.size());
-            windowStart_ = position_;
-            windowLength_ = n;
+            n = ReadFile(position, window.data(), window.size());
+            windowStart = position;
+            windowLength = n;
         }
         if (n == 0) break;
     }
     if (done == 0 && length > 0) {
         // At or past the end, as the library's own input does.
-        position_ = FileSize();
-        last_offset = position_;
+        position = FileSize();
+        last_offset = position;
     }
     return done;
 }
@@ -75,14 +75,14 @@ size_t BufferedFileSource::read(char* buffer, size_t length) {
 qpdf_offset_t BufferedFileSource::findAndSkipNextEOL() {
     char buffer[10240];
     for (;;) {
-        const qpdf_offset_t start = position_;
+        const qpdf_offset_t start = position;
         const size_t length = read(buffer, sizeof buffer);
-        if (length == 0) return position_;
+        if (length == 0) return position;
         char* const end = buffer + length;
         char* const eol = std::find_if(buffer, end, [](char c) { return c == '\r' || c == '\n'; });
         if (eol == end) continue;
         const qpdf_offset_t result = start + (eol - buffer);
-        position_ = result + 1;
+        position = result + 1;
         char c;
         while (read(&c, 1) == 1) {
             if (c != '\r' && c != '\n') {
@@ -95,24 +95,24 @@ qpdf_offset_t BufferedFileSource::findAndSkipNextEOL() {
 }
 
 size_t BufferedFileSource::ReadFile(qpdf_offset_t offset, char* buffer, size_t length) {
-    if (offset != filePosition_) {
-        if (QUtil::seek(file_, offset, SEEK_SET) == -1) {
-            QUtil::throw_system_error("seek to " + name_ + ", offset " + std::to_string(offset) + " (0)");
+    if (offset != filePosition) {
+        if (QUtil::seek(file, offset, SEEK_SET) == -1) {
+            QUtil::throw_system_error("seek to " + name + ", offset " + std::to_string(offset) + " (0)");
         }
-        filePosition_ = offset;
+        filePosition = offset;
     }
-    const size_t n = std::fread(buffer, 1, length, file_);
-    filePosition_ += static_cast<qpdf_offset_t>(n);
-    if (n < length && std::ferror(file_)) {
-        throw QPDFExc(qpdf_e_system, name_, "", offset, "read " + std::to_string(length) + " bytes");
+    const size_t n = std::fread(buffer, 1, length, file);
+    filePosition += static_cast<qpdf_offset_t>(n);
+    if (n < length && std::ferror(file)) {
+        throw QPDFExc(qpdf_e_system, name, "", offset, "read " + std::to_string(length) + " bytes");
     }
     return n;
 }
 
 qpdf_offset_t BufferedFileSource::FileSize() {
-    if (QUtil::seek(file_, 0, SEEK_END) == -1) {
-        QUtil::throw_system_error("seek to " + name_ + ", offset 0 (" + std::to_string(SEEK_END) + ")");
+    if (QUtil::seek(file, 0, SEEK_END) == -1) {
+        QUtil::throw_system_error("seek to " + name + ", offset 0 (" + std::to_string(SEEK_END) + ")");
     }
-    filePosition_ = QUtil::tell(file_);
-    return filePosition_;
+    filePosition = QUtil::tell(file);
+    return filePosition;
 }

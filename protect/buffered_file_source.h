@@ -34,11 +34,11 @@ private:
     size_t ReadFile(qpdf_offset_t offset, char* buffer, size_t length);
     qpdf_offset_t FileSize();
 
-    std::string name_;
-    std::FILE* file_;
-    qpdf_offset_t filePosition_ = 0;  // where the C stream stands
-    qpdf_offset_t position_ = 0;      // where the library reads next
-    std::vector<char> window_;
-    qpdf_offset_t windowStart_ = 0;
-    std::size_t windowLength_ = 0;
+    std::string name;
+    std::FILE* file;
+    qpdf_offset_t filePosition = 0;  // where the C stream stands
+    qpdf_offset_t position = 0;      // where the library reads next
+    std::vector<char> window;
+    qpdf_offset_t windowStart = 0;
+    std::size_t windowLength = 0;
 };

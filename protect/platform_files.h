@@ -71,7 +71,7 @@ public:
     // for the user where the system's says more than a generic one would
     // (a name too long, a folder held by another program), else is empty.
     bool Create(const std::string& target, std::string& error);
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return path; }
 
     // Writes all of `data`; false with the system's text in `error`.
     bool Write(const unsigned char* data, std::size_t size, std::string& error);
@@ -88,9 +88,9 @@ public:
     Placement PlaceAtTarget(bool replace, std::string& error);
 
 private:
-    std::string path_;
-    std::string destination_;
-    std::intptr_t file_ = -1;  // a file descriptor, or a HANDLE on Windows
-    int slot_ = -1;            // its entry among the unfinished files
-    bool placed_ = false;      // placed, or kept on purpose: never removed
+    std::string path;
+    std::string destination;
+    std::intptr_t file = -1;  // a file descriptor, or a HANDLE on Windows
+    int slot = -1;            // its entry among the unfinished files
+    bool placed = false;      // placed, or kept on purpose: never removed
 };

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "protect/random_text.h"
+#include "protect/system_path.h"
 
 namespace {
 
@@ -143,8 +144,7 @@ PathIdentity IdentifyPath(const std::string& path) {
     }
     // A missing file: the nearest existing folder above it, then the rest,
     // which the job's folders will be made of.
-    std::error_code code;
-    fs::path at = fs::absolute(fs::path(followed), code).lexically_normal();
+    fs::path at = FullPath(followed);
     fs::path rest;
     while (at.has_relative_path()) {
         rest = rest.empty() ? at.filename() : at.filename() / rest;
@@ -173,17 +173,17 @@ bool PathFitsSystem(const std::string& path) {
 bool WaitUntilReadable(const std::string&, std::string&) { return true; }
 
 SiblingTempFile::~SiblingTempFile() {
-    if (!path_.empty() && !placed_) ::unlink(path_.c_str());
-    ForgetUnfinished(slot_);
-    if (file_ != -1) ::close(static_cast<int>(file_));
+    if (!path.empty() && !placed) ::unlink(path.c_str());
+    ForgetUnfinished(slot);
+    if (file != -1) ::close(static_cast<int>(file));
 }
 
 bool SiblingTempFile::Create(const std::string& target, std::string& error) {
     error.clear();
-    destination_ = FollowLinks(target);
+    destination = FollowLinks(target);
     struct stat existing;
-    const bool exists = ::stat(destination_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    const std::string folder = FolderOf(destination_);
+    const bool exists = ::stat(destination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const std::string folder = FolderOf(destination);
     RemoveDeadTempFiles(folder);
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = folder + NewTempName();
@@ -202,9 +202,9 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
             ::close(fd);
             continue;
         }
-        path_ = candidate;
-        file_ = fd;
-        slot_ = RememberUnfinished(path_);
+        path = candidate;
+        file = fd;
+        slot = RememberUnfinished(path);
         if (exists) {
             // Only the owner's change is allowed to fail (it needs privileges);
             // chown clears set-id bits, so the mode comes after it.
@@ -221,7 +221,7 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
 
 bool SiblingTempFile::Write(const unsigned char* data, std::size_t size, std::string& error) {
     while (size > 0) {
-        ssize_t n = ::write(static_cast<int>(file_), data, size);
+        ssize_t n = ::write(static_cast<int>(file), data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             error = ErrorText(errno);
@@ -234,7 +234,7 @@ bool SiblingTempFile::Write(const unsigned char* data, std::size_t size, std::st
 }
 
 bool SiblingTempFile::Commit(std::string& error) {
-    if (::fsync(static_cast<int>(file_)) != 0) {
+    if (::fsync(static_cast<int>(file)) != 0) {
         error = ErrorText(errno);
         return false;
     }
@@ -260,27 +260,27 @@ Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
     if (replace) {
         // rename() would replace a read-only file; refuse as Windows does.
         struct stat st;
-        if (::stat(destination_.c_str(), &st) == 0 && ((st.st_mode & S_IWUSR) == 0 || S_ISDIR(st.st_mode))) {
+        if (::stat(destination.c_str(), &st) == 0 && ((st.st_mode & S_IWUSR) == 0 || S_ISDIR(st.st_mode))) {
             return Placement::Failed;
         }
-        if (std::rename(path_.c_str(), destination_.c_str()) != 0) return Placement::Failed;
+        if (std::rename(path.c_str(), destination.c_str()) != 0) return Placement::Failed;
     } else {
-        const int code = MoveIfAbsent(path_, destination_);
+        const int code = MoveIfAbsent(path, destination);
         if (code == EEXIST) return Placement::TargetExists;
         if (code != 0) return Placement::Failed;
     }
-    placed_ = true;
-    ForgetUnfinished(slot_);
-    slot_ = -1;
+    placed = true;
+    ForgetUnfinished(slot);
+    slot = -1;
     // The new name reaches the disk with the folder. Its data already did, so
     // a folder that cannot be synced (some file systems refuse) is no failure.
-    std::string folder = FolderOf(destination_);
+    std::string folder = FolderOf(destination);
     int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
-    ::close(static_cast<int>(file_));
-    file_ = -1;
+    ::close(static_cast<int>(file));
+    file = -1;
     return Placement::Placed;
 }

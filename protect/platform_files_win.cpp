@@ -197,19 +197,6 @@ bool IsSameFile(const std::string& first, const std::string& second) {
            infoA.nFileIndexLow == infoB.nFileIndexLow;
 }
 
-// The full path of `path`: replacing a file by a relative name fails on some
-// systems, which look for the folder in the name.
-static std::string FullPath(const std::string& path) {
-    std::wstring wide = WideFromUtf8(path);
-    DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (n == 0) return path;
-    std::wstring full(n, L'\0');
-    n = GetFullPathNameW(wide.c_str(), n, &full[0], nullptr);
-    if (n == 0 || n >= full.size()) return path;
-    full.resize(n);
-    return Utf8FromWide(full);
-}
-
 PathIdentity IdentifyPath(const std::string& path) {
     PathIdentity identity;
     const std::wstring full = WideFromUtf8(SystemPath(FollowLinks(FullPath(path))));
@@ -276,9 +263,9 @@ bool WaitUntilReadable(const std::string& path, std::string& error) {
 }
 
 SiblingTempFile::~SiblingTempFile() {
-    if (file_ != -1) CloseHandle(reinterpret_cast<HANDLE>(file_));
-    if (!path_.empty() && !placed_) DeleteFileW(WideFromUtf8(SystemPath(path_)).c_str());
-    ForgetUnfinished(slot_);
+    if (file != -1) CloseHandle(reinterpret_cast<HANDLE>(file));
+    if (!path.empty() && !placed) DeleteFileW(WideFromUtf8(SystemPath(path)).c_str());
+    ForgetUnfinished(slot);
 }
 
 namespace {
@@ -313,21 +300,23 @@ bool IsNotSupported(DWORD code) {
 
 bool SiblingTempFile::Create(const std::string& target, std::string& error) {
     error.clear();
-    destination_ = FollowLinks(FullPath(target));
-    const std::string folder = FolderOf(destination_);
+    // Full: replacing a file by a relative name fails on some systems, which
+    // look for the folder in the name.
+    destination = FollowLinks(FullPath(target));
+    const std::string folder = FolderOf(destination);
     RemoveDeadTempFiles(folder);
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string candidate = folder + NewTempName();
         const std::wstring wide = WideFromUtf8(SystemPath(candidate));
-        HANDLE file = INVALID_HANDLE_VALUE;
+        HANDLE created = INVALID_HANDLE_VALUE;
         const DWORD code = RetryWhileHeld([&]() -> DWORD {
-            file = OpenHeld(wide, CREATE_NEW);
-            return file != INVALID_HANDLE_VALUE ? ERROR_SUCCESS : GetLastError();
+            created = OpenHeld(wide, CREATE_NEW);
+            return created != INVALID_HANDLE_VALUE ? ERROR_SUCCESS : GetLastError();
         });
-        if (file != INVALID_HANDLE_VALUE) {
-            path_ = candidate;
-            file_ = reinterpret_cast<std::intptr_t>(file);
-            slot_ = RememberUnfinished(wide);
+        if (created != INVALID_HANDLE_VALUE) {
+            path = candidate;
+            file = reinterpret_cast<std::intptr_t>(created);
+            slot = RememberUnfinished(wide);
             return true;
         }
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
@@ -338,11 +327,11 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
 }
 
 bool SiblingTempFile::Write(const unsigned char* data, std::size_t size, std::string& error) {
-    HANDLE file = reinterpret_cast<HANDLE>(file_);
+    HANDLE handle = reinterpret_cast<HANDLE>(file);
     while (size > 0) {
         DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
         DWORD written = 0;
-        if (!WriteFile(file, data, chunk, &written, nullptr)) {
+        if (!WriteFile(handle, data, chunk, &written, nullptr)) {
             error = SystemErrorText(GetLastError());
             return false;
         }
@@ -357,7 +346,7 @@ bool SiblingTempFile::Write(const unsigned char* data, std::size_t size, std::st
 }
 
 bool SiblingTempFile::Commit(std::string& error) {
-    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(file_))) {
+    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(file))) {
         error = SystemErrorText(GetLastError());
         return false;
     }
@@ -366,21 +355,21 @@ bool SiblingTempFile::Commit(std::string& error) {
 
 Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
     error.clear();
-    const std::wstring to = WideFromUtf8(SystemPath(destination_));
-    const std::wstring from = WideFromUtf8(SystemPath(path_));
+    const std::wstring to = WideFromUtf8(SystemPath(destination));
+    const std::wstring from = WideFromUtf8(SystemPath(path));
     auto closeFile = [&]() {
-        if (file_ != -1) CloseHandle(reinterpret_cast<HANDLE>(file_));
-        file_ = -1;
+        if (file != -1) CloseHandle(reinterpret_cast<HANDLE>(file));
+        file = -1;
     };
-    auto placed = [&]() {
-        placed_ = true;
-        ForgetUnfinished(slot_);
-        slot_ = -1;
+    auto markPlaced = [&]() {
+        placed = true;
+        ForgetUnfinished(slot);
+        slot = -1;
         closeFile();
         return Placement::Placed;
     };
-    auto held = [&](DWORD code, const std::string& file) {
-        error = "Error: " + file + ": " + SystemErrorText(code);
+    auto held = [&](DWORD code, const std::string& name) {
+        error = "Error: " + name + ": " + SystemErrorText(code);
         return Placement::Failed;
     };
 
@@ -405,15 +394,15 @@ Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
             }
             const DWORD failure = GetLastError();
             if (IsHeld(failure)) {
-                HANDLE file = OpenHeld(from, OPEN_EXISTING);
-                if (file != INVALID_HANDLE_VALUE) file_ = reinterpret_cast<std::intptr_t>(file);
+                HANDLE reopened = OpenHeld(from, OPEN_EXISTING);
+                if (reopened != INVALID_HANDLE_VALUE) file = reinterpret_cast<std::intptr_t>(reopened);
             }
             return failure;
         });
         if (code == ERROR_SUCCESS) {
             // Where the system's replace took the new file's attributes instead.
             if (GetFileAttributesW(to.c_str()) != attributes) SetFileAttributesW(to.c_str(), attributes);
-            return placed();
+            return markPlaced();
         }
         if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
             // The replace may have removed the old file already: the new one
@@ -422,16 +411,16 @@ Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
             const DWORD moved = RetryWhileHeld([&]() -> DWORD {
                 return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? ERROR_SUCCESS : GetLastError();
             });
-            if (moved == ERROR_SUCCESS) return placed();
-            placed_ = true;
-            ForgetUnfinished(slot_);
-            slot_ = -1;
-            error = "Error: " + destination_ + " could not be replaced (" + SystemErrorText(code) +
+            if (moved == ERROR_SUCCESS) return markPlaced();
+            placed = true;
+            ForgetUnfinished(slot);
+            slot = -1;
+            error = "Error: " + destination + " could not be replaced (" + SystemErrorText(code) +
                     "), and the protected copy could not be moved there (" + SystemErrorText(moved) +
-                    "). The protected copy is kept as " + path_ + ".";
+                    "). The protected copy is kept as " + path + ".";
             return Placement::Failed;
         }
-        if (IsHeld(code)) return held(code, destination_);
+        if (IsHeld(code)) return held(code, destination);
         if (code == ERROR_FILE_NOT_FOUND) {
             // Gone meanwhile: claimed below like a new target.
         } else if (IsNotSupported(code)) {
@@ -440,7 +429,7 @@ Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
             if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
                 return Placement::Failed;
             }
-            return placed();
+            return markPlaced();
         } else {
             return Placement::Failed;
         }
@@ -449,8 +438,8 @@ Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
     // Moved into place only if nothing is there: through the held handle,
     // else by name where the file system renames no open file.
     DWORD code = ERROR_INVALID_FUNCTION;
-    if (file_ != -1) {
-        code = RetryWhileHeld([&]() { return RenameOpenFile(reinterpret_cast<HANDLE>(file_), to); });
+    if (file != -1) {
+        code = RetryWhileHeld([&]() { return RenameOpenFile(reinterpret_cast<HANDLE>(file), to); });
     }
     if (IsNotSupported(code)) {
         closeFile();
@@ -458,8 +447,8 @@ Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
             return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? ERROR_SUCCESS : GetLastError();
         });
     }
-    if (code == ERROR_SUCCESS) return placed();
+    if (code == ERROR_SUCCESS) return markPlaced();
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return Placement::TargetExists;
-    if (IsHeld(code)) return held(code, destination_);
+    if (IsHeld(code)) return held(code, destination);
     return Placement::Failed;
 }

@@ -56,34 +56,34 @@ bool IsAscii(const std::string& text) {
 // the job asks for it once the writer is done.
 class TempFileOutput : public Pipeline {
 public:
-    explicit TempFileOutput(SiblingTempFile& file) : Pipeline("output", nullptr), file_(file) {
-        buffer_.reserve(kOutputBufferSize);
+    explicit TempFileOutput(SiblingTempFile& output) : Pipeline("output", nullptr), file(output) {
+        buffer.reserve(kOutputBufferSize);
     }
     void write(unsigned char const* data, size_t size) override {
-        if (buffer_.size() + size > kOutputBufferSize) Flush();
+        if (buffer.size() + size > kOutputBufferSize) Flush();
         if (size >= kOutputBufferSize) {
             WriteThrough(data, size);
-        } else if (error_.empty()) {
-            buffer_.insert(buffer_.end(), data, data + size);
+        } else if (error.empty()) {
+            buffer.insert(buffer.end(), data, data + size);
         }
     }
     void finish() override { Flush(); }
     // The system's text of the failed write; empty when all went well.
-    const std::string& Error() const { return error_; }
+    const std::string& Error() const { return error; }
 
 private:
     void Flush() {
-        if (!buffer_.empty()) WriteThrough(buffer_.data(), buffer_.size());
-        buffer_.clear();
+        if (!buffer.empty()) WriteThrough(buffer.data(), buffer.size());
+        buffer.clear();
     }
     void WriteThrough(const unsigned char* data, size_t size) {
-        if (!error_.empty()) return;
-        if (!file_.Write(data, size, error_) && error_.empty()) error_ = "write failed";
+        if (!error.empty()) return;
+        if (!file.Write(data, size, error) && error.empty()) error = "write failed";
     }
 
-    SiblingTempFile& file_;
-    std::vector<unsigned char> buffer_;
-    std::string error_;
+    SiblingTempFile& file;
+    std::vector<unsigned char> buffer;
+    std::string error;
 };
 
 // The library names the temporary file in its texts; the user knows the target.

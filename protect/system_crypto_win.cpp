@@ -119,57 +119,57 @@ public:
     // Memory for a new object of `length` bytes; the old object goes first.
     PUCHAR Memory(ULONG length) {
         Reset();
-        if (length > capacity_ || !memory_) {
-            memory_.reset(new unsigned char[length ? length : 1]);
-            capacity_ = length;
+        if (length > capacity || !memory) {
+            memory.reset(new unsigned char[length ? length : 1]);
+            capacity = length;
         }
-        return memory_.get();
+        return memory.get();
     }
-    void Adopt(void* handle) { handle_ = handle; }
+    void Adopt(void* adopted) { handle = adopted; }
     void Reset() {
-        if (handle_ != nullptr) Destroy(handle_);
-        handle_ = nullptr;
+        if (handle != nullptr) Destroy(handle);
+        handle = nullptr;
     }
-    void* Handle() const { return handle_; }
+    void* Handle() const { return handle; }
 
 private:
-    void* handle_ = nullptr;
-    std::unique_ptr<unsigned char[]> memory_;
-    ULONG capacity_ = 0;
+    void* handle = nullptr;
+    std::unique_ptr<unsigned char[]> memory;
+    ULONG capacity = 0;
 };
 
 // One hash computation at a time: Start, Add, Finish; the digest stays
 // readable after Finish, which may be called again.
 class Hash {
 public:
-    void Start(const Algorithm& algorithm, ULONG digestLength) {
+    void Start(const Algorithm& algorithm, ULONG length) {
         BCRYPT_HASH_HANDLE handle = nullptr;
-        PUCHAR memory = object_.Memory(algorithm.objectLength);
+        PUCHAR memory = object.Memory(algorithm.objectLength);
         Check(BCryptCreateHash(algorithm.handle, &handle, memory, algorithm.objectLength, nullptr, 0, 0),
               "starting a hash");
-        object_.Adopt(handle);
-        length_ = digestLength;
+        object.Adopt(handle);
+        digestLength = length;
     }
     void Add(const unsigned char* data, size_t length) {
-        if (object_.Handle() == nullptr) throw std::logic_error("hash data given before the hash was started");
+        if (object.Handle() == nullptr) throw std::logic_error("hash data given before the hash was started");
         for (size_t done = 0; done < length;) {
             const size_t piece = length - done < kMaxPiece ? length - done : kMaxPiece;
-            Check(BCryptHashData(object_.Handle(), Bytes(data + done), static_cast<ULONG>(piece), 0), "hashing");
+            Check(BCryptHashData(object.Handle(), Bytes(data + done), static_cast<ULONG>(piece), 0), "hashing");
             done += piece;
         }
     }
     void Finish() {
-        if (object_.Handle() == nullptr) return;
-        Check(BCryptFinishHash(object_.Handle(), digest_, length_, 0), "finishing a hash");
-        object_.Reset();
+        if (object.Handle() == nullptr) return;
+        Check(BCryptFinishHash(object.Handle(), digest, digestLength, 0), "finishing a hash");
+        object.Reset();
     }
-    const unsigned char* Digest() const { return digest_; }
-    ULONG Length() const { return length_; }
+    const unsigned char* Digest() const { return digest; }
+    ULONG Length() const { return digestLength; }
 
 private:
-    CngObject<BCryptDestroyHash> object_;
-    unsigned char digest_[64] = {};
-    ULONG length_ = 0;
+    CngObject<BCryptDestroyHash> object;
+    unsigned char digest[64] = {};
+    ULONG digestLength = 0;
 };
 
 // An RC4 key of the CryptoAPI; the key object carries RC4's state from one
@@ -196,9 +196,9 @@ public:
         blob.header.aiKeyAlg = CALG_RC4;
         blob.length = kKeyBytes;
         std::memcpy(blob.key, secret, kKeyBytes);
-        const bool made = CryptImportKey(provider, reinterpret_cast<const BYTE*>(&blob), sizeof blob, 0, 0, &key_);
+        const bool made = CryptImportKey(provider, reinterpret_cast<const BYTE*>(&blob), sizeof blob, 0, 0, &key);
         SecureZeroMemory(&blob, sizeof blob);
-        if (!made) key_ = 0;
+        if (!made) key = 0;
         return made;
     }
     // In place.
@@ -206,7 +206,7 @@ public:
         for (size_t done = 0; done < length;) {
             const size_t piece = length - done < kMaxPiece ? length - done : kMaxPiece;
             DWORD bytes = static_cast<DWORD>(piece);
-            if (!CryptEncrypt(key_, 0, FALSE, 0, data + done, &bytes, bytes)) {
+            if (!CryptEncrypt(key, 0, FALSE, 0, data + done, &bytes, bytes)) {
                 char text[96];
                 std::snprintf(text, sizeof text, "Windows cryptography: RC4 failed (error %lu)", GetLastError());
                 throw std::runtime_error(text);
@@ -214,15 +214,15 @@ public:
             done += piece;
         }
     }
-    bool Made() const { return key_ != 0; }
+    bool Made() const { return key != 0; }
     void Reset() {
-        if (key_ != 0) CryptDestroyKey(key_);
-        key_ = 0;
+        if (key != 0) CryptDestroyKey(key);
+        key = 0;
     }
 
 private:
     static constexpr size_t kKeyBytes = 16;
-    HCRYPTKEY key_ = 0;
+    HCRYPTKEY key = 0;
 };
 
 void MakeKey(CngObject<BCryptDestroyKey>& key, const Algorithm& algorithm, const unsigned char* secret,
@@ -248,25 +248,25 @@ public:
         }
     }
 
-    void MD5_init() override { md5_.Start(Shared().md5, sizeof(MD5_Digest)); }
-    void MD5_update(const unsigned char* data, size_t length) override { md5_.Add(data, length); }
-    void MD5_finalize() override { md5_.Finish(); }
-    void MD5_digest(MD5_Digest digest) override { std::memcpy(digest, md5_.Digest(), sizeof(MD5_Digest)); }
+    void MD5_init() override { md5.Start(Shared().md5, sizeof(MD5_Digest)); }
+    void MD5_update(const unsigned char* data, size_t length) override { md5.Add(data, length); }
+    void MD5_finalize() override { md5.Finish(); }
+    void MD5_digest(MD5_Digest digest) override { std::memcpy(digest, md5.Digest(), sizeof(MD5_Digest)); }
 
     void SHA2_init(int bits) override {
         const Providers& providers = Shared();
         switch (bits) {
-            case 256: sha2_.Start(providers.sha256, 32); break;
-            case 384: sha2_.Start(providers.sha384, 48); break;
-            case 512: sha2_.Start(providers.sha512, 64); break;
+            case 256: sha2.Start(providers.sha256, 32); break;
+            case 384: sha2.Start(providers.sha384, 48); break;
+            case 512: sha2.Start(providers.sha512, 64); break;
             default: throw std::logic_error("SHA-2 with " + std::to_string(bits) + " bits: only 256, 384 or 512");
         }
     }
-    void SHA2_update(const unsigned char* data, size_t length) override { sha2_.Add(data, length); }
-    void SHA2_finalize() override { sha2_.Finish(); }
+    void SHA2_update(const unsigned char* data, size_t length) override { sha2.Add(data, length); }
+    void SHA2_finalize() override { sha2.Finish(); }
     std::string SHA2_digest() override {
-        if (sha2_.Length() == 0) throw std::logic_error("SHA-2 digest asked for before a SHA-2 hash");
-        return std::string(reinterpret_cast<const char*>(sha2_.Digest()), sha2_.Length());
+        if (sha2.Length() == 0) throw std::logic_error("SHA-2 digest asked for before a SHA-2 hash");
+        return std::string(reinterpret_cast<const char*>(sha2.Digest()), sha2.Length());
     }
 
     void RC4_init(const unsigned char* key, int keyLength) override {
@@ -274,38 +274,38 @@ public:
         const size_t length =
             keyLength == -1 ? std::strlen(reinterpret_cast<const char*>(key)) : static_cast<size_t>(keyLength);
         if (Shared().rc4.handle != nullptr) {
-            MakeKey(rc4Key_, Shared().rc4, key, length, "making an RC4 key");
-        } else if (!legacyRc4Key_.Make(LegacyRc4Provider(), key, length)) {
-            libraryRc4_ = QPDFCryptoProvider::getImpl("native");
-            libraryRc4_->RC4_init(key, static_cast<int>(length));
+            MakeKey(rc4Key, Shared().rc4, key, length, "making an RC4 key");
+        } else if (!legacyRc4Key.Make(LegacyRc4Provider(), key, length)) {
+            libraryRc4 = QPDFCryptoProvider::getImpl("native");
+            libraryRc4->RC4_init(key, static_cast<int>(length));
         }
     }
     void RC4_process(const unsigned char* in, size_t length, unsigned char* out) override {
         if (out == nullptr) out = Bytes(in);  // in place
-        if (libraryRc4_) {
-            libraryRc4_->RC4_process(in, length, out);
+        if (libraryRc4) {
+            libraryRc4->RC4_process(in, length, out);
             return;
         }
-        if (legacyRc4Key_.Made()) {
+        if (legacyRc4Key.Made()) {
             if (out != in) std::memmove(out, in, length);
-            legacyRc4Key_.Process(out, length);
+            legacyRc4Key.Process(out, length);
             return;
         }
-        if (rc4Key_.Handle() == nullptr) throw std::logic_error("RC4 used before its key was set");
+        if (rc4Key.Handle() == nullptr) throw std::logic_error("RC4 used before its key was set");
         // The key object carries RC4's state from one call to the next.
         for (size_t done = 0; done < length;) {
             const size_t piece = length - done < kMaxPiece ? length - done : kMaxPiece;
             ULONG written = 0;
-            Check(BCryptEncrypt(rc4Key_.Handle(), Bytes(in + done), static_cast<ULONG>(piece), nullptr, nullptr, 0,
+            Check(BCryptEncrypt(rc4Key.Handle(), Bytes(in + done), static_cast<ULONG>(piece), nullptr, nullptr, 0,
                                 out + done, static_cast<ULONG>(piece), &written, 0),
                   "RC4");
             done += piece;
         }
     }
     void RC4_finalize() override {
-        rc4Key_.Reset();
-        legacyRc4Key_.Reset();
-        libraryRc4_.reset();
+        rc4Key.Reset();
+        legacyRc4Key.Reset();
+        libraryRc4.reset();
     }
 
     void rijndael_init(bool encrypt, const unsigned char* key, size_t keyLength, bool cbcMode,
@@ -315,10 +315,10 @@ public:
             throw std::runtime_error("AES with a key of " + std::to_string(keyLength) + " bytes");
         }
         const Providers& providers = Shared();
-        MakeKey(aesKey_, cbcMode ? providers.aesCbc : providers.aesEcb, key, keyLength, "making an AES key");
-        aesEncrypt_ = encrypt;
-        aesCbc_ = cbcMode;
-        if (cbcMode) std::memcpy(chain_, cbcBlock, kAesBlock);
+        MakeKey(aesKey, cbcMode ? providers.aesCbc : providers.aesEcb, key, keyLength, "making an AES key");
+        aesEncrypt = encrypt;
+        aesCbc = cbcMode;
+        if (cbcMode) std::memcpy(chain, cbcBlock, kAesBlock);
     }
     // A single block: the library's AES pipeline sends the first block of a
     // stream this way, and a string of one block.
@@ -330,17 +330,17 @@ public:
     void rijndael_process_blocks(const unsigned char* in, unsigned char* out, size_t blocks) override {
         Aes(in, out, blocks);
     }
-    void rijndael_finalize() override { aesKey_.Reset(); }
+    void rijndael_finalize() override { aesKey.Reset(); }
 
 private:
     void Aes(const unsigned char* in, unsigned char* out, size_t blocks) {
-        if (aesKey_.Handle() == nullptr) throw std::logic_error("AES used before its key was set");
+        if (aesKey.Handle() == nullptr) throw std::logic_error("AES used before its key was set");
         // In CBC mode the same vector buffer goes with every call: Windows
         // writes the last cipher block back into it for the next call; Wine 8
         // leaves it as it is and carries the chain in the key object while
         // the vector it is given stays the same. Either way the calls chain.
-        PUCHAR vector = aesCbc_ ? chain_ : nullptr;
-        const ULONG vectorLength = aesCbc_ ? kAesBlock : 0;
+        PUCHAR vector = aesCbc ? chain : nullptr;
+        const ULONG vectorLength = aesCbc ? kAesBlock : 0;
         constexpr size_t kMaxBlocks = kMaxPiece / kAesBlock;
         for (size_t done = 0; done < blocks;) {
             const size_t count = blocks - done < kMaxBlocks ? blocks - done : kMaxBlocks;
@@ -349,24 +349,24 @@ private:
             PUCHAR to = out + done * kAesBlock;
             ULONG written = 0;
             const NTSTATUS status =
-                aesEncrypt_ ? BCryptEncrypt(aesKey_.Handle(), from, bytes, nullptr, vector, vectorLength, to, bytes,
+                aesEncrypt ? BCryptEncrypt(aesKey.Handle(), from, bytes, nullptr, vector, vectorLength, to, bytes,
                                             &written, 0)
-                            : BCryptDecrypt(aesKey_.Handle(), from, bytes, nullptr, vector, vectorLength, to, bytes,
+                            : BCryptDecrypt(aesKey.Handle(), from, bytes, nullptr, vector, vectorLength, to, bytes,
                                             &written, 0);
             Check(status, "AES");
             done += count;
         }
     }
 
-    Hash md5_;
-    Hash sha2_;
-    CngObject<BCryptDestroyKey> rc4Key_;
-    LegacyRc4Key legacyRc4Key_;
-    std::shared_ptr<QPDFCryptoImpl> libraryRc4_;
-    CngObject<BCryptDestroyKey> aesKey_;
-    unsigned char chain_[kAesBlock] = {};
-    bool aesEncrypt_ = true;
-    bool aesCbc_ = true;
+    Hash md5;
+    Hash sha2;
+    CngObject<BCryptDestroyKey> rc4Key;
+    LegacyRc4Key legacyRc4Key;
+    std::shared_ptr<QPDFCryptoImpl> libraryRc4;
+    CngObject<BCryptDestroyKey> aesKey;
+    unsigned char chain[kAesBlock] = {};
+    bool aesEncrypt = true;
+    bool aesCbc = true;
 };
 
 }  // namespace

@@ -12,6 +12,11 @@
 // full come back as they are.
 std::wstring ExtendedLengthPath(const std::wstring& fullPath);
 
+// The full form of `path` (UTF-8): a relative path starts at the current
+// folder, "." and ".." are resolved by their text. `path` as it is when the
+// system cannot say.
+std::string FullPath(const std::string& path);
+
 // `path` (UTF-8) as the file calls take it. On Windows a path whose full
 // form is long becomes that form (relative paths start at the current
 // folder, "." and ".." are resolved), extended; other paths stay as given,

@@ -6,28 +6,28 @@
 class CHandle {
 public:
     CHandle() = default;
-    explicit CHandle(HANDLE handle) : handle_(handle) {}
+    explicit CHandle(HANDLE owned) : handle(owned) {}
     ~CHandle() { Close(); }
     CHandle(const CHandle&) = delete;
     CHandle& operator=(const CHandle&) = delete;
-    CHandle(CHandle&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+    CHandle(CHandle&& other) noexcept : handle(other.handle) { other.handle = nullptr; }
     CHandle& operator=(CHandle&& other) noexcept {
         if (this != &other) {
             Close();
-            handle_ = other.handle_;
-            other.handle_ = nullptr;
+            handle = other.handle;
+            other.handle = nullptr;
         }
         return *this;
     }
 
     // False for both forms of "no handle" the system uses.
-    bool IsValid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
+    bool IsValid() const { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle; }
     void Close() {
-        if (IsValid()) ::CloseHandle(handle_);
-        handle_ = nullptr;
+        if (IsValid()) ::CloseHandle(handle);
+        handle = nullptr;
     }
 
 private:
-    HANDLE handle_ = nullptr;
+    HANDLE handle = nullptr;
 };

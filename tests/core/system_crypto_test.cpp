@@ -147,6 +147,27 @@ std::string Rc4(const std::string& key, int keyLength, const std::string& input,
 
 const char kAbc448[] = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
 
+// SP 800-38A F.2: CBC over four blocks with each key size.
+const char kCbcVector[] = "000102030405060708090a0b0c0d0e0f";
+const char kCbcPlain[] =
+    "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+    "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710";
+struct CbcCase {
+    const char* key;
+    const char* cipher;
+};
+const CbcCase kCbcCases[] = {
+    {"2b7e151628aed2a6abf7158809cf4f3c",
+     "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
+     "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7"},
+    {"8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b",
+     "4f021db243bc633d7178183a9fa071e8b4d9ada9ad7dedf4e5e738763f69145a"
+     "571b242012fb7ae07fa9baac3df102e008b0e27988598881d920a9e64f5615cd"},
+    {"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
+     "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
+     "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b"},
+};
+
 // Several protection jobs at once in one process, each encryption type; every
 // output opens with its user password and shows its pages. First in the
 // program, so the jobs also race to set the crypto up.
@@ -325,29 +346,12 @@ TEST(SystemCrypto, AesWithoutChaining) {
 // same with a zero vector, as the library uses for AES 256-bit keys (the
 // first block then carries the published vector itself).
 TEST(SystemCrypto, AesCbc) {
-    const std::string vector = Unhex("000102030405060708090a0b0c0d0e0f");
-    const std::string plain = Unhex(
-        "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
-        "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
-    struct Case {
-        const char* key;
-        const char* cipher;
-    };
-    const Case cases[] = {
-        {"2b7e151628aed2a6abf7158809cf4f3c",
-         "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
-         "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7"},
-        {"8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b",
-         "4f021db243bc633d7178183a9fa071e8b4d9ada9ad7dedf4e5e738763f69145a"
-         "571b242012fb7ae07fa9baac3df102e008b0e27988598881d920a9e64f5615cd"},
-        {"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
-         "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
-         "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b"},
-    };
+    const std::string vector = Unhex(kCbcVector);
+    const std::string plain = Unhex(kCbcPlain);
     std::string plainForZero = plain;
     for (size_t i = 0; i < vector.size(); ++i) plainForZero[i] = static_cast<char>(plain[i] ^ vector[i]);
     const std::string zero(16, '\0');
-    for (const auto& c : cases) {
+    for (const auto& c : kCbcCases) {
         SCOPED_TRACE(c.key);
         const std::string key = Unhex(c.key);
         EXPECT_EQ(Hex(Aes(true, key, vector, plain)), c.cipher);
@@ -361,24 +365,10 @@ TEST(SystemCrypto, AesCbc) {
 // SP 800-38A F.2 and FIPS 197 C again, through runs of blocks split every
 // way the pipeline may split a stream: the chain carries from call to call.
 TEST(SystemCrypto, AesInRuns) {
-    const std::string vector = Unhex("000102030405060708090a0b0c0d0e0f");
-    const std::string plain = Unhex(
-        "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
-        "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
-    struct Case {
-        const char* key;
-        const char* cipher;
-    };
-    const Case cases[] = {
-        {"2b7e151628aed2a6abf7158809cf4f3c",
-         "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
-         "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7"},
-        {"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
-         "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
-         "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b"},
-    };
+    const std::string vector = Unhex(kCbcVector);
+    const std::string plain = Unhex(kCbcPlain);
     const char* const plans[] = {"r4", "1 r3", "r1 r1 r2", "1 r2 1", "r0 r3 r0 1"};
-    for (const auto& c : cases) {
+    for (const auto& c : kCbcCases) {
         const std::string key = Unhex(c.key);
         for (const char* plan : plans) {
             SCOPED_TRACE(std::string(c.key) + ", calls " + plan);

@@ -36,6 +36,30 @@ TEST(ExtendedLengthPath, Examples) {
     }
 }
 
+// Relative paths start at the current folder; "." and ".." go by their text.
+TEST(FullPath, Examples) {
+    const fs::path here = fs::current_path();
+#ifdef _WIN32
+    const std::string root = "C:\\", s = "\\";
+#else
+    const std::string root = "/", s = "/";
+#endif
+    struct Case {
+        std::string path, expected;
+    };
+    const Case cases[] = {
+        {"report.pdf", (here / "report.pdf").u8string()},
+        {"sub" + s + ".." + s + "report.pdf", (here / "report.pdf").u8string()},
+        {"." + s + "sub" + s + "report.pdf", (here / "sub" / "report.pdf").u8string()},
+        {root + "a" + s + "." + s + "b" + s + ".." + s + "report.pdf", root + "a" + s + "report.pdf"},
+        {root + "a" + s + "report.pdf", root + "a" + s + "report.pdf"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FullPath(c.path), c.expected) << "path [" << c.path << "]";
+    }
+}
+
 #ifdef _WIN32
 // Relative paths start at the current folder and "." and ".." are resolved
 // before the form is chosen; short paths keep the user's text.

@@ -56,27 +56,27 @@ public:
     explicit HeldLikeALiveRun(const std::filesystem::path& file) {
         fixtures::WriteBytes(file, "being written");
 #ifdef _WIN32
-        handle_ = CreateFileW(file.wstring().c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+        handle = CreateFileW(file.wstring().c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
+        EXPECT_NE(handle, INVALID_HANDLE_VALUE);
 #else
-        fd_ = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-        EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+        fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+        EXPECT_EQ(::flock(fd, LOCK_EX), 0);
 #endif
     }
     ~HeldLikeALiveRun() {
 #ifdef _WIN32
-        CloseHandle(handle_);
+        CloseHandle(handle);
 #else
-        ::close(fd_);
+        ::close(fd);
 #endif
     }
 
 private:
 #ifdef _WIN32
-    HANDLE handle_;
+    HANDLE handle;
 #else
-    int fd_;
+    int fd;
 #endif
 };
 

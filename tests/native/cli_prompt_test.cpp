@@ -22,64 +22,64 @@ namespace {
 class TerminalRun {
 public:
     TerminalRun(const std::string& source, const std::string& target) {
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
+        pid = forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid == 0) {
             execl(SEALMOOR_CLI, SEALMOOR_CLI, "--encryption", "aes-256", source.c_str(), target.c_str(),
                   static_cast<char*>(nullptr));
             _exit(127);
         }
     }
     ~TerminalRun() {
-        if (pid_ > 0 && status_ < 0) {
-            kill(pid_, SIGKILL);
+        if (pid > 0 && status < 0) {
+            kill(pid, SIGKILL);
             Wait();
         }
-        if (master_ >= 0) close(master_);
+        if (master >= 0) close(master);
     }
-    bool Started() const { return pid_ > 0; }
+    bool Started() const { return pid > 0; }
 
     // Reads what the program shows until `text` is there; false after 20 s
     // or when the program ended first.
     bool WaitFor(const std::string& text) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (shown_.find(text) == std::string::npos) {
+        while (shown.find(text) == std::string::npos) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
             if (left <= 0 || !ReadSome(static_cast<int>(left))) return false;
         }
         return true;
     }
-    void Type(const std::string& text) { ASSERT_EQ(write(master_, text.data(), text.size()), ssize_t(text.size())); }
+    void Type(const std::string& text) { ASSERT_EQ(write(master, text.data(), text.size()), ssize_t(text.size())); }
     // Reads to the end and returns the exit status.
     int Finish() {
         while (ReadSome(20000)) {
         }
         return Wait();
     }
-    const std::string& Shown() const { return shown_; }
+    const std::string& Shown() const { return shown; }
 
 private:
     bool ReadSome(int timeoutMs) {
-        pollfd p{master_, POLLIN, 0};
+        pollfd p{master, POLLIN, 0};
         if (poll(&p, 1, timeoutMs) <= 0) return false;
         char buffer[512];
-        ssize_t n = read(master_, buffer, sizeof buffer);
+        ssize_t n = read(master, buffer, sizeof buffer);
         if (n <= 0) return false;  // EIO once the program has ended
-        shown_.append(buffer, static_cast<size_t>(n));
+        shown.append(buffer, static_cast<size_t>(n));
         return true;
     }
     int Wait() {
         int raw = 0;
-        while (waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
+        while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
         }
-        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;
-        return status_;
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;
+        return status;
     }
 
-    pid_t pid_ = -1;
-    int master_ = -1;
-    int status_ = -1;
-    std::string shown_;
+    pid_t pid = -1;
+    int master = -1;
+    int status = -1;
+    std::string shown;
 };
 
 bool QpdfOpens(const std::string& file, const std::string& password) {

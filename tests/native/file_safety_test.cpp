@@ -50,20 +50,20 @@ bool OpensWith(const fs::path& file, const std::string& password) {
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
+        getrlimit(RLIMIT_FSIZE, &oldLimit);
+        oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = oldLimit;
         limit.rlim_cur = bytes;
         EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     }
     ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldHandler_);
+        setrlimit(RLIMIT_FSIZE, &oldLimit);
+        signal(SIGXFSZ, oldHandler);
     }
 
 private:
-    rlimit old_{};
-    sighandler_t oldHandler_;
+    rlimit oldLimit{};
+    sighandler_t oldHandler;
 };
 
 class FileSafety : public ::testing::Test {
