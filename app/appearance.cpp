@@ -98,7 +98,7 @@ void CHarrowgateDlg::OnDpiChanged(UINT dpi, const RECT* suggested) {
     // does that (per-monitor v2); what the dialog made itself follows here.
     Default();
     relayoutInProgress = 1;
-    MoveToSuggestedRect(suggested);
+    MoveToSuggestedRect(*this, suggested);
     MakeLinkFonts(dpi);
     for (CxShadeButton* button : {&protectButton, &browseSourceButton, &browseTargetButton, &settingsButton})
         button->UpdateForDpi(dpi);
@@ -134,11 +134,12 @@ void CHarrowgateDlg::OnPaint() {
         dc.DrawIcon(x, y, appIcon);
         return;
     }
-    PaintBackground(dc);
+    // A new grain at every paint.
+    DrawShadedBackground(dc, backgroundImage, cw, ch);
 }
 
 void CHarrowgateDlg::OnSize(UINT type, int cx, int cy) {
-    CShadedDialog::OnSize(type, cx, cy);
+    CDialog::OnSize(type, cx, cy);
     if (layoutReady == 0 || (type != SIZE_RESTORED && type != SIZE_MAXIMIZED)) return;
     relayoutInProgress = 1;
     ScaleBanner(cx);
@@ -150,7 +151,7 @@ void CHarrowgateDlg::OnSize(UINT type, int cx, int cy) {
 // Runs when the window becomes active or inactive. The default handling
 // comes first: it keeps the keyboard focus across message boxes and dialogs.
 void CHarrowgateDlg::OnActivate(UINT state, CWnd* other, BOOL minimized) {
-    CShadedDialog::OnActivate(state, other, minimized);
+    CDialog::OnActivate(state, other, minimized);
     if (state == WA_INACTIVE) return;
     Invalidate(TRUE);
     UpdateWindow();
@@ -162,7 +163,17 @@ BOOL CHarrowgateDlg::OnEraseBkgnd(HDC) { return TRUE; }
 // The labels lie straight on the shaded background; the links choose their
 // text colours in the default answer.
 HBRUSH CHarrowgateDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
-    return ColorOnShadedBackground(dc, control, CShadedDialog::OnCtlColor(dc, control, ctlColor),
+    return ColorOnShadedBackground(dc, control, CDialog::OnCtlColor(dc, control, ctlColor),
                                    {IDC_SOURCE_LABEL, IDC_TARGET_LABEL, IDC_PASSWORD_LABEL}, CLR_INVALID,
                                    {IDC_LIMIT_NOTE_LINK});
+}
+
+void CHarrowgateDlg::OnSysColorChange() {
+    const MSG message = GetCurrentMessage();
+    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
+}
+
+void CHarrowgateDlg::OnSettingChange(UINT, const char*) {
+    const MSG message = GetCurrentMessage();
+    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
 }

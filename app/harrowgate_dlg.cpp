@@ -69,7 +69,7 @@ const CheckMessage& MessageFor(RequestProblem problem) {
 }  // namespace
 
 CHarrowgateDlg::CHarrowgateDlg(CWnd* parentWnd)
-    : CShadedDialog(IDD_HARROWGATE_DIALOG, parentWnd),
+    : CDialog(IDD_HARROWGATE_DIALOG, parentWnd),
       settings(DefaultProtectionSettings()),
       sourcePath(),
       targetPath(),
@@ -78,7 +78,7 @@ CHarrowgateDlg::CHarrowgateDlg(CWnd* parentWnd)
       jobSettings(DefaultProtectionSettings()) {}
 
 void CHarrowgateDlg::DoDataExchange(CDataExchange* dx) {
-    CShadedDialog::DoDataExchange(dx);
+    CDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_TARGET_EDIT, targetEdit);
     DDX_Control(dx, IDC_SOURCE_EDIT, sourceEdit);
     DDX_Control(dx, IDC_UPGRADE_LINK, upgradeLink);
@@ -92,7 +92,7 @@ void CHarrowgateDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_LIMIT_NOTE_LINK, limitNoteLink);
 }
 
-BEGIN_MESSAGE_MAP(CHarrowgateDlg, CShadedDialog)
+BEGIN_MESSAGE_MAP(CHarrowgateDlg, CDialog)
     ON_WM_SYSCOMMAND()
     ON_WM_PAINT()
     ON_WM_CTLCOLOR()
@@ -108,11 +108,13 @@ BEGIN_MESSAGE_MAP(CHarrowgateDlg, CShadedDialog)
     ON_WM_DESTROY()
     ON_BN_CLICKED(IDC_SETTINGS, OnSettings)
     ON_BN_CLICKED(IDC_BROWSE_TARGET, OnBrowseTarget)
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_SETTINGCHANGE()
     ON_WM_DPICHANGED()
 END_MESSAGE_MAP()
 
 BOOL CHarrowgateDlg::OnInitDialog() {
-    CShadedDialog::OnInitDialog();
+    CDialog::OnInitDialog();
 
     HMENU systemMenu = GetSystemMenu(FALSE);
     if (systemMenu != nullptr) {
@@ -165,7 +167,7 @@ BOOL CHarrowgateDlg::OnInitDialog() {
 
 void CHarrowgateDlg::OnCancel() {
     if (IsJobRunning()) return;
-    CShadedDialog::OnCancel();
+    CDialog::OnCancel();
 }
 
 // Runs for every system-menu command, the About entry among them.
@@ -174,7 +176,7 @@ void CHarrowgateDlg::OnSysCommand(UINT id, LPARAM lParam) {
         RunAboutDialog();
         return;
     }
-    CShadedDialog::OnSysCommand(id, lParam);
+    CDialog::OnSysCommand(id, lParam);
 }
 
 HCURSOR CHarrowgateDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(appIcon); }
@@ -184,7 +186,7 @@ LRESULT CHarrowgateDlg::OnLinkClicked(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-void CHarrowgateDlg::OnDestroy() { CShadedDialog::OnDestroy(); }
+void CHarrowgateDlg::OnDestroy() { CDialog::OnDestroy(); }
 
 // A new dialog at each opening; what it answers changes nothing.
 void CHarrowgateDlg::RunAboutDialog() {

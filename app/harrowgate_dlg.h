@@ -14,7 +14,7 @@
 #include "res/resource.h"
 #include "ui/hyperlink_label.h"
 #include "ui/shade_button.h"
-#include "ui/shaded_dialog.h"
+#include "ui/indexed_dib.h"
 
 UINT ProtectWorkerProc(LPVOID dialog);
 struct JobReport;
@@ -22,7 +22,7 @@ struct JobReport;
 // Sent by the worker when its job is done: the dialog unlocks its buttons.
 constexpr UINT WM_JOBDONE = WM_APP + 1;
 
-class CHarrowgateDlg : public CShadedDialog {
+class CHarrowgateDlg : public CDialog {
 public:
     explicit CHarrowgateDlg(CWnd* parentWnd = nullptr);
 
@@ -67,6 +67,10 @@ protected:
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
     BOOL OnEraseBkgnd(HDC dc);
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
+    // Runs when the system's colours change: the buttons rebuild their faces.
+    void OnSysColorChange();
+    // Runs when a system setting changes, high contrast among them.
+    void OnSettingChange(UINT flags, const char* section);
     // Fonts, links and buttons, once at start.
     void SetUpLinksAndButtons();
     // Stretches the banner to `width`, keeping its proportions.
@@ -107,6 +111,7 @@ private:
     CStaticHyperLink upgradeLink;
     CStaticHyperLink aboutLink;
     CStaticHyperLink limitNoteLink;
+    CIndexedDib backgroundImage;
     int32_t layoutReady = 0;
     int32_t relayoutInProgress = 0;
     std::atomic<uint32_t> finishedJobCount{0};

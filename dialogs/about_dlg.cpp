@@ -25,21 +25,24 @@ HWND PictureStatic(HWND dialog) {
 }  // namespace
 
 void CAboutDlg::DoDataExchange(CDataExchange* dx) {
-    CShadedDialog::DoDataExchange(dx);
+    CDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_VERSION_LABEL, versionLabel);
     DDX_Control(dx, IDC_WEBSITE_LINK, websiteLink);
 }
 
 // Enter, Esc and the close box end the dialog through CDialog's defaults;
 // Enter on the link, once Tab has given it the focus, opens its page.
-BEGIN_MESSAGE_MAP(CAboutDlg, CShadedDialog)
+BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
+    ON_WM_PAINT()
     ON_WM_CTLCOLOR()
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_SETTINGCHANGE()
     ON_WM_DPICHANGED()
 END_MESSAGE_MAP()
 
 BOOL CAboutDlg::OnInitDialog() {
     // Binding gives the link an underlined copy of the dialog's font.
-    CShadedDialog::OnInitDialog();
+    CDialog::OnInitDialog();
 
     SetUpLink(websiteLink, kNewVersionPageAddress, "Click here to view more details about 'Sealmoor'", RGB(0, 0, 0),
               RGB(0, 0, 255));
@@ -63,16 +66,32 @@ void CAboutDlg::OnDpiChanged(UINT dpi, const RECT* suggested) {
     // The dialog manager scales the template's layout and font where it does
     // that (per-monitor v2); what the dialog made itself follows here.
     Default();
-    MoveToSuggestedRect(suggested);
+    MoveToSuggestedRect(*this, suggested);
     SetFittingBoldFont(versionLabel, versionFont, kVersionHeight, dpi);
     ShowPictureFor(dpi, true);
     websiteLink.UnderlineFont(GetFont());
     Invalidate(FALSE);
 }
 
+// Every paint draws a new grain.
+void CAboutDlg::OnPaint() {
+    CPaintDC dc(this);
+    PaintShadedClient(*this, dc, backgroundImage);
+}
+
 // The texts lie straight on the shaded background; the link has chosen its
 // own colour in the default answer.
 HBRUSH CAboutDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
-    return ColorOnShadedBackground(dc, control, CShadedDialog::OnCtlColor(dc, control, ctlColor),
+    return ColorOnShadedBackground(dc, control, CDialog::OnCtlColor(dc, control, ctlColor),
                                    {IDC_VERSION_LABEL, IDC_RIGHTS_NOTICE}, CLR_INVALID, {IDC_WEBSITE_LINK});
+}
+
+void CAboutDlg::OnSysColorChange() {
+    const MSG message = GetCurrentMessage();
+    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
+}
+
+void CAboutDlg::OnSettingChange(UINT, const char*) {
+    const MSG message = GetCurrentMessage();
+    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
 }

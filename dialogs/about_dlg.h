@@ -8,18 +8,23 @@
 #include "classlib/message_map.h"
 #include "res/resource.h"
 #include "ui/hyperlink_label.h"
-#include "ui/shaded_dialog.h"
+#include "ui/indexed_dib.h"
 
-class CAboutDlg : public CShadedDialog {
+class CAboutDlg : public CDialog {
 public:
     // No parent: the running main window becomes the owner.
-    CAboutDlg() : CShadedDialog(IDD_ABOUTBOX) {}
+    CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
 
+    void OnPaint();
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
+    // Runs when the system's colours change.
+    void OnSysColorChange();
+    // Runs when a system setting changes, high contrast among them.
+    void OnSettingChange(UINT flags, const char* section);
     // Moved to a monitor of another DPI: the new rectangle, the fonts and
     // the picture for that DPI.
     void OnDpiChanged(UINT dpi, const RECT* suggested);
@@ -30,6 +35,7 @@ private:
     // The picture drawn for `dpi`; the template's own at 100 % unless `always`.
     void ShowPictureFor(UINT dpi, bool always);
 
+    CIndexedDib backgroundImage;
     CStatic versionLabel;
     CStaticHyperLink websiteLink;
     // Lives as long as the dialog, so that the label's font stays valid.

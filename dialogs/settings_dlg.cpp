@@ -46,7 +46,7 @@ void SetUpButton(CxShadeButton& button, const char* tip) {
 }  // namespace
 
 void CSettingsDlg::DoDataExchange(CDataExchange* dx) {
-    CShadedDialog::DoDataExchange(dx);
+    CDialogEx::DoDataExchange(dx);
     DDX_Control(dx, IDC_SETTINGS_HEADING, headingStatic);
     DDX_Control(dx, IDC_PREVENT_PRINTING, preventPrintingBox);
     DDX_Control(dx, IDC_PREVENT_COPYING, preventCopyingBox);
@@ -58,10 +58,11 @@ void CSettingsDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDCANCEL, cancelButton);
 }
 
-BEGIN_MESSAGE_MAP(CSettingsDlg, CShadedDialog)
+BEGIN_MESSAGE_MAP(CSettingsDlg, CDialogEx)
+    ON_WM_PAINT()
     ON_WM_CTLCOLOR()
     ON_BN_CLICKED(IDOK, OnSave)
-    ON_BN_CLICKED(IDCANCEL, CShadedDialog::OnCancel)
+    ON_BN_CLICKED(IDCANCEL, CDialogEx::OnCancel)
     ON_BN_CLICKED(IDC_USE_PERMISSION_PASSWORD, OnSetPermissionPasswordClicked)
     ON_STN_CLICKED(IDC_PREVENT_PRINTING_LABEL, OnPreventPrintingLabelClicked)
     ON_STN_CLICKED(IDC_PREVENT_COPYING_LABEL, OnPreventCopyingLabelClicked)
@@ -70,11 +71,13 @@ BEGIN_MESSAGE_MAP(CSettingsDlg, CShadedDialog)
     ON_CONTROL_RANGE(BN_SETFOCUS, IDC_PREVENT_PRINTING, IDC_USE_PERMISSION_PASSWORD, OnBoxFocusChanged)
     ON_CONTROL_RANGE(BN_KILLFOCUS, IDC_PREVENT_PRINTING, IDC_USE_PERMISSION_PASSWORD, OnBoxFocusChanged)
     ON_MESSAGE(WM_UPDATEUISTATE, OnUpdateUiState)
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_SETTINGCHANGE()
     ON_WM_DPICHANGED()
 END_MESSAGE_MAP()
 
 BOOL CSettingsDlg::OnInitDialog() {
-    CShadedDialog::OnInitDialog();
+    CDialogEx::OnInitDialog();
 
     CNamedCheckBox* const boxes[] = {&preventPrintingBox, &preventCopyingBox, &preventEditingBox,
                                      &usePermissionPasswordBox};
@@ -114,7 +117,7 @@ void CSettingsDlg::OnDpiChanged(UINT dpi, const RECT* suggested) {
     // The dialog manager scales the template's layout and font where it does
     // that (per-monitor v2); what the dialog made itself follows here.
     Default();
-    MoveToSuggestedRect(suggested);
+    MoveToSuggestedRect(*this, suggested);
     SetFittingBoldFont(headingStatic, headingFont, kHeadingHeight, dpi);
     saveButton.UpdateForDpi(dpi);
     cancelButton.UpdateForDpi(dpi);
@@ -166,13 +169,13 @@ void CSettingsDlg::OnSave() {
         case SettingsRefusal::None:
             break;
     }
-    CShadedDialog::OnOK();
+    CDialogEx::OnOK();
 }
 
 int CSettingsDlg::ShowMessage(const char* text) { return MessageBox(text, kProgramName, MB_OK | MB_ICONINFORMATION); }
 
 HBRUSH CSettingsDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
-    HBRUSH brush = CShadedDialog::OnCtlColor(dc, control, ctlColor);
+    HBRUSH brush = CDialogEx::OnCtlColor(dc, control, ctlColor);
     // The check boxes' squares stand on the window colour too.
     if (LabelOf(::GetDlgCtrlID(control)) != nullptr && HighContrastOn()) return TextOnBackground(dc, CLR_INVALID);
     // The heading and the labels lie straight on the shaded background.
@@ -182,7 +185,9 @@ HBRUSH CSettingsDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
                                    RGB(0, 0, 0), {});
 }
 
-void CSettingsDlg::PaintOver(HDC dc) {
+void CSettingsDlg::OnPaint() {
+    CPaintDC dc(this);
+    PaintShadedClient(*this, dc, backgroundImage);
     HWND focus = ::GetFocus();
     HWND label = focus != nullptr && ::GetParent(focus) == m_hWnd ? LabelOf(::GetDlgCtrlID(focus)) : nullptr;
     if (label != nullptr && FocusCuesShown(m_hWnd)) DrawFocusCue(dc, FocusCueRect(label));
@@ -227,4 +232,14 @@ LRESULT CSettingsDlg::OnUpdateUiState(WPARAM, LPARAM) {
     HWND label = focus != nullptr ? LabelOf(::GetDlgCtrlID(focus)) : nullptr;
     if (label != nullptr) RedrawLabelArea(label);
     return result;
+}
+
+void CSettingsDlg::OnSysColorChange() {
+    const MSG message = GetCurrentMessage();
+    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
+}
+
+void CSettingsDlg::OnSettingChange(UINT, const char*) {
+    const MSG message = GetCurrentMessage();
+    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
 }

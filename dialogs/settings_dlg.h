@@ -9,11 +9,11 @@
 #include "res/resource.h"
 #include "ui/named_check_box.h"
 #include "ui/shade_button.h"
-#include "ui/shaded_dialog.h"
+#include "ui/indexed_dib.h"
 
-class CSettingsDlg : public CShadedDialog {
+class CSettingsDlg : public CDialogEx {
 public:
-    CSettingsDlg() : CShadedDialog(IDD_SETTINGS) {}
+    CSettingsDlg() : CDialogEx(IDD_SETTINGS) {}
 
     // The working copy: filled by the opener before DoModal, complete and
     // valid when DoModal answers IDOK.
@@ -23,10 +23,14 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
 
-    // The cue of a focused check box, around its label; the label's text is
-    // drawn over it afterwards.
-    void PaintOver(HDC dc) override;
+    // The background, and the cue of a focused check box around its label;
+    // the label's text is drawn over it afterwards.
+    void OnPaint();
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
+    // Runs when the system's colours change: the buttons rebuild their faces.
+    void OnSysColorChange();
+    // Runs when a system setting changes, high contrast among them.
+    void OnSettingChange(UINT flags, const char* section);
     // A check box gained or lost the keyboard focus: its label shows the cue.
     void OnBoxFocusChanged(UINT id);
     // Runs when the keyboard was first used: focus cues show from then on.
@@ -56,6 +60,7 @@ private:
     void RedrawLabelArea(HWND label);
 
     CFont headingFont;
+    CIndexedDib backgroundImage;
     CStatic headingStatic;
     CNamedCheckBox preventPrintingBox;
     CNamedCheckBox preventCopyingBox;

@@ -135,3 +135,15 @@ void RefreshAfterSystemChange(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     }
     ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
+
+void PaintShadedClient(const CWnd& dialog, HDC dc, CIndexedDib& picture) {
+    RECT client{};
+    dialog.GetClientRect(&client);
+    DrawShadedBackground(dc, picture, client.right, client.bottom);
+}
+
+void MoveToSuggestedRect(CWnd& window, const RECT* suggested) {
+    if (suggested == nullptr) return;
+    window.SetWindowPos(nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                        suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+}

@@ -40,6 +40,11 @@ BOOL ShowPictureForDpi(HWND picture, CBitmap& bitmap, const UINT (&ids)[4], UINT
 // Draws nothing when the off-screen bitmap cannot be made. In high contrast
 // the area takes the system's window colour instead.
 void DrawShadedBackground(HDC dc, CIndexedDib& picture, int width, int height);
+// The same over the whole client area of `dialog`: a dialog's OnPaint.
+void PaintShadedClient(const CWnd& dialog, HDC dc, CIndexedDib& picture);
+// For a dialog's OnDpiChanged: moves `window` to `suggested`, the rectangle
+// the system gives for the new DPI (screen coordinates); null changes nothing.
+void MoveToSuggestedRect(CWnd& window, const RECT* suggested);
 
 // The answer to WM_CTLCOLOR* for a text that lies on the dialog's background:
 // transparent over the shading, in `textColor` (CLR_INVALID keeps the colour
