@@ -8,13 +8,8 @@
 #include "app/harrowgate_dlg.h"
 #include "ui/dialog_look.h"
 #include "ui/dpi_scale.h"
-#include "ui/high_contrast.h"
 
 namespace {
-
-void SetFont(CWnd& control, HFONT font) {
-    control.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-}
 
 const char kUpgradeTip[] = "Download PRO version for more advanced benefits...";
 const char kLimitNoteTip[] =
@@ -31,34 +26,26 @@ void CHarrowgateDlg::MakeLinkFonts(UINT dpi) {
     CFont font;
     const HWND linked[] = {upgradeLink, aboutLink, limitNoteLink};
     CreateFittingBoldDialogFont(font, 13, dpi, linked, 3);
-    SetFont(upgradeLink, font);
-    SetFont(aboutLink, font);
-    SetFont(limitNoteLink, font);
+    upgradeLink.SetFont(font);
+    aboutLink.SetFont(font);
+    limitNoteLink.SetFont(font);
     linkFont = std::move(font);
     CFont newVersionFont;
     CreateBoldDialogFont(newVersionFont, 14, dpi);
-    SetFont(newVersionLink, newVersionFont);
+    newVersionLink.SetFont(newVersionFont);
     newVersionLinkFont = std::move(newVersionFont);
 }
 
 void CHarrowgateDlg::SetUpLinksAndButtons() {
     MakeLinkFonts(WindowDpi(m_hWnd));
 
-    upgradeLink.SetLinkAddress(kUpgradePageAddress);
-    upgradeLink.SetToolTipEnabled(TRUE);
-    upgradeLink.SetToolTipText(kUpgradeTip);
-    upgradeLink.SetNormalColor(RGB(250, 255, 255));
-    upgradeLink.SetHoverColor(RGB(0, 0, 0));
-
-    limitNoteLink.SetLinkAddress(kUpgradePageAddress);
-    limitNoteLink.SetToolTipEnabled(TRUE);
-    limitNoteLink.SetToolTipText(kLimitNoteTip);
-    limitNoteLink.SetNormalColor(RGB(0, 0, 0));
-    limitNoteLink.SetHoverColor(RGB(0, 0, 255));
+    SetUpLink(upgradeLink, kUpgradePageAddress, kUpgradeTip, RGB(250, 255, 255), RGB(0, 0, 0));
+    SetUpLink(limitNoteLink, kUpgradePageAddress, kLimitNoteTip, RGB(0, 0, 0), RGB(0, 0, 255));
 
     // A click opens the About dialog (OnLinkClicked).
     aboutLink.SetNotifyParent(TRUE);
 
+    // A clickable area of the banner, which draws no text: no hover colour.
     newVersionLink.SetLinkAddress(kNewVersionPageAddress);
     newVersionLink.SetToolTipEnabled(TRUE);
     newVersionLink.SetNormalColor(RGB(32, 32, 32));
@@ -101,7 +88,7 @@ void CHarrowgateDlg::SetUpLinksAndButtons() {
 void CHarrowgateDlg::ShowBannerFor(UINT dpi, bool always) {
     if (always || NearestPictureScale(dpi) != 100) ShowPictureForDpi(bannerStatic, bannerPicture, kBannerIds, dpi);
     RECT banner{};
-    ::GetClientRect(bannerStatic, &banner);
+    bannerStatic.GetClientRect(&banner);
     bannerWidth = static_cast<uint32_t>(banner.right);
     bannerHeight = static_cast<uint32_t>(banner.bottom);
 }
@@ -111,20 +98,17 @@ void CHarrowgateDlg::OnDpiChanged(UINT dpi, const RECT* suggested) {
     // does that (per-monitor v2); what the dialog made itself follows here.
     Default();
     relayoutInProgress = 1;
-    if (suggested != nullptr) {
-        ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    MoveToSuggestedRect(*this, suggested);
     MakeLinkFonts(dpi);
     for (CxShadeButton* button : {&protectButton, &browseSourceButton, &browseTargetButton, &settingsButton})
         button->UpdateForDpi(dpi);
     ShowBannerFor(dpi, true);
     RECT client{};
-    ::GetClientRect(m_hWnd, &client);
+    GetClientRect(&client);
     ScaleBanner(client.right);
     relayoutInProgress = 0;
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    ::UpdateWindow(m_hWnd);
+    Invalidate(FALSE);
+    UpdateWindow();
 }
 
 void CHarrowgateDlg::ScaleBanner(int width) {
@@ -132,18 +116,18 @@ void CHarrowgateDlg::ScaleBanner(int width) {
     if (bannerWidth == 0 || width < 0) return;
     const uint32_t w = static_cast<uint32_t>(width);
     const uint32_t h = w * bannerHeight / bannerWidth;
-    ::SetWindowPos(bannerStatic, nullptr, 0, 0, static_cast<int>(w), static_cast<int>(h),
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    bannerStatic.SetWindowPos(nullptr, 0, 0, static_cast<int>(w), static_cast<int>(h),
+                              SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
 void CHarrowgateDlg::OnPaint() {
     CPaintDC dc(this);
     if (relayoutInProgress == 1) return;
     RECT client{};
-    ::GetClientRect(m_hWnd, &client);
+    GetClientRect(&client);
     const int cw = client.right;
     const int ch = client.bottom;
-    if (::IsIconic(m_hWnd)) {
+    if (IsIconic()) {
         SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC), 0);
         const int x = (cw - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
         const int y = (ch - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
@@ -160,8 +144,8 @@ void CHarrowgateDlg::OnSize(UINT type, int cx, int cy) {
     relayoutInProgress = 1;
     ScaleBanner(cx);
     relayoutInProgress = 0;
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    ::UpdateWindow(m_hWnd);
+    Invalidate(FALSE);
+    UpdateWindow();
 }
 
 // Runs when the window becomes active or inactive. The default handling
@@ -169,38 +153,26 @@ void CHarrowgateDlg::OnSize(UINT type, int cx, int cy) {
 void CHarrowgateDlg::OnActivate(UINT state, CWnd* other, BOOL minimized) {
     CDialog::OnActivate(state, other, minimized);
     if (state == WA_INACTIVE) return;
-    ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    ::UpdateWindow(m_hWnd);
+    Invalidate(TRUE);
+    UpdateWindow();
 }
 
 // OnPaint covers the whole client area.
 BOOL CHarrowgateDlg::OnEraseBkgnd(HDC) { return TRUE; }
 
+// The labels lie straight on the shaded background; the links choose their
+// text colours in the default answer.
 HBRUSH CHarrowgateDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
-    // The links choose their text colours here.
-    HBRUSH brush = CDialog::OnCtlColor(dc, control, ctlColor);
-    switch (::GetDlgCtrlID(control)) {
-        case IDC_SOURCE_LABEL:
-        case IDC_TARGET_LABEL:
-        case IDC_PASSWORD_LABEL:
-            return TextOnBackground(dc, CLR_INVALID);
-        case IDC_LIMIT_NOTE_LINK:
-            // The link has set its colours; in high contrast its own brush stays.
-            if (HighContrastOn()) return brush;
-            ::SetBkMode(dc, TRANSPARENT);
-            return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
-        default:
-            return brush;
-    }
+    return ColorOnShadedBackground(dc, control, CDialog::OnCtlColor(dc, control, ctlColor),
+                                   {IDC_SOURCE_LABEL, IDC_TARGET_LABEL, IDC_PASSWORD_LABEL}, CLR_INVALID,
+                                   {IDC_LIMIT_NOTE_LINK});
 }
 
-// Runs when the system's colours change: the buttons rebuild their faces.
 void CHarrowgateDlg::OnSysColorChange() {
     const MSG message = GetCurrentMessage();
     RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
 }
 
-// Runs when a system setting changes, high contrast among them.
 void CHarrowgateDlg::OnSettingChange(UINT, const char*) {
     const MSG message = GetCurrentMessage();
     RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "classlib/app.h"
+#include "classlib/message_map.h"
 
 class CHarrowgateApp : public CWinApp {
 public:

@@ -1,7 +1,6 @@
 #include "app/harrowgate_dlg.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "build_settings.h"
@@ -17,6 +16,7 @@
 #include "protect/failure_message.h"
 #include "text/bounded_text.h"
 #include "ui/dialog_look.h"
+#include "ui/random_source.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ const CheckMessage& MessageFor(RequestProblem problem) {
 
 }  // namespace
 
-CHarrowgateDlg::CHarrowgateDlg(CWnd* parent)
-    : CDialog(IDD_HARROWGATE_DIALOG, parent),
+CHarrowgateDlg::CHarrowgateDlg(CWnd* parentWnd)
+    : CDialog(IDD_HARROWGATE_DIALOG, parentWnd),
       settings(DefaultProtectionSettings()),
       sourcePath(),
       targetPath(),
@@ -132,7 +132,7 @@ BOOL CHarrowgateDlg::OnInitDialog() {
     }
 
     // Start the random generator for the background grain and button faces.
-    std::srand(static_cast<unsigned>(::GetTickCount64() & 0xFFFFFFFFu));
+    SetRandomStart(static_cast<unsigned>(::GetTickCount64() & 0xFFFFFFFFu));
 
     SetIcon(appIcon, TRUE);
     SetIcon(appIcon, FALSE);
@@ -146,7 +146,7 @@ BOOL CHarrowgateDlg::OnInitDialog() {
     targetEdit.SetWindowText("");
     targetEdit.SetLimitText(kTargetTypingLimit);
     sourceEdit.SetWindowText(kSourcePlaceholder);
-    ::SetDlgItemTextA(m_hWnd, IDC_PASSWORD_EDIT, "");
+    SetDlgItemText(IDC_PASSWORD_EDIT, "");
 
     // Through the dialog manager, which also selects the placeholder so that
     // typing replaces it.
@@ -156,7 +156,7 @@ BOOL CHarrowgateDlg::OnInitDialog() {
     ShowBannerFor(WindowDpi(m_hWnd), false);
     layoutReady = 1;
     RECT client{};
-    ::GetClientRect(m_hWnd, &client);
+    GetClientRect(&client);
     ScaleBanner(client.right);
 
     TakeCommandLineFile();
@@ -220,7 +220,7 @@ LRESULT CHarrowgateDlg::OnJobDone(WPARAM, LPARAM) {
 
 // Posted, so that it comes after the reactivation that follows a box.
 void CHarrowgateDlg::FocusControlLater(int id) const {
-    ::PostMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(m_hWnd, id)), TRUE);
+    PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(id)), TRUE);
 }
 
 int CHarrowgateDlg::ControlOf(RequestField field) {
@@ -247,7 +247,7 @@ void CHarrowgateDlg::OnProtectPdfFile() {
     RequestProblem problem = CheckProtectRequest(sourcePath, targetPath, userPassword);
     // Where the code page cannot hold a typed character, the narrow text
     // holds '?' instead: refused rather than protected with another password.
-    if (problem == RequestProblem::None && !ControlTextFitsAnsiCodePage(::GetDlgItem(m_hWnd, IDC_PASSWORD_EDIT))) {
+    if (problem == RequestProblem::None && !ControlTextFitsAnsiCodePage(GetDlgItem(IDC_PASSWORD_EDIT))) {
         ShowMessage(kPasswordNotTypableMessage, MB_OK | MB_ICONWARNING);
         FocusControlLater(IDC_PASSWORD_EDIT);
         return;

@@ -4,15 +4,17 @@
 #include <atomic>
 #include <cstdint>
 
+#include "classlib/ctrl.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_objects.h"
+#include "classlib/message_map.h"
 #include "classlib/wnd.h"
 #include "app/failure_field.h"
 #include "protect/protection_settings.h"
 #include "res/resource.h"
 #include "ui/hyperlink_label.h"
-#include "ui/indexed_dib.h"
 #include "ui/shade_button.h"
+#include "ui/indexed_dib.h"
 
 UINT ProtectWorkerProc(LPVOID dialog);
 struct JobReport;
@@ -22,7 +24,7 @@ constexpr UINT WM_JOBDONE = WM_APP + 1;
 
 class CHarrowgateDlg : public CDialog {
 public:
-    explicit CHarrowgateDlg(CWnd* parent = nullptr);
+    explicit CHarrowgateDlg(CWnd* parentWnd = nullptr);
 
     // The protection job on the settings taken when the job was started.
     // Returns 1 when the target was written, else 0 with the user message
@@ -65,7 +67,9 @@ protected:
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
     BOOL OnEraseBkgnd(HDC dc);
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
+    // Runs when the system's colours change: the buttons rebuild their faces.
     void OnSysColorChange();
+    // Runs when a system setting changes, high contrast among them.
     void OnSettingChange(UINT flags, const char* section);
     // Fonts, links and buttons, once at start.
     void SetUpLinksAndButtons();

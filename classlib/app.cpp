@@ -26,7 +26,7 @@ std::string ProgramName() {
 
 }  // namespace
 
-CWinApp::CWinApp(const char* appName) : appName_(appName != nullptr ? appName : ProgramName()) { theApp = this; }
+CWinApp::CWinApp(const char* name) : appName(name != nullptr ? name : ProgramName()) { theApp = this; }
 
 CWinApp::~CWinApp() {
     if (theApp == this) theApp = nullptr;
@@ -41,11 +41,11 @@ int CWinApp::Run() {
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
-    exitCode_ = got == 0 ? static_cast<int>(msg.wParam) : -1;
+    exitCode = got == 0 ? static_cast<int>(msg.wParam) : -1;
     return ExitInstance();
 }
 
-int CWinApp::ExitInstance() { return exitCode_; }
+int CWinApp::ExitInstance() { return exitCode; }
 
 void CWinApp::OnHelp() {}
 

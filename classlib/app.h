@@ -13,7 +13,7 @@ constexpr UINT ID_HELP = 0xE146;
 class CWinApp : public CCmdTarget {
 public:
     // Without a name, the application is named after its program file.
-    explicit CWinApp(const char* appName = nullptr);
+    explicit CWinApp(const char* name = nullptr);
     ~CWinApp() override;
 
     // Sets the program up; FALSE ends it without a message loop.
@@ -26,13 +26,13 @@ public:
     // The standard Help command. The program has no help file, so it does nothing.
     void OnHelp();
 
-    const char* AppName() const { return appName_.c_str(); }
+    const char* AppName() const { return appName.c_str(); }
 
     CWnd* m_pMainWnd = nullptr;
 
 private:
-    std::string appName_;
-    int exitCode_ = 0;
+    std::string appName;
+    int exitCode = 0;
 };
 
 CWinApp* AfxGetApp();

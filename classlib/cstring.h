@@ -8,14 +8,14 @@
 class CString {
 public:
     CString() = default;
-    CString(const char* text) : text_(text != nullptr ? text : "") {}  // NOLINT: converts like a text
+    CString(const char* value) : text(value != nullptr ? value : "") {}  // NOLINT: converts like a text
 
     // Loads string `id` of the program's resources; FALSE when there is none.
     BOOL LoadString(UINT id);
-    BOOL IsEmpty() const { return text_.empty(); }
-    int GetLength() const { return static_cast<int>(text_.size()); }
-    operator const char*() const { return text_.c_str(); }
+    BOOL IsEmpty() const { return text.empty(); }
+    int GetLength() const { return static_cast<int>(text.size()); }
+    operator const char*() const { return text.c_str(); }
 
 private:
-    std::string text_;
+    std::string text;
 };

@@ -1,11 +1,50 @@
-// Controls of the common-controls library, and message-map entries for
-// controls that handle the pointer and draw themselves.
+// Controls: the system's static, button, edit and combo box classes, the
+// common-controls library's tooltip, and their binding to dialog members.
 #pragma once
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include "classlib/wnd.h"
+
+// Binding of dialog controls to member objects.
+class CDataExchange {
+public:
+    CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+    CWnd* m_pDlgWnd;
+    BOOL m_bSaveAndValidate;
+};
+
+// Subclasses control `id` of the dialog with `control`, once.
+void DDX_Control(CDataExchange* dx, int id, CWnd& control);
+
+class CStatic : public CWnd {
+public:
+    HBITMAP SetBitmap(HBITMAP bitmap);
+    HBITMAP GetBitmap() const;
+};
+
+class CButton : public CWnd {
+public:
+    // BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE.
+    int GetCheck() const;
+    void SetCheck(int state);
+};
+
+class CEdit : public CWnd {
+public:
+    void SetLimitText(UINT limit);
+    void SetSel(int start, int end);
+};
+
+class CComboBox : public CWnd {
+public:
+    void ResetContent();
+    int AddString(const char* text);
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    int GetCount() const;
+};
 
 // A tooltip window. The object owns its window and destroys it when it ends.
 class CToolTipCtrl : public CWnd {
@@ -32,32 +71,3 @@ public:
 private:
     TOOLINFOA ToolInfo(CWnd* wnd, UINT_PTR id) const;
 };
-
-// void OnMouseMove(UINT flags, POINT point)
-#define ON_WM_MOUSEMOVE()                                                                   \
-    if (message == WM_MOUSEMOVE) {                                                          \
-        OnMouseMove(static_cast<UINT>(wParam), POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)}); \
-        *result = 0;                                                                        \
-        return TRUE;                                                                        \
-    }
-// void OnMouseLeave()
-#define ON_WM_MOUSELEAVE()         \
-    if (message == WM_MOUSELEAVE) { \
-        OnMouseLeave();            \
-        *result = 0;               \
-        return TRUE;               \
-    }
-// BOOL OnSetCursor(HWND wnd, UINT hitTest, UINT mouseMessage)
-#define ON_WM_SETCURSOR()                                                                           \
-    if (message == WM_SETCURSOR) {                                                                  \
-        *result = OnSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam), HIWORD(lParam));      \
-        return TRUE;                                                                                \
-    }
-// void DrawItem(DRAWITEMSTRUCT* item) in an owner-drawn control: its own
-// WM_DRAWITEM, reflected from the parent.
-#define ON_WM_DRAWITEM_REFLECT()                                            \
-    if (message == WM_REFLECT_BASE + WM_DRAWITEM) {                         \
-        DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));                \
-        *result = TRUE;                                                     \
-        return TRUE;                                                        \
-    }

@@ -5,37 +5,37 @@
 #include "classlib/app.h"
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName, DWORD flags,
-                         const char* filter, CWnd* parent)
-    : openFileDialog_(openFileDialog), parent_(parent) {
-    if (defaultExt != nullptr) defaultExt_ = defaultExt;
-    if (fileName != nullptr) std::snprintf(file_, sizeof file_, "%s", fileName);
+                         const char* filter, CWnd* parentWnd)
+    : openDialog(openFileDialog), parent(parentWnd) {
+    if (defaultExt != nullptr) defaultExtension = defaultExt;
+    if (fileName != nullptr) std::snprintf(chosenPath, sizeof chosenPath, "%s", fileName);
     if (filter != nullptr) {
         // The system wants zeros between the parts and two at the end.
-        filter_ = filter;
-        for (char& c : filter_) {
+        filterPairs = filter;
+        for (char& c : filterPairs) {
             if (c == '|') c = '\0';
         }
-        filter_ += '\0';
+        filterPairs += '\0';
     }
     m_ofn.lStructSize = sizeof m_ofn;
     m_ofn.Flags = flags | OFN_EXPLORER;
 }
 
 INT_PTR CFileDialog::DoModal() {
-    HWND owner = parent_ != nullptr ? parent_->m_hWnd : nullptr;
+    HWND owner = parent != nullptr ? parent->m_hWnd : nullptr;
     CWnd* mainWnd = AfxGetMainWnd();
     if (owner == nullptr && mainWnd != nullptr && ::IsWindow(mainWnd->m_hWnd)) owner = mainWnd->m_hWnd;
 
     m_ofn.hwndOwner = owner;
     m_ofn.hInstance = AfxGetInstanceHandle();
-    m_ofn.lpstrFilter = filter_.empty() ? nullptr : filter_.c_str();
-    m_ofn.lpstrDefExt = defaultExt_.empty() ? nullptr : defaultExt_.c_str();
-    m_ofn.lpstrFile = file_;
+    m_ofn.lpstrFilter = filterPairs.empty() ? nullptr : filterPairs.c_str();
+    m_ofn.lpstrDefExt = defaultExtension.empty() ? nullptr : defaultExtension.c_str();
+    m_ofn.lpstrFile = chosenPath;
     m_ofn.nMaxFile = kFileSize;
 
-    BOOL chosen = openFileDialog_ ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+    BOOL chosen = openDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
     if (!chosen) {
-        file_[0] = '\0';
+        chosenPath[0] = '\0';
         return IDCANCEL;
     }
     return IDOK;

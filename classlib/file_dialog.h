@@ -16,7 +16,7 @@ public:
     // application's main window. The dialog is always of the new (Explorer) style.
     explicit CFileDialog(BOOL openFileDialog, const char* defaultExt = nullptr, const char* fileName = nullptr,
                          DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char* filter = nullptr,
-                         CWnd* parent = nullptr);
+                         CWnd* parentWnd = nullptr);
     CFileDialog(const CFileDialog&) = delete;
     CFileDialog& operator=(const CFileDialog&) = delete;
 
@@ -24,16 +24,16 @@ public:
     // buffer counts as cancelled).
     INT_PTR DoModal();
     // The full path chosen.
-    CString GetPathName() const { return CString(file_); }
+    CString GetPathName() const { return CString(chosenPath); }
 
     OPENFILENAMEA m_ofn{};
 
 private:
     static constexpr DWORD kFileSize = 520;
 
-    BOOL openFileDialog_;
-    CWnd* parent_;
-    std::string defaultExt_;
-    std::string filter_;  // the pairs separated by zeros
-    char file_[kFileSize] = "";
+    BOOL openDialog;
+    CWnd* parent;
+    std::string defaultExtension;
+    std::string filterPairs;  // the pairs separated by zeros
+    char chosenPath[kFileSize] = "";
 };

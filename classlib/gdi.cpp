@@ -22,16 +22,16 @@ UINT WindowDpi(HWND window) {
 CFont& CFont::operator=(CFont&& other) noexcept {
     if (this != &other) {
         DeleteObject();
-        m_hObject = other.m_hObject;
-        other.m_hObject = nullptr;
+        handle = other.handle;
+        other.handle = nullptr;
     }
     return *this;
 }
 
 BOOL CFont::CreateFontIndirect(const LOGFONTA* logFont) {
     DeleteObject();
-    m_hObject = ::CreateFontIndirectA(logFont);
-    return m_hObject != nullptr;
+    handle = ::CreateFontIndirectA(logFont);
+    return handle != nullptr;
 }
 
 BOOL CFont::CreateFont(int height, int weight, BOOL italic, BOOL underline, const char* face) {
@@ -47,25 +47,32 @@ BOOL CFont::CreateFont(int height, int weight, BOOL italic, BOOL underline, cons
 }
 
 BOOL CFont::DeleteObject() {
-    if (m_hObject == nullptr) return FALSE;
-    ::DeleteObject(m_hObject);
-    m_hObject = nullptr;
+    if (handle == nullptr) return FALSE;
+    ::DeleteObject(handle);
+    handle = nullptr;
     return TRUE;
 }
 
 HGDIOBJ CDC::SelectObject(HGDIOBJ object) {
-    if (savedState_ == 0) savedState_ = ::SaveDC(m_hDC);
+    if (savedState == 0) savedState = ::SaveDC(m_hDC);
     return ::SelectObject(m_hDC, object);
 }
 
 void CDC::RestoreSelections() {
-    if (savedState_ != 0 && m_hDC != nullptr) ::RestoreDC(m_hDC, savedState_);
-    savedState_ = 0;
+    if (savedState != 0 && m_hDC != nullptr) ::RestoreDC(m_hDC, savedState);
+    savedState = 0;
 }
 
-CPaintDC::CPaintDC(CWnd* wnd) : hWnd_(wnd->m_hWnd) { m_hDC = ::BeginPaint(hWnd_, &m_ps); }
+CPaintDC::CPaintDC(CWnd* wnd) : window(wnd->m_hWnd) { m_hDC = ::BeginPaint(window, &m_ps); }
 
 CPaintDC::~CPaintDC() {
     RestoreSelections();
-    ::EndPaint(hWnd_, &m_ps);
+    ::EndPaint(window, &m_ps);
+}
+
+CClientDC::CClientDC(CWnd* wnd) : window(wnd->m_hWnd) { m_hDC = ::GetDC(window); }
+
+CClientDC::~CClientDC() {
+    RestoreSelections();
+    if (m_hDC != nullptr) ::ReleaseDC(window, m_hDC);
 }

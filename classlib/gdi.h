@@ -16,18 +16,18 @@ public:
     ~CFont() { DeleteObject(); }
     CFont(const CFont&) = delete;
     CFont& operator=(const CFont&) = delete;
-    CFont(CFont&& other) noexcept : m_hObject(other.m_hObject) { other.m_hObject = nullptr; }
+    CFont(CFont&& other) noexcept : handle(other.handle) { other.handle = nullptr; }
     CFont& operator=(CFont&& other) noexcept;
 
     BOOL CreateFontIndirect(const LOGFONTA* logFont);
     // Height in pixels, weight (FW_*), the face name and the flags.
     BOOL CreateFont(int height, int weight, BOOL italic, BOOL underline, const char* face);
     BOOL DeleteObject();
-    operator HFONT() const { return m_hObject; }
-    HFONT GetSafeHandle() const { return m_hObject; }
+    operator HFONT() const { return handle; }
+    HFONT GetSafeHandle() const { return handle; }
 
 private:
-    HFONT m_hObject = nullptr;
+    HFONT handle = nullptr;
 };
 
 // A device context that someone else owns; the derived classes own theirs.
@@ -52,7 +52,7 @@ protected:
     void RestoreSelections();
 
 private:
-    int savedState_ = 0;
+    int savedState = 0;
 };
 
 // The device context of one WM_PAINT: BeginPaint here, EndPaint at the end.
@@ -64,5 +64,16 @@ public:
     PAINTSTRUCT m_ps{};
 
 private:
-    HWND hWnd_;
+    HWND window;
+};
+
+// The device context of a window's client area, outside WM_PAINT: GetDC
+// here, ReleaseDC at the end.
+class CClientDC : public CDC {
+public:
+    explicit CClientDC(CWnd* wnd);
+    ~CClientDC() override;
+
+private:
+    HWND window;
 };

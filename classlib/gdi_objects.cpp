@@ -4,26 +4,26 @@
 
 BOOL CBitmap::CreateCompatibleBitmap(HDC dc, int width, int height) {
     DeleteObject();
-    m_hObject = ::CreateCompatibleBitmap(dc, width, height);
-    return m_hObject != nullptr;
+    handle = ::CreateCompatibleBitmap(dc, width, height);
+    return handle != nullptr;
 }
 
 BOOL CBitmap::Load(UINT id) {
     DeleteObject();
-    m_hObject = static_cast<HBITMAP>(::LoadImageA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0));
-    return m_hObject != nullptr;
+    handle = static_cast<HBITMAP>(::LoadImageA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0));
+    return handle != nullptr;
 }
 
 SIZE CBitmap::Size() const {
     BITMAP bitmap{};
-    if (m_hObject == nullptr || ::GetObjectA(m_hObject, sizeof bitmap, &bitmap) == 0) return SIZE{0, 0};
+    if (handle == nullptr || ::GetObjectA(handle, sizeof bitmap, &bitmap) == 0) return SIZE{0, 0};
     return SIZE{bitmap.bmWidth, bitmap.bmHeight};
 }
 
 BOOL CBitmap::DeleteObject() {
-    if (m_hObject == nullptr) return FALSE;
-    ::DeleteObject(m_hObject);
-    m_hObject = nullptr;
+    if (handle == nullptr) return FALSE;
+    ::DeleteObject(handle);
+    handle = nullptr;
     return TRUE;
 }
 
@@ -78,17 +78,17 @@ std::vector<int> CIcon::DrawnSizes(UINT id) {
 BOOL CIcon::Load(UINT id, int size) {
     Destroy();
     // Size 0 x 0 without LR_DEFAULTSIZE: the first size the icon was drawn at.
-    m_hIcon = static_cast<HICON>(
+    handle = static_cast<HICON>(
         ::LoadImageA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-    if (m_hIcon == nullptr) return FALSE;
+    if (handle == nullptr) return FALSE;
     ICONINFO info{};
-    if (::GetIconInfo(m_hIcon, &info)) {
+    if (::GetIconInfo(handle, &info)) {
         BITMAP bitmap{};
         HBITMAP measured = info.hbmColor != nullptr ? info.hbmColor : info.hbmMask;
         if (::GetObjectA(measured, sizeof bitmap, &bitmap) != 0) {
-            width_ = bitmap.bmWidth;
+            width = bitmap.bmWidth;
             // A mask without colour holds the AND and XOR halves one above the other.
-            height_ = info.hbmColor != nullptr ? bitmap.bmHeight : bitmap.bmHeight / 2;
+            height = info.hbmColor != nullptr ? bitmap.bmHeight : bitmap.bmHeight / 2;
         }
         if (info.hbmColor != nullptr) ::DeleteObject(info.hbmColor);
         if (info.hbmMask != nullptr) ::DeleteObject(info.hbmMask);
@@ -97,8 +97,8 @@ BOOL CIcon::Load(UINT id, int size) {
 }
 
 void CIcon::Destroy() {
-    if (m_hIcon != nullptr) ::DestroyIcon(m_hIcon);
-    m_hIcon = nullptr;
-    width_ = 0;
-    height_ = 0;
+    if (handle != nullptr) ::DestroyIcon(handle);
+    handle = nullptr;
+    width = 0;
+    height = 0;
 }

@@ -14,12 +14,12 @@ public:
     ~CBitmap() { DeleteObject(); }
     CBitmap(const CBitmap&) = delete;
     CBitmap& operator=(const CBitmap&) = delete;
-    CBitmap(CBitmap&& other) noexcept : m_hObject(other.m_hObject) { other.m_hObject = nullptr; }
+    CBitmap(CBitmap&& other) noexcept : handle(other.handle) { other.handle = nullptr; }
     CBitmap& operator=(CBitmap&& other) noexcept {
         if (this != &other) {
             DeleteObject();
-            m_hObject = other.m_hObject;
-            other.m_hObject = nullptr;
+            handle = other.handle;
+            other.handle = nullptr;
         }
         return *this;
     }
@@ -30,10 +30,10 @@ public:
     BOOL DeleteObject();
     // The bitmap's size in pixels; 0 x 0 without one.
     SIZE Size() const;
-    operator HBITMAP() const { return m_hObject; }
+    operator HBITMAP() const { return handle; }
 
 private:
-    HBITMAP m_hObject = nullptr;
+    HBITMAP handle = nullptr;
 };
 
 // A memory device context compatible with another one, deleted at the end
@@ -60,12 +60,12 @@ public:
     // order it lists them; empty when there is no such icon.
     static std::vector<int> DrawnSizes(UINT id);
     void Destroy();
-    operator HICON() const { return m_hIcon; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    operator HICON() const { return handle; }
+    int Width() const { return width; }
+    int Height() const { return height; }
 
 private:
-    HICON m_hIcon = nullptr;
-    int width_ = 0;
-    int height_ = 0;
+    HICON handle = nullptr;
+    int width = 0;
+    int height = 0;
 };

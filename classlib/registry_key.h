@@ -9,7 +9,7 @@ public:
     ~CRegistryKey() { Close(); }
     CRegistryKey(const CRegistryKey&) = delete;
     CRegistryKey& operator=(const CRegistryKey&) = delete;
-    CRegistryKey(CRegistryKey&& other) noexcept : m_hKey(other.m_hKey) { other.m_hKey = nullptr; }
+    CRegistryKey(CRegistryKey&& other) noexcept : key(other.key) { other.key = nullptr; }
     CRegistryKey& operator=(CRegistryKey&& other) noexcept;
 
     // Creates `subKey` of `parent`, or opens it when it exists: no class
@@ -24,8 +24,8 @@ public:
     LONG SetStringValue(const char* name, const char* text);
     void Close();
 
-    operator HKEY() const { return m_hKey; }
+    operator HKEY() const { return key; }
 
 private:
-    HKEY m_hKey = nullptr;
+    HKEY key = nullptr;
 };

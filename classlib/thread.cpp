@@ -14,7 +14,7 @@ unsigned __stdcall CWinThread::Entry(void* thread) {
     CWinThread* self = static_cast<CWinThread*>(thread);
     unsigned code = 0;
     try {
-        code = self->proc_(self->param_);
+        code = self->procedure(self->parameter);
     } catch (...) {
         // The thread ends with a failure code instead of ending the program.
         AfxReportCaughtException("a thread procedure");

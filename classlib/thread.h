@@ -20,11 +20,11 @@ public:
     BOOL m_bAutoDelete = TRUE;
 
 private:
-    CWinThread(AFX_THREADPROC proc, LPVOID param) : proc_(proc), param_(param) {}
+    CWinThread(AFX_THREADPROC proc, LPVOID param) : procedure(proc), parameter(param) {}
     static unsigned __stdcall Entry(void* thread);
 
-    AFX_THREADPROC proc_;
-    LPVOID param_;
+    AFX_THREADPROC procedure;
+    LPVOID parameter;
 
     friend CWinThread* AfxBeginThread(AFX_THREADPROC, LPVOID, int, UINT, DWORD, LPSECURITY_ATTRIBUTES);
 };

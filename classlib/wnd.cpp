@@ -2,6 +2,7 @@
 
 #include "classlib/app.h"
 #include "classlib/barrier.h"
+#include "classlib/ctrl.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
     // Installed as a wide procedure, so that text typed into a control reaches
     // it, and the control's own procedure, whole: a narrow one in between would
     // turn every character the code page lacks into '?'.
-    oldWndProc_ = reinterpret_cast<WNDPROC>(
+    oldWndProc = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StdWndProc)));
     PreSubclassWindow();
     return TRUE;
@@ -42,11 +43,11 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
 HWND CWnd::UnsubclassWindow() {
     HWND hWnd = m_hWnd;
     if (hWnd == nullptr) return nullptr;
-    if (oldWndProc_ != nullptr) {
-        ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldWndProc_));
+    if (oldWndProc != nullptr) {
+        ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldWndProc));
     }
     ::RemovePropA(hWnd, kObjectProperty);
-    oldWndProc_ = nullptr;
+    oldWndProc = nullptr;
     m_hWnd = nullptr;
     return hWnd;
 }
@@ -55,8 +56,8 @@ LRESULT CALLBACK CWnd::StdWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
     CWnd* wnd = FromHandlePermanent(hWnd);
     if (wnd == nullptr) return ::DefWindowProcW(hWnd, message, wParam, lParam);
     LRESULT result = 0;
-    CurrentMessage saved = wnd->current_;
-    wnd->current_ = {message, wParam, lParam};
+    CurrentMessage saved = wnd->currentMessage;
+    wnd->currentMessage = {message, wParam, lParam};
     try {
         result = wnd->WindowProc(message, wParam, lParam);
     } catch (...) {
@@ -65,11 +66,11 @@ LRESULT CALLBACK CWnd::StdWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
         AfxReportCaughtException("a window procedure");
         result = 0;
     }
-    wnd->current_ = saved;
+    wnd->currentMessage = saved;
     if (message == WM_NCDESTROY) {
         // The window is gone: the object lives on without it.
         ::RemovePropA(hWnd, kObjectProperty);
-        wnd->oldWndProc_ = nullptr;
+        wnd->oldWndProc = nullptr;
         wnd->m_hWnd = nullptr;
         wnd->PostNcDestroy();
     }
@@ -95,13 +96,13 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (oldWndProc_ != nullptr) return ::CallWindowProcW(oldWndProc_, m_hWnd, message, wParam, lParam);
+    if (oldWndProc != nullptr) return ::CallWindowProcW(oldWndProc, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
 }
 
-LRESULT CWnd::Default() { return DefWindowProc(current_.message, current_.wParam, current_.lParam); }
+LRESULT CWnd::Default() { return DefWindowProc(currentMessage.message, currentMessage.wParam, currentMessage.lParam); }
 
-MSG CWnd::GetCurrentMessage() const { return MSG{m_hWnd, current_.message, current_.wParam, current_.lParam, 0, {}}; }
+MSG CWnd::GetCurrentMessage() const { return MSG{m_hWnd, currentMessage.message, currentMessage.wParam, currentMessage.lParam, 0, {}}; }
 
 BOOL CWnd::ReflectChildNotify(HWND child, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     CWnd* control = FromHandlePermanent(child);
@@ -133,7 +134,7 @@ void CWnd::OnDropFiles(HDROP) { Default(); }
 
 HBRUSH CWnd::OnCtlColor(HDC, HWND control, UINT) {
     LRESULT result = 0;
-    if (ReflectChildNotify(control, current_.message, current_.wParam, current_.lParam, &result)) {
+    if (ReflectChildNotify(control, currentMessage.message, currentMessage.wParam, currentMessage.lParam, &result)) {
         return reinterpret_cast<HBRUSH>(result);
     }
     return reinterpret_cast<HBRUSH>(Default());
@@ -157,7 +158,36 @@ int CWnd::GetDlgItemText(int id, char* buffer, int size) const {
 }
 
 HWND CWnd::GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
+void CWnd::SetDlgItemText(int id, const char* text) { ::SetDlgItemTextA(m_hWnd, id, text); }
 HMENU CWnd::GetSystemMenu(BOOL revert) const { return ::GetSystemMenu(m_hWnd, revert); }
+HWND CWnd::GetParent() const { return ::GetParent(m_hWnd); }
+int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+DWORD CWnd::GetStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE)); }
+
+void CWnd::ModifyStyle(DWORD remove, DWORD add) {
+    ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>((GetStyle() & ~remove) | add));
+}
+
+void CWnd::GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
+void CWnd::GetWindowRect(RECT* rect) const { ::GetWindowRect(m_hWnd, rect); }
+
+BOOL CWnd::SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    return ::SetWindowPos(m_hWnd, insertAfter, x, y, cx, cy, flags);
+}
+
+BOOL CWnd::ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
+BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
+void CWnd::Invalidate(BOOL erase) { ::InvalidateRect(m_hWnd, nullptr, erase); }
+void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
+
+BOOL CWnd::RedrawWindow(const RECT* update, HRGN region, UINT flags) {
+    return ::RedrawWindow(m_hWnd, update, region, flags);
+}
+
+void CWnd::SetFont(HFONT font, BOOL redraw) { SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw); }
+HFONT CWnd::GetFont() const { return reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)); }
+HWND CWnd::SetFocus() { return ::SetFocus(m_hWnd); }
+HWND CWnd::SetCapture() { return ::SetCapture(m_hWnd); }
 
 HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
     return reinterpret_cast<HICON>(
@@ -170,44 +200,18 @@ int CWnd::MessageBox(const char* text, const char* caption, UINT type) const {
     return ::MessageBoxA(m_hWnd, text, caption != nullptr ? caption : AfxGetAppName(), type);
 }
 
-void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
-    if (control.m_hWnd == nullptr) control.SubclassDlgItem(static_cast<UINT>(id), dx->m_pDlgWnd);
-}
-
-HBITMAP CStatic::SetBitmap(HBITMAP bitmap) {
-    return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
-}
-
-HBITMAP CStatic::GetBitmap() const {
-    return reinterpret_cast<HBITMAP>(SendMessage(STM_GETIMAGE, IMAGE_BITMAP, 0));
-}
-
-int CButton::GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
-void CButton::SetCheck(int state) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(state)); }
-
-void CEdit::SetLimitText(UINT limit) { SendMessage(EM_LIMITTEXT, limit, 0); }
-void CEdit::SetSel(int start, int end) { SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end); }
-
-void CComboBox::ResetContent() { SendMessage(CB_RESETCONTENT); }
-int CComboBox::AddString(const char* text) {
-    return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
-}
-int CComboBox::GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
-int CComboBox::SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
-int CComboBox::GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
-
-CDialog::CDialog(UINT templateId, CWnd* parent) : templateId_(templateId), parent_(parent) {}
+CDialog::CDialog(UINT dialogTemplateId, CWnd* parentWnd) : templateId(dialogTemplateId), parent(parentWnd) {}
 
 CDialog::~CDialog() = default;
 
 INT_PTR CDialog::DoModal() {
     // Without a parent, a dialog is modal to the application's main window.
-    HWND owner = parent_ != nullptr ? parent_->m_hWnd : nullptr;
+    HWND owner = parent != nullptr ? parent->m_hWnd : nullptr;
     CWnd* mainWnd = AfxGetMainWnd();
     if (owner == nullptr && mainWnd != nullptr && mainWnd != this && ::IsWindow(mainWnd->m_hWnd)) {
         owner = mainWnd->m_hWnd;
     }
-    return ::DialogBoxParamA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(templateId_), owner,
+    return ::DialogBoxParamA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(templateId), owner,
                              &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
@@ -217,7 +221,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPA
     if (message != WM_INITDIALOG) return FALSE;
     CDialog* dialog = reinterpret_cast<CDialog*>(lParam);
     if (dialog == nullptr || !dialog->SubclassWindow(hWnd)) return TRUE;
-    dialog->current_ = {message, wParam, lParam};
+    dialog->currentMessage = {message, wParam, lParam};
     try {
         return dialog->OnInitDialog();
     } catch (...) {
@@ -258,7 +262,7 @@ BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
     // for focus cues when the keyboard moves the focus.
     if ((message == WM_NEXTDLGCTL && LOWORD(lParam) == 0) ||
         (message == WM_CHANGEUISTATE && LOWORD(wParam) == UIS_CLEAR && (HIWORD(wParam) & UISF_HIDEFOCUS) != 0)) {
-        keyboardNavigated_ = true;
+        keyboardNavigated = true;
     }
     if (message == WM_COMMAND && HIWORD(wParam) == 0) {
         if (LOWORD(wParam) == IDOK) {

@@ -1,11 +1,8 @@
 #include "dialogs/about_dlg.h"
 
-#include <utility>
-
 #include "build_settings.h"
 #include "ui/dialog_look.h"
 #include "ui/dpi_scale.h"
-#include "ui/high_contrast.h"
 
 namespace {
 
@@ -47,28 +44,16 @@ BOOL CAboutDlg::OnInitDialog() {
     // Binding gives the link an underlined copy of the dialog's font.
     CDialog::OnInitDialog();
 
-    websiteLink.SetLinkAddress(kNewVersionPageAddress);
-    websiteLink.SetToolTipEnabled(TRUE);
-    websiteLink.SetNormalColor(RGB(0, 0, 0));
-    websiteLink.SetHoverColor(RGB(0, 0, 255));
-    websiteLink.SetToolTipText("Click here to view more details about 'Sealmoor'");
+    SetUpLink(websiteLink, kNewVersionPageAddress, "Click here to view more details about 'Sealmoor'", RGB(0, 0, 0),
+              RGB(0, 0, 255));
 
     const UINT dpi = WindowDpi(m_hWnd);
-    MakeVersionFont(dpi);
+    SetFittingBoldFont(versionLabel, versionFont, kVersionHeight, dpi);
     ShowPictureFor(dpi, false);
     // The focus on the dialog itself: Enter closes it, as Esc does; Tab
     // reaches the link, and Enter there opens its page.
-    ::SetFocus(m_hWnd);
+    SetFocus();
     return FALSE;
-}
-
-// Without the font the label falls back to the system font.
-void CAboutDlg::MakeVersionFont(UINT dpi) {
-    CFont font;
-    const HWND label = versionLabel;
-    CreateFittingBoldDialogFont(font, kVersionHeight, dpi, &label, 1);
-    versionLabel.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
-    versionFont = std::move(font);
 }
 
 void CAboutDlg::ShowPictureFor(UINT dpi, bool always) {
@@ -81,49 +66,31 @@ void CAboutDlg::OnDpiChanged(UINT dpi, const RECT* suggested) {
     // The dialog manager scales the template's layout and font where it does
     // that (per-monitor v2); what the dialog made itself follows here.
     Default();
-    if (suggested != nullptr) {
-        ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    MakeVersionFont(dpi);
+    MoveToSuggestedRect(*this, suggested);
+    SetFittingBoldFont(versionLabel, versionFont, kVersionHeight, dpi);
     ShowPictureFor(dpi, true);
-    websiteLink.UnderlineFont(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    websiteLink.UnderlineFont(GetFont());
+    Invalidate(FALSE);
 }
 
 // Every paint draws a new grain.
 void CAboutDlg::OnPaint() {
     CPaintDC dc(this);
-    RECT client{};
-    ::GetClientRect(m_hWnd, &client);
-    DrawShadedBackground(dc, backgroundImage, client.right, client.bottom);
+    PaintShadedClient(*this, dc, backgroundImage);
 }
 
 // The texts lie straight on the shaded background; the link has chosen its
 // own colour in the default answer.
 HBRUSH CAboutDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
-    HBRUSH brush = CDialog::OnCtlColor(dc, control, ctlColor);
-    switch (::GetDlgCtrlID(control)) {
-        case IDC_WEBSITE_LINK:
-            // In high contrast the link keeps its own colours and brush.
-            if (HighContrastOn()) return brush;
-            ::SetBkMode(dc, TRANSPARENT);
-            return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
-        case IDC_VERSION_LABEL:
-        case IDC_RIGHTS_NOTICE:
-            return TextOnBackground(dc, CLR_INVALID);
-        default:
-            return brush;
-    }
+    return ColorOnShadedBackground(dc, control, CDialog::OnCtlColor(dc, control, ctlColor),
+                                   {IDC_VERSION_LABEL, IDC_RIGHTS_NOTICE}, CLR_INVALID, {IDC_WEBSITE_LINK});
 }
 
-// Runs when the system's colours change.
 void CAboutDlg::OnSysColorChange() {
     const MSG message = GetCurrentMessage();
     RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
 }
 
-// Runs when a system setting changes, high contrast among them.
 void CAboutDlg::OnSettingChange(UINT, const char*) {
     const MSG message = GetCurrentMessage();
     RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);

@@ -2,9 +2,10 @@
 // link to the new-version page, on a shaded background.
 #pragma once
 
+#include "classlib/ctrl.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_objects.h"
-#include "classlib/wnd.h"
+#include "classlib/message_map.h"
 #include "res/resource.h"
 #include "ui/hyperlink_label.h"
 #include "ui/indexed_dib.h"
@@ -20,7 +21,9 @@ protected:
 
     void OnPaint();
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
+    // Runs when the system's colours change.
     void OnSysColorChange();
+    // Runs when a system setting changes, high contrast among them.
     void OnSettingChange(UINT flags, const char* section);
     // Moved to a monitor of another DPI: the new rectangle, the fonts and
     // the picture for that DPI.
@@ -29,7 +32,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void MakeVersionFont(UINT dpi);
     // The picture drawn for `dpi`; the template's own at 100 % unless `always`.
     void ShowPictureFor(UINT dpi, bool always);
 

@@ -1,7 +1,6 @@
 #include "dialogs/settings_dlg.h"
 
 #include <iterator>
-#include <utility>
 
 #include "desktop/code_page.h"
 #include "dialogs/settings_rules.h"
@@ -23,21 +22,6 @@ constexpr int kHeadingHeight = 22;
 constexpr int kFaceGranularity = 8;
 constexpr int kFaceHighlightPercent = 20;
 constexpr int kFaceTintPercent = 5;
-
-// The texts drawn straight onto the shaded background.
-bool IsTransparentText(int id) {
-    switch (id) {
-        case IDC_SETTINGS_HEADING:
-        case IDC_PREVENT_PRINTING_LABEL:
-        case IDC_PREVENT_COPYING_LABEL:
-        case IDC_PREVENT_EDITING_LABEL:
-        case IDC_USE_PERMISSION_PASSWORD_LABEL:
-        case IDC_ENCRYPTION_LABEL:
-            return true;
-        default:
-            return false;
-    }
-}
 
 // Each check box with its label, and the box's name: the label's words, with
 // a mnemonic.
@@ -100,8 +84,7 @@ BOOL CSettingsDlg::OnInitDialog() {
     for (std::size_t i = 0; i < std::size(kBoxes); ++i) {
         boxes[i]->SetName(kBoxes[i].name);
         // BS_NOTIFY: the box reports its focus, and its label shows the cue.
-        HWND window = boxes[i]->m_hWnd;
-        ::SetWindowLongA(window, GWL_STYLE, ::GetWindowLongA(window, GWL_STYLE) | BS_NOTIFY);
+        boxes[i]->ModifyStyle(0, BS_NOTIFY);
     }
 
     preventPrintingBox.SetCheck(settings.preventPrinting);
@@ -121,7 +104,7 @@ BOOL CSettingsDlg::OnInitDialog() {
                                  ? settings.encryptionType
                                  : -1);
 
-    MakeHeadingFont(WindowDpi(m_hWnd));
+    SetFittingBoldFont(headingStatic, headingFont, kHeadingHeight, WindowDpi(m_hWnd));
 
     SetUpButton(saveButton, "Click here to Save the Settings");
     SetUpButton(cancelButton, "Click here to Close without saving any changes.");
@@ -130,26 +113,15 @@ BOOL CSettingsDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CSettingsDlg::MakeHeadingFont(UINT dpi) {
-    CFont font;
-    const HWND heading = headingStatic;
-    CreateFittingBoldDialogFont(font, kHeadingHeight, dpi, &heading, 1);
-    headingStatic.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
-    headingFont = std::move(font);
-}
-
 void CSettingsDlg::OnDpiChanged(UINT dpi, const RECT* suggested) {
     // The dialog manager scales the template's layout and font where it does
     // that (per-monitor v2); what the dialog made itself follows here.
     Default();
-    if (suggested != nullptr) {
-        ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    MakeHeadingFont(dpi);
+    MoveToSuggestedRect(*this, suggested);
+    SetFittingBoldFont(headingStatic, headingFont, kHeadingHeight, dpi);
     saveButton.UpdateForDpi(dpi);
     cancelButton.UpdateForDpi(dpi);
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 void CSettingsDlg::OnSetPermissionPasswordClicked() {
@@ -204,20 +176,18 @@ int CSettingsDlg::ShowMessage(const char* text) { return MessageBox(text, kProgr
 
 HBRUSH CSettingsDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
     HBRUSH brush = CDialogEx::OnCtlColor(dc, control, ctlColor);
-    const int id = ::GetDlgCtrlID(control);
-    if (IsTransparentText(id)) return TextOnBackground(dc, RGB(0, 0, 0));
     // The check boxes' squares stand on the window colour too.
-    if (LabelOf(id) != nullptr && HighContrastOn()) return TextOnBackground(dc, CLR_INVALID);
-    return brush;
+    if (LabelOf(::GetDlgCtrlID(control)) != nullptr && HighContrastOn()) return TextOnBackground(dc, CLR_INVALID);
+    // The heading and the labels lie straight on the shaded background.
+    return ColorOnShadedBackground(dc, control, brush,
+                                   {IDC_SETTINGS_HEADING, IDC_PREVENT_PRINTING_LABEL, IDC_PREVENT_COPYING_LABEL,
+                                    IDC_PREVENT_EDITING_LABEL, IDC_USE_PERMISSION_PASSWORD_LABEL, IDC_ENCRYPTION_LABEL},
+                                   RGB(0, 0, 0), {});
 }
 
-// Every paint draws a new grain, and the cue of a focused check box around
-// its label; the label's text is drawn over it afterwards.
 void CSettingsDlg::OnPaint() {
     CPaintDC dc(this);
-    RECT client{};
-    ::GetClientRect(m_hWnd, &client);
-    DrawShadedBackground(dc, backgroundImage, client.right, client.bottom);
+    PaintShadedClient(*this, dc, backgroundImage);
     HWND focus = ::GetFocus();
     HWND label = focus != nullptr && ::GetParent(focus) == m_hWnd ? LabelOf(::GetDlgCtrlID(focus)) : nullptr;
     if (label != nullptr && FocusCuesShown(m_hWnd)) DrawFocusCue(dc, FocusCueRect(label));
@@ -248,7 +218,7 @@ RECT CSettingsDlg::FocusCueRect(HWND label) const {
 
 void CSettingsDlg::RedrawLabelArea(HWND label) {
     const RECT area = FocusCueRect(label);
-    ::RedrawWindow(m_hWnd, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(&area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void CSettingsDlg::OnBoxFocusChanged(UINT id) {
@@ -264,13 +234,11 @@ LRESULT CSettingsDlg::OnUpdateUiState(WPARAM, LPARAM) {
     return result;
 }
 
-// Runs when the system's colours change: the buttons rebuild their faces.
 void CSettingsDlg::OnSysColorChange() {
     const MSG message = GetCurrentMessage();
     RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
 }
 
-// Runs when a system setting changes, high contrast among them.
 void CSettingsDlg::OnSettingChange(UINT, const char*) {
     const MSG message = GetCurrentMessage();
     RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);

@@ -2,13 +2,14 @@
 // of the next protection jobs, edited on a copy of the main dialog's record.
 #pragma once
 
+#include "classlib/ctrl.h"
 #include "classlib/gdi.h"
-#include "classlib/wnd.h"
+#include "classlib/message_map.h"
 #include "protect/protection_settings.h"
 #include "res/resource.h"
-#include "ui/indexed_dib.h"
 #include "ui/named_check_box.h"
 #include "ui/shade_button.h"
+#include "ui/indexed_dib.h"
 
 class CSettingsDlg : public CDialogEx {
 public:
@@ -22,9 +23,13 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
 
+    // The background, and the cue of a focused check box around its label;
+    // the label's text is drawn over it afterwards.
     void OnPaint();
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
+    // Runs when the system's colours change: the buttons rebuild their faces.
     void OnSysColorChange();
+    // Runs when a system setting changes, high contrast among them.
     void OnSettingChange(UINT flags, const char* section);
     // A check box gained or lost the keyboard focus: its label shows the cue.
     void OnBoxFocusChanged(UINT id);
@@ -53,7 +58,6 @@ private:
     HWND LabelOf(int boxId) const;
     RECT FocusCueRect(HWND label) const;
     void RedrawLabelArea(HWND label);
-    void MakeHeadingFont(UINT dpi);
 
     CFont headingFont;
     CIndexedDib backgroundImage;

@@ -52,6 +52,14 @@ BOOL CreateFittingBoldDialogFont(CFont& font, int height, UINT dpi, const HWND* 
     return CreateBoldDialogFont(font, height, dpi <= kBaseDpi ? dpi : kBaseDpi);
 }
 
+void SetFittingBoldFont(CWnd& label, CFont& font, int height, UINT dpi) {
+    CFont made;
+    const HWND window = label;
+    CreateFittingBoldDialogFont(made, height, dpi, &window, 1);
+    label.SetFont(made);
+    font = std::move(made);
+}
+
 BOOL ShowPictureForDpi(HWND picture, CBitmap& bitmap, const UINT (&ids)[4], UINT dpi) {
     UINT id = ids[0];
     switch (NearestPictureScale(dpi)) {
@@ -97,10 +105,45 @@ HBRUSH TextOnBackground(HDC dc, COLORREF textColor) {
     return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }
 
+HBRUSH ColorOnShadedBackground(HDC dc, HWND control, HBRUSH given, std::initializer_list<int> texts,
+                               COLORREF textColor, std::initializer_list<int> links) {
+    const int id = ::GetDlgCtrlID(control);
+    for (int text : texts) {
+        if (text == id) return TextOnBackground(dc, textColor);
+    }
+    for (int link : links) {
+        if (link != id) continue;
+        if (HighContrastOn()) return given;
+        ::SetBkMode(dc, TRANSPARENT);
+        return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+    }
+    return given;
+}
+
+void SetUpLink(CStaticHyperLink& link, const char* address, const char* tip, COLORREF normal, COLORREF hover) {
+    link.SetLinkAddress(address);
+    link.SetToolTipEnabled(TRUE);
+    link.SetToolTipText(tip);
+    link.SetNormalColor(normal);
+    link.SetHoverColor(hover);
+}
+
 // Top-level windows hear of the change; their controls only through them.
 void RefreshAfterSystemChange(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
         ::SendMessageA(child, message, wParam, lParam);
     }
     ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+void PaintShadedClient(const CWnd& dialog, HDC dc, CIndexedDib& picture) {
+    RECT client{};
+    dialog.GetClientRect(&client);
+    DrawShadedBackground(dc, picture, client.right, client.bottom);
+}
+
+void MoveToSuggestedRect(CWnd& window, const RECT* suggested) {
+    if (suggested == nullptr) return;
+    window.SetWindowPos(nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                        suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
 }

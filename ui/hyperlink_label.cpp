@@ -15,10 +15,10 @@ END_MESSAGE_MAP()
 void CStaticHyperLink::PreSubclassWindow() {
     // Without SS_NOTIFY a static control lets the pointer through and
     // reports no clicks.
-    ::SetWindowLongA(m_hWnd, GWL_STYLE, ::GetWindowLongA(m_hWnd, GWL_STYLE) | SS_NOTIFY);
+    ModifyStyle(0, SS_NOTIFY);
 
     // Made once: a font set later replaces it and is not underlined again.
-    UnderlineFont(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
+    UnderlineFont(GetFont());
 
     CStatic::PreSubclassWindow();
 
@@ -27,9 +27,9 @@ void CStaticHyperLink::PreSubclassWindow() {
     // TTS_ALWAYSTIP: the tip shows even while the dialog is not active.
     toolTip.Create(this, TTS_ALWAYSTIP);
     RECT client{};
-    ::GetClientRect(m_hWnd, &client);
+    GetClientRect(&client);
     toolTip.AddTool(this, "", &client, kToolId);
-    ::ShowWindow(toolTip.m_hWnd, SW_HIDE);
+    toolTip.ShowWindow(SW_HIDE);
 }
 
 void CStaticHyperLink::UnderlineFont(HFONT font) {
@@ -40,7 +40,7 @@ void CStaticHyperLink::UnderlineFont(HFONT font) {
     CFont made;
     if (!made.CreateFontIndirect(&logFont)) return;
     // The old font stays until the label no longer uses it.
-    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(made.GetSafeHandle()), TRUE);
+    SetFont(made);
     underlineFont = std::move(made);
 }
 
@@ -107,33 +107,30 @@ void CStaticHyperLink::SetHiddenName(const char* name) {
 
 void CStaticHyperLink::Paint() {
     if (nameHidden) {
-        PAINTSTRUCT paint{};
-        ::BeginPaint(m_hWnd, &paint);
-        ::EndPaint(m_hWnd, &paint);
+        CPaintDC validated(this);
     } else {
         Default();
     }
     if (::GetFocus() != m_hWnd || !FocusCuesShown(m_hWnd)) return;
-    HDC dc = ::GetDC(m_hWnd);
-    if (dc == nullptr) return;
+    CClientDC dc(this);
+    if (dc.m_hDC == nullptr) return;
     DrawFocusCue(dc, FocusCueRect(dc));
-    ::ReleaseDC(m_hWnd, dc);
 }
 
 RECT CStaticHyperLink::FocusCueRect(HDC dc) const {
     RECT client{};
-    ::GetClientRect(m_hWnd, &client);
+    GetClientRect(&client);
     char text[512] = "";
-    ::GetWindowTextA(m_hWnd, text, sizeof text);
+    GetWindowText(text, sizeof text);
     if (nameHidden || text[0] == '\0') return client;
-    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
+    HGDIOBJ old = ::SelectObject(dc, GetFont());
     RECT ink = client;
     UINT format = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS;
-    if ((::GetWindowLongA(m_hWnd, GWL_STYLE) & SS_NOPREFIX) != 0) format |= DT_NOPREFIX;
+    if ((GetStyle() & SS_NOPREFIX) != 0) format |= DT_NOPREFIX;
     ::DrawTextA(dc, text, -1, &ink, format);
     ::SelectObject(dc, old);
     // Centred or right-aligned labels put their text elsewhere in the line.
-    const LONG type = ::GetWindowLongA(m_hWnd, GWL_STYLE) & SS_TYPEMASK;
+    const DWORD type = GetStyle() & SS_TYPEMASK;
     const LONG width = ink.right - ink.left;
     if (type == SS_CENTER) ::OffsetRect(&ink, (client.right - width) / 2 - ink.left, 0);
     if (type == SS_RIGHT) ::OffsetRect(&ink, client.right - width - ink.left, 0);
@@ -143,9 +140,9 @@ RECT CStaticHyperLink::FocusCueRect(HDC dc) const {
 }
 
 void CStaticHyperLink::RedrawWithBackground() {
-    HWND parent = ::GetParent(m_hWnd);
+    HWND parent = GetParent();
     RECT area{};
-    ::GetWindowRect(m_hWnd, &area);
+    GetWindowRect(&area);
     ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
     ::RedrawWindow(parent, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
@@ -171,7 +168,7 @@ void CStaticHyperLink::SetToolTipText(const char* text) {
 }
 
 void CStaticHyperLink::RedrawNow() {
-    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 // Hover begins at the first move over the label; the capture brings the
@@ -181,11 +178,11 @@ void CStaticHyperLink::OnMouseMove(UINT, POINT point) {
     if (!hovering) {
         hovering = true;
         RedrawNow();
-        ::SetCapture(m_hWnd);
+        SetCapture();
         return;
     }
     RECT client{};
-    ::GetClientRect(m_hWnd, &client);
+    GetClientRect(&client);
     if (::PtInRect(&client, point)) return;
     hovering = false;
     ::ReleaseCapture();
@@ -213,10 +210,10 @@ HBRUSH CStaticHyperLink::CtlColor(HDC dc, UINT) {
 void CStaticHyperLink::OnClicked() {
     if (notifyParent) {
         // Sent, not posted: whatever the parent does runs to its end first.
-        ::SendMessageA(::GetParent(m_hWnd), WM_LINKCLICKED, static_cast<WPARAM>(::GetDlgCtrlID(m_hWnd)), 0);
+        ::SendMessageA(GetParent(), WM_LINKCLICKED, static_cast<WPARAM>(GetDlgCtrlID()), 0);
     } else {
         CString address = linkAddress;
         OpenWebPage(address);
     }
-    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    Invalidate(TRUE);
 }

@@ -10,6 +10,7 @@
 #include "classlib/ctrl.h"
 #include "classlib/cstring.h"
 #include "classlib/gdi.h"
+#include "classlib/message_map.h"
 #include "classlib/wnd.h"
 
 // Sent by a label in notify mode to its parent: wParam is the label's

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "classlib/wnd.h"
+#include "classlib/ctrl.h"
 
 class CNamedCheckBox : public CButton {
 public:

@@ -4,6 +4,7 @@
 
 #include "ui/dpi_scale.h"
 #include "ui/high_contrast.h"
+#include "ui/shade_button_layout.h"
 
 BEGIN_MESSAGE_MAP(CxShadeButton, CButton)
     ON_WM_DRAWITEM_REFLECT()
@@ -11,18 +12,10 @@ BEGIN_MESSAGE_MAP(CxShadeButton, CButton)
     ON_WM_MOUSELEAVE()
 END_MESSAGE_MAP()
 
-namespace {
-
-constexpr int kIconMargin = 4;
-constexpr int kCaptionGap = 4;
-
-}  // namespace
-
 void CxShadeButton::PreSubclassWindow() {
     CButton::PreSubclassWindow();
-    const LONG style = ::GetWindowLongA(m_hWnd, GWL_STYLE);
-    isDefault = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-    ::SetWindowLongA(m_hWnd, GWL_STYLE, (style & ~BS_TYPEMASK) | BS_OWNERDRAW);
+    isDefault = (GetStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
 }
 
 LRESULT CxShadeButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -42,7 +35,7 @@ LRESULT CxShadeButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             // button stays owner-drawn and remembers which it is.
             isDefault = (wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
             LRESULT result = CButton::WindowProc(message, (wParam & ~BS_TYPEMASK) | BS_OWNERDRAW, lParam);
-            ::InvalidateRect(m_hWnd, nullptr, FALSE);
+            Invalidate(FALSE);
             return result;
         }
         case WM_ENABLE:
@@ -55,7 +48,7 @@ LRESULT CxShadeButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             // Forwarded by the dialog: the faces are made of the system's colours.
             if (facesRequest.built) {
                 MakeFaces();
-                ::InvalidateRect(m_hWnd, nullptr, FALSE);
+                Invalidate(FALSE);
             }
             break;
         default:
@@ -67,7 +60,7 @@ LRESULT CxShadeButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void CxShadeButton::SetCaptionFont(const char* face, int height, int weight, BOOL italic, BOOL underline) {
     captionFontRequest = CaptionFontRequest{face != nullptr ? face : "", height, weight, italic, underline};
     MakeCaptionFont();
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 UINT CxShadeButton::Dpi() const { return dpi != 0 ? dpi : WindowDpi(m_hWnd); }
@@ -77,7 +70,7 @@ void CxShadeButton::UpdateForDpi(UINT newDpi) {
     MakeCaptionFont();
     LoadFaceIcons();
     if (facesRequest.built) MakeFaces();
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 void CxShadeButton::MakeCaptionFont() {
@@ -125,7 +118,7 @@ void CxShadeButton::SetHoverTip(const char* text, const char* checkedText) {
 void CxShadeButton::BuildFaces(int, int granularity, int highlightPercent, int tintPercent, COLORREF) {
     facesRequest = FacesRequest{true, granularity, highlightPercent, tintPercent};
     MakeFaces();
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 void CxShadeButton::MakeFaces() {
@@ -133,7 +126,7 @@ void CxShadeButton::MakeFaces() {
     const int highlightPercent = facesRequest.highlightPercent;
     const int tintPercent = facesRequest.tintPercent;
     RECT client{};
-    ::GetClientRect(m_hWnd, &client);
+    GetClientRect(&client);
     const ShadeColors colors{::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNFACE),
                              ::GetSysColor(COLOR_BTNHIGHLIGHT)};
     BuildShadeFaces(faces, client.right, client.bottom, colors, ::GetSysColor(COLOR_HIGHLIGHT), granularity,
@@ -143,13 +136,13 @@ void CxShadeButton::MakeFaces() {
 void CxShadeButton::SetIconOnlyName(const char* name) {
     captionHidden = true;
     SetWindowText(name);
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 void CxShadeButton::SetCaptionColors(COLORREF normal, COLORREF hover) {
     captionColor = normal;
     hoverCaptionColor = hover;
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 void CxShadeButton::SetFaceIcons(UINT normal, UINT alignment, UINT disabled, UINT hover, int leftOffset) {
@@ -159,7 +152,7 @@ void CxShadeButton::SetFaceIcons(UINT normal, UINT alignment, UINT disabled, UIN
     LoadFaceIcons();
     iconAlignment = alignment == BS_LEFT ? BS_LEFT : BS_CENTER;
     iconLeftOffset = leftOffset;
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 // Hover starts at the first move over the button and ends when the pointer
@@ -170,19 +163,19 @@ void CxShadeButton::OnMouseMove(UINT, POINT) {
     hovering = true;
     TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
     ::TrackMouseEvent(&track);
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 void CxShadeButton::OnMouseLeave() {
     Default();
     hovering = false;
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 void CxShadeButton::DrawCaption(HDC dc, RECT area, UINT format, bool disabled, bool lit) {
     if (captionHidden) return;
     char text[256] = "";
-    ::GetWindowTextA(m_hWnd, text, sizeof text);
+    GetWindowText(text, sizeof text);
     if (text[0] == '\0') return;
     ::SetBkMode(dc, TRANSPARENT);
     if (HighContrastOn()) {
@@ -200,14 +193,21 @@ void CxShadeButton::DrawCaption(HDC dc, RECT area, UINT format, bool disabled, b
     ::DrawTextA(dc, text, -1, &area, format);
 }
 
+namespace {
+
+RECT ToRect(const FaceRect& rect) { return RECT{rect.left, rect.top, rect.right, rect.bottom}; }
+FaceIconSize SizeOf(const CIcon& icon) {
+    return static_cast<HICON>(icon) != nullptr ? FaceIconSize{true, icon.Width(), icon.Height()} : FaceIconSize{};
+}
+
+}  // namespace
+
 void CxShadeButton::DrawItem(DRAWITEMSTRUCT* item) {
     const RECT bounds = item->rcItem;
     const int width = bounds.right - bounds.left;
     const int height = bounds.bottom - bounds.top;
     if (width <= 0 || height <= 0) return;
     const bool disabled = (item->itemState & ODS_DISABLED) != 0;
-    const bool pressed = (item->itemState & ODS_SELECTED) != 0;
-    const bool lit = !disabled && (pressed || hovering);
     const bool highContrast = HighContrastOn();
 
     // Drawn off the screen and copied in one piece, so nothing flickers.
@@ -215,81 +215,69 @@ void CxShadeButton::DrawItem(DRAWITEMSTRUCT* item) {
     CMemoryDC dc(item->hDC);
     if (dc.m_hDC == nullptr || !bitmap.CreateCompatibleBitmap(item->hDC, width, height)) return;
     dc.SelectObject(bitmap);
+    HGDIOBJ font = captionFont.GetSafeHandle() != nullptr ? static_cast<HGDIOBJ>(captionFont.GetSafeHandle())
+                                                          : ::GetStockObject(DEFAULT_GUI_FONT);
+    dc.SelectObject(font);
+    TEXTMETRICA metrics{};
+    ::GetTextMetricsA(dc, &metrics);
+    char text[2] = "";
+    GetWindowText(text, sizeof text);
+
+    ShadeButtonState state;
+    state.width = width;
+    state.height = height;
+    state.dpi = Dpi();
+    state.disabled = disabled;
+    state.pressed = (item->itemState & ODS_SELECTED) != 0;
+    state.hovering = hovering;
+    state.isDefault = isDefault;
+    state.focused = (item->itemState & ODS_FOCUS) != 0;
+    ShadeButtonContent content;
+    content.normalIcon = SizeOf(normalIcon);
+    content.hoverIcon = SizeOf(hoverIcon);
+    content.disabledIcon = SizeOf(disabledIcon);
+    content.iconPlace = iconAlignment == BS_LEFT ? IconPlace::Left : IconPlace::Centre;
+    content.iconLeftOffset = iconLeftOffset;
+    content.hasCaption = text[0] != '\0' && !captionHidden;
+    content.captionLineHeight = metrics.tmHeight;
+    const ShadeButtonLayout layout = LayOutShadeButton(state, content);
 
     RECT rect{0, 0, width, height};
     ::FillRect(dc, &rect, ::GetSysColorBrush(COLOR_BTNFACE));
     if (!highContrast) {
-        const CIndexedDib& face = disabled ? faces.disabled : lit ? faces.hover : faces.normal;
+        const CIndexedDib& face = layout.picture == FacePicture::Disabled ? faces.disabled
+                                  : layout.picture == FacePicture::Hover  ? faces.hover
+                                                                          : faces.normal;
         face.PaintAt(dc, 0, 0);
     }
-
-    if (isDefault && !disabled) {
+    if (layout.defaultFrame) {
         ::FrameRect(dc, &rect,
                     highContrast ? ::GetSysColorBrush(COLOR_BTNTEXT) : static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-        ::InflateRect(&rect, -1, -1);
     }
-    if (disabled) {
-        ::FrameRect(dc, &rect, ::GetSysColorBrush(COLOR_BTNSHADOW));
+    RECT edge = ToRect(layout.edge);
+    if (layout.edgeKind == FaceEdge::Flat) {
+        ::FrameRect(dc, &edge, ::GetSysColorBrush(COLOR_BTNSHADOW));
     } else {
-        ::DrawEdge(dc, &rect, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+        ::DrawEdge(dc, &edge, layout.edgeKind == FaceEdge::Sunken ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     }
 
-    const int shift = pressed ? 1 : 0;
-    const CIcon* icon = disabled ? &disabledIcon : (hovering && !pressed) ? &hoverIcon : &normalIcon;
-    bool greyed = false;
-    if (static_cast<HICON>(*icon) == nullptr) {
-        greyed = disabled;
-        icon = &normalIcon;
+    const CIcon* icon = layout.icon == FaceIcon::Disabled ? &disabledIcon
+                        : layout.icon == FaceIcon::Hover  ? &hoverIcon
+                        : layout.icon == FaceIcon::Normal ? &normalIcon
+                                                          : nullptr;
+    if (icon != nullptr) {
+        if (layout.iconGreyed) {
+            ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(static_cast<HICON>(*icon)), 0, layout.iconX,
+                         layout.iconY, layout.iconWidth, layout.iconHeight, DST_ICON | DSS_DISABLED);
+        } else {
+            ::DrawIconEx(dc, layout.iconX, layout.iconY, *icon, layout.iconWidth, layout.iconHeight, 0, nullptr,
+                         DI_NORMAL);
+        }
     }
-    char text[2] = "";
-    ::GetWindowTextA(m_hWnd, text, sizeof text);
-    const bool hasCaption = text[0] != '\0' && !captionHidden;
     const UINT prefix = (item->itemState & ODS_NOACCEL) != 0 ? DT_HIDEPREFIX : 0;
+    const UINT format = DT_SINGLELINE | DT_CENTER | (layout.captionAtTop ? DT_TOP : DT_VCENTER) | prefix;
+    DrawCaption(dc, ToRect(layout.caption), format, disabled, layout.captionLit);
 
-    HGDIOBJ font = captionFont.GetSafeHandle() != nullptr ? static_cast<HGDIOBJ>(captionFont.GetSafeHandle())
-                                                          : ::GetStockObject(DEFAULT_GUI_FONT);
-    dc.SelectObject(font);
-    const UINT drawDpi = Dpi();
-    const int iconMargin = ScaleToDpi(kIconMargin, drawDpi);
-    const int captionGap = ScaleToDpi(kCaptionGap, drawDpi);
-    RECT captionArea{iconMargin, 0, width - iconMargin, height};
-    UINT format = DT_SINGLELINE | DT_CENTER | DT_VCENTER | prefix;
-
-    const HICON iconHandle = *icon;
-    if (iconHandle != nullptr) {
-        const int iconWidth = icon->Width();
-        const int iconHeight = icon->Height();
-        int x = 0;
-        int y = (height - iconHeight) / 2;
-        if (iconAlignment == BS_LEFT) {
-            x = iconMargin + ScaleToDpi(iconLeftOffset, drawDpi);
-            captionArea.left = x + iconWidth + captionGap;
-        } else {
-            x = (width - iconWidth) / 2;
-            if (hasCaption) {
-                // Icon and caption one above the other, centred together.
-                TEXTMETRICA metrics{};
-                ::GetTextMetricsA(dc, &metrics);
-                y = (height - iconHeight - captionGap - metrics.tmHeight) / 2;
-                captionArea.top = y + iconHeight + captionGap;
-                captionArea.bottom = captionArea.top + metrics.tmHeight;
-                format = DT_SINGLELINE | DT_CENTER | DT_TOP | prefix;
-            }
-        }
-        if (greyed) {
-            ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(iconHandle), 0, x + shift, y + shift,
-                         iconWidth, iconHeight, DST_ICON | DSS_DISABLED);
-        } else {
-            ::DrawIconEx(dc, x + shift, y + shift, iconHandle, iconWidth, iconHeight, 0, nullptr, DI_NORMAL);
-        }
-    }
-    ::OffsetRect(&captionArea, shift, shift);
-    DrawCaption(dc, captionArea, format, disabled, lit);
-
-    if ((item->itemState & ODS_FOCUS) != 0) {
-        RECT focus{0, 0, width, height};
-        ::InflateRect(&focus, -4, -4);
-        DrawFocusCue(dc, focus);
-    }
+    if (layout.focusCue) DrawFocusCue(dc, ToRect(layout.focus));
     ::BitBlt(item->hDC, bounds.left, bounds.top, width, height, dc, 0, 0, SRCCOPY);
 }

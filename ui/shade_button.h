@@ -29,6 +29,7 @@
 #include "classlib/ctrl.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_objects.h"
+#include "classlib/message_map.h"
 #include "classlib/wnd.h"
 #include "ui/shade_faces.h"
 

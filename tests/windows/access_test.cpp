@@ -102,9 +102,9 @@ public:
             {COLOR_WINDOWFRAME, RGB(255, 255, 255)},
         };
         for (const auto& [element, colour] : scheme) {
-            elements_.push_back(element);
-            on_.push_back(colour);
-            off_.push_back(::GetSysColor(element));
+            elements.push_back(element);
+            onColours.push_back(colour);
+            offColours.push_back(::GetSysColor(element));
         }
     }
     ~HighContrastColours() { Switch(false); }
@@ -113,8 +113,8 @@ public:
     // the flag (which Wine does not keep), the colours, and the news of both.
     void Switch(bool on) {
         SetHighContrastOverride(on ? 1 : 0);
-        const std::vector<COLORREF>& colours = on ? on_ : off_;
-        ::SetSysColors(static_cast<int>(elements_.size()), elements_.data(), colours.data());
+        const std::vector<COLORREF>& colours = on ? onColours : offColours;
+        ::SetSysColors(static_cast<int>(elements.size()), elements.data(), colours.data());
         DWORD_PTR answer = 0;
         ::SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0, SMTO_ABORTIFHUNG, 5000,
                               &answer);
@@ -122,9 +122,9 @@ public:
     }
 
 private:
-    std::vector<int> elements_;
-    std::vector<COLORREF> on_;
-    std::vector<COLORREF> off_;
+    std::vector<int> elements;
+    std::vector<COLORREF> onColours;
+    std::vector<COLORREF> offColours;
 };
 
 double Luminance(COLORREF c) {

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "classlib/barrier.h"
+#include "classlib/ctrl.h"
+#include "classlib/message_map.h"
 #include "classlib/thread.h"
 #include "classlib/wnd.h"
 #include "res/resource.h"
@@ -22,8 +24,8 @@ namespace {
 // length of one test.
 class CaughtExceptions {
 public:
-    CaughtExceptions() : before_(AfxSetCaughtExceptionReporter(&Record)) { Lines().clear(); }
-    ~CaughtExceptions() { AfxSetCaughtExceptionReporter(before_); }
+    CaughtExceptions() : previousReporter(AfxSetCaughtExceptionReporter(&Record)) { Lines().clear(); }
+    ~CaughtExceptions() { AfxSetCaughtExceptionReporter(previousReporter); }
     std::string Text() const {
         std::lock_guard<std::mutex> lock(Mutex());
         return Lines();
@@ -42,7 +44,7 @@ private:
         std::lock_guard<std::mutex> lock(Mutex());
         Lines() += line;
     }
-    AfxCaughtExceptionReporter before_;
+    AfxCaughtExceptionReporter previousReporter;
 };
 
 // A button that handles its own clicks.

@@ -36,41 +36,41 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr,
-                            &startup, &process_)) {
+                            &startup, &process)) {
             return;
         }
         FreeConsole();
         // The console exists once the program runs; attaching may need a few tries.
-        for (int i = 0; i < 200 && !attached_; ++i) {
-            attached_ = AttachConsole(process_.dwProcessId) != 0;
-            if (!attached_) Sleep(50);
+        for (int i = 0; i < 200 && !attached; ++i) {
+            attached = AttachConsole(process.dwProcessId) != 0;
+            if (!attached) Sleep(50);
         }
-        input_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              OPEN_EXISTING, 0, nullptr);
-        screen_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     }
     ~ConsoleRun() {
-        if (process_.hProcess != nullptr) {
-            if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
-            CloseHandle(process_.hProcess);
-            CloseHandle(process_.hThread);
+        if (process.hProcess != nullptr) {
+            if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 99);
+            CloseHandle(process.hProcess);
+            CloseHandle(process.hThread);
         }
-        if (input_ != INVALID_HANDLE_VALUE) CloseHandle(input_);
-        if (screen_ != INVALID_HANDLE_VALUE) CloseHandle(screen_);
-        if (attached_) FreeConsole();
+        if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
+        if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
+        if (attached) FreeConsole();
     }
-    bool Ready() const { return attached_ && input_ != INVALID_HANDLE_VALUE && screen_ != INVALID_HANDLE_VALUE; }
+    bool Ready() const { return attached && input != INVALID_HANDLE_VALUE && screen != INVALID_HANDLE_VALUE; }
 
     // The console's text, row after row, trailing blanks removed.
     std::wstring Screen() const {
         CONSOLE_SCREEN_BUFFER_INFO info;
-        if (!GetConsoleScreenBufferInfo(screen_, &info)) return L"";
+        if (!GetConsoleScreenBufferInfo(screen, &info)) return L"";
         std::wstring text;
         for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
             std::wstring line(static_cast<size_t>(info.dwSize.X), L' ');
             DWORD read = 0;
-            ReadConsoleOutputCharacterW(screen_, &line[0], info.dwSize.X, COORD{0, row}, &read);
+            ReadConsoleOutputCharacterW(screen, &line[0], info.dwSize.X, COORD{0, row}, &read);
             line.resize(read);
             while (!line.empty() && line.back() == L' ') line.pop_back();
             text += line + L"\n";
@@ -97,21 +97,21 @@ public:
                 records[i].Event.KeyEvent.uChar.UnicodeChar = c;
             }
             DWORD written = 0;
-            WriteConsoleInputW(input_, records, 2, &written);
+            WriteConsoleInputW(input, records, 2, &written);
         }
     }
     int ExitCode() const {
-        if (WaitForSingleObject(process_.hProcess, 20000) != WAIT_OBJECT_0) return -1;
+        if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) return -1;
         DWORD code = 0;
-        GetExitCodeProcess(process_.hProcess, &code);
+        GetExitCodeProcess(process.hProcess, &code);
         return static_cast<int>(code);
     }
 
 private:
-    PROCESS_INFORMATION process_{};
-    bool attached_ = false;
-    HANDLE input_ = INVALID_HANDLE_VALUE;
-    HANDLE screen_ = INVALID_HANDLE_VALUE;
+    PROCESS_INFORMATION process{};
+    bool attached = false;
+    HANDLE input = INVALID_HANDLE_VALUE;
+    HANDLE screen = INVALID_HANDLE_VALUE;
 };
 
 // A password beyond every ANSI and OEM code page, typed at the prompt twice;

@@ -23,35 +23,35 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &process_)) {
+                            &process)) {
             ADD_FAILURE() << "hold_file did not start: " << GetLastError();
             return;
         }
         // Held once an open that shares everything is refused.
-        for (int i = 0; i < 2000 && !held_; ++i) {
+        for (int i = 0; i < 2000 && !held; ++i) {
             HANDLE probe = CreateFileW(file.wstring().c_str(), GENERIC_READ,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-            held_ = probe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
+            held = probe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
             if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
-            if (!held_ && WaitForSingleObject(process_.hProcess, 5) == WAIT_OBJECT_0) break;
+            if (!held && WaitForSingleObject(process.hProcess, 5) == WAIT_OBJECT_0) break;
         }
         DWORD status = STILL_ACTIVE;
-        GetExitCodeProcess(process_.hProcess, &status);
-        EXPECT_TRUE(held_) << "hold_file's status " << status;
+        GetExitCodeProcess(process.hProcess, &status);
+        EXPECT_TRUE(held) << "hold_file's status " << status;
     }
     ~HeldByAnotherProgram() {
-        if (process_.hProcess == nullptr) return;
-        TerminateProcess(process_.hProcess, 0);
-        WaitForSingleObject(process_.hProcess, INFINITE);
-        CloseHandle(process_.hProcess);
-        CloseHandle(process_.hThread);
+        if (process.hProcess == nullptr) return;
+        TerminateProcess(process.hProcess, 0);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
     }
-    bool Held() const { return held_; }
+    bool Held() const { return held; }
 
 private:
-    PROCESS_INFORMATION process_{};
-    bool held_ = false;
+    PROCESS_INFORMATION process{};
+    bool held = false;
 };
 
 TEST(HeldByAnotherProgram, BrieflyIsWaitedForLongerIsReportedByName) {

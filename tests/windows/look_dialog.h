@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "classlib/ctrl.h"
+#include "classlib/message_map.h"
 #include "classlib/wnd.h"
 #include "res/resource.h"
 #include "tests/windows/screen_input.h"

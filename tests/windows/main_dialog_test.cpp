@@ -324,19 +324,19 @@ TEST(TargetProbe, LeavesTheFileSystemAsItWas) {
 // receives them.
 class EnableRecorder {
 public:
-    EnableRecorder(DWORD threadId, HWND dialog) {
+    EnableRecorder(DWORD threadId, HWND recordedDialog) {
         instance = this;
-        dialog_ = dialog;
-        hook_ = SetWindowsHookExA(WH_CALLWNDPROC, &EnableRecorder::Hook, nullptr, threadId);
+        dialog = recordedDialog;
+        hook = SetWindowsHookExA(WH_CALLWNDPROC, &EnableRecorder::Hook, nullptr, threadId);
     }
     ~EnableRecorder() {
-        UnhookWindowsHookEx(hook_);
+        UnhookWindowsHookEx(hook);
         instance = nullptr;
     }
     std::vector<std::string> Take() {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(mutex);
         std::vector<std::string> events;
-        events.swap(events_);
+        events.swap(recordedEvents);
         return events;
     }
 
@@ -345,21 +345,21 @@ private:
         auto* message = reinterpret_cast<CWPSTRUCT*>(lParam);
         EnableRecorder* self = instance;
         if (code == HC_ACTION && self != nullptr && message->message == WM_ENABLE &&
-            GetParent(message->hwnd) == self->dialog_) {
+            GetParent(message->hwnd) == self->dialog) {
             int id = GetDlgCtrlID(message->hwnd);
             if (id == IDOK || id == IDC_BROWSE_SOURCE || id == IDC_BROWSE_TARGET) {
-                std::lock_guard<std::mutex> lock(self->mutex_);
-                self->events_.push_back((message->wParam ? "+" : "-") + std::to_string(id));
+                std::lock_guard<std::mutex> lock(self->mutex);
+                self->recordedEvents.push_back((message->wParam ? "+" : "-") + std::to_string(id));
             }
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
     static inline EnableRecorder* instance = nullptr;
-    HWND dialog_;
-    HHOOK hook_;
-    std::mutex mutex_;
-    std::vector<std::string> events_;
+    HWND dialog;
+    HHOOK hook;
+    std::mutex mutex;
+    std::vector<std::string> recordedEvents;
 };
 
 TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {

@@ -12,32 +12,32 @@ namespace {
 // A 32-bit top-down memory surface whose pixels can be read directly.
 class Surface {
 public:
-    Surface(int width, int height) : width_(width) {
+    Surface(int surfaceWidth, int surfaceHeight) : width(surfaceWidth) {
         BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-        old_ = SelectObject(dc_, bitmap_);
-        for (int i = 0; i < width * height; ++i) bits_[i] = 0x123456;
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), surfaceWidth, -surfaceHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        memoryDc = CreateCompatibleDC(nullptr);
+        bitmap = CreateDIBSection(memoryDc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+        oldBitmap = SelectObject(memoryDc, bitmap);
+        for (int i = 0; i < surfaceWidth * surfaceHeight; ++i) bits[i] = 0x123456;
     }
     ~Surface() {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
+        SelectObject(memoryDc, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(memoryDc);
     }
-    HDC dc() const { return dc_; }
+    HDC dc() const { return memoryDc; }
     // As 0x00BBGGRR.
     COLORREF At(int x, int y) const {
-        DWORD p = bits_[y * width_ + x];
+        DWORD p = bits[y * width + x];
         return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
     }
 
 private:
-    int width_;
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ old_;
-    DWORD* bits_ = nullptr;
+    int width;
+    HDC memoryDc;
+    HBITMAP bitmap;
+    HGDIOBJ oldBitmap;
+    DWORD* bits = nullptr;
 };
 
 TEST(PaintAt, NeedsAPictureAndADeviceContext) {

@@ -37,9 +37,9 @@ HWND MakeMarker(std::atomic<LPARAM>* seen) {
 
 }  // namespace
 
-ProgramRun::ProgramRun(MakeDialog make) : make_(std::move(make)) {
-    thread_ = ::CreateThread(nullptr, 0, &ProgramRun::Run, this, 0, &threadId_);
-    main_ = driver::WaitFor([this] { return driver::ThreadDialogWith(threadId_, IDC_SOURCE_EDIT); });
+ProgramRun::ProgramRun(MakeDialog make) : makeDialog(std::move(make)) {
+    thread = ::CreateThread(nullptr, 0, &ProgramRun::Run, this, 0, &threadId);
+    mainWindow = driver::WaitFor([this] { return driver::ThreadDialogWith(threadId, IDC_SOURCE_EDIT); });
 }
 
 ProgramRun::~ProgramRun() {
@@ -50,31 +50,31 @@ ProgramRun::~ProgramRun() {
     }
     // The dialog refuses to close under a job.
     driver::WaitUntil([this] { return !JobRunning(); }, 15000);
-    if (::IsWindow(main_)) ::PostMessageA(main_, WM_COMMAND, IDCANCEL, 0);
-    ::WaitForSingleObject(thread_, 20000);
-    ::CloseHandle(thread_);
+    if (::IsWindow(mainWindow)) ::PostMessageA(mainWindow, WM_COMMAND, IDCANCEL, 0);
+    ::WaitForSingleObject(thread, 20000);
+    ::CloseHandle(thread);
 }
 
 DWORD WINAPI ProgramRun::Run(LPVOID param) {
     auto* self = static_cast<ProgramRun*>(param);
-    self->marker_ = MakeMarker(&self->markSeen_);
-    std::unique_ptr<CHarrowgateDlg> dialog = self->make_ ? self->make_() : std::make_unique<CHarrowgateDlg>();
+    self->marker = MakeMarker(&self->markSeen);
+    std::unique_ptr<CHarrowgateDlg> dialog = self->makeDialog ? self->makeDialog() : std::make_unique<CHarrowgateDlg>();
     testApp.m_pMainWnd = dialog.get();
-    self->dialog_ = dialog.get();
+    self->runningDialog = dialog.get();
     dialog->DoModal();
-    self->dialog_ = nullptr;
+    self->runningDialog = nullptr;
     testApp.m_pMainWnd = nullptr;
     dialog.reset();
-    ::DestroyWindow(self->marker_);
-    self->ended_ = true;
+    ::DestroyWindow(self->marker);
+    self->ended = true;
     return 0;
 }
 
 bool ProgramRun::WaitEnded(DWORD timeoutMs) const {
-    return driver::WaitUntil([this] { return ended_.load(); }, timeoutMs);
+    return driver::WaitUntil([this] { return ended.load(); }, timeoutMs);
 }
 
-std::string ProgramRun::Text(int id) const { return driver::ItemText(main_, id); }
+std::string ProgramRun::Text(int id) const { return driver::ItemText(mainWindow, id); }
 
 void ProgramRun::SetText(int id, const std::string& text) const {
     ::SendMessageA(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -94,35 +94,35 @@ void ProgramRun::PressEnter() const {
 }
 
 bool ProgramRun::WorkOffQueue() {
-    const LPARAM mark = ++marks_;
-    ::PostMessageA(marker_, WM_APP, 0, mark);
-    return driver::WaitUntil([&] { return markSeen_.load() == mark; }, 15000);
+    const LPARAM mark = ++marksPosted;
+    ::PostMessageA(marker, WM_APP, 0, mark);
+    return driver::WaitUntil([&] { return markSeen.load() == mark; }, 15000);
 }
 
 bool ProgramRun::JobRunning() const {
-    CHarrowgateDlg* dialog = dialog_;
+    CHarrowgateDlg* dialog = runningDialog;
     return dialog != nullptr && dialog->IsJobRunning();
 }
 
 HWND ProgramRun::WaitForDialogWith(int id, DWORD timeoutMs) const {
-    return driver::WaitFor([&] { return driver::OwnedDialogWith(main_, id); }, timeoutMs);
+    return driver::WaitFor([&] { return driver::OwnedDialogWith(mainWindow, id); }, timeoutMs);
 }
 
-HWND ProgramRun::OwnedDialog() const { return driver::FindOwnedDialog(main_); }
+HWND ProgramRun::OwnedDialog() const { return driver::FindOwnedDialog(mainWindow); }
 
 HWND ProgramRun::OpenSettings() const {
-    ::PostMessageA(::GetDlgItem(main_, IDC_SETTINGS), BM_CLICK, 0, 0);
+    ::PostMessageA(::GetDlgItem(mainWindow, IDC_SETTINGS), BM_CLICK, 0, 0);
     return WaitForDialogWith(IDC_ENCRYPTION_LIST);
 }
 
 HWND ProgramRun::OpenAboutFromMenu(WPARAM id) const {
-    ::PostMessageA(main_, WM_SYSCOMMAND, id, 0);
+    ::PostMessageA(mainWindow, WM_SYSCOMMAND, id, 0);
     return WaitForDialogWith(IDC_WEBSITE_LINK);
 }
 
 HWND ProgramRun::OpenAboutFromLink() const {
     // What the About label sends when it is clicked.
-    ::PostMessageA(main_, WM_LINKCLICKED, IDC_ABOUT_LINK, 0);
+    ::PostMessageA(mainWindow, WM_LINKCLICKED, IDC_ABOUT_LINK, 0);
     return WaitForDialogWith(IDC_WEBSITE_LINK);
 }
 

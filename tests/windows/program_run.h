@@ -24,14 +24,14 @@ public:
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
-    HWND Main() const { return main_; }
-    DWORD ThreadId() const { return threadId_; }
+    HWND Main() const { return mainWindow; }
+    DWORD ThreadId() const { return threadId; }
     // The dialog object, while it runs.
-    CHarrowgateDlg& Dialog() const { return *dialog_.load(); }
-    bool Ended() const { return ended_; }
+    CHarrowgateDlg& Dialog() const { return *runningDialog.load(); }
+    bool Ended() const { return ended; }
     bool WaitEnded(DWORD timeoutMs = 10000) const;
 
-    HWND Item(int id) const { return ::GetDlgItem(main_, id); }
+    HWND Item(int id) const { return ::GetDlgItem(mainWindow, id); }
     std::string Text(int id) const;
     // Typed into the field, the way WM_SETTEXT from the user's keyboard would leave it.
     void SetText(int id, const std::string& text) const;
@@ -64,16 +64,16 @@ public:
 private:
     static DWORD WINAPI Run(LPVOID param);
 
-    MakeDialog make_;
-    HANDLE thread_ = nullptr;
-    DWORD threadId_ = 0;
-    HWND main_ = nullptr;
-    std::atomic<CHarrowgateDlg*> dialog_{nullptr};
-    std::atomic<bool> ended_{false};
+    MakeDialog makeDialog;
+    HANDLE thread = nullptr;
+    DWORD threadId = 0;
+    HWND mainWindow = nullptr;
+    std::atomic<CHarrowgateDlg*> runningDialog{nullptr};
+    std::atomic<bool> ended{false};
     // A message-only window on the dialog's thread, and the marks it has seen.
-    std::atomic<HWND> marker_{nullptr};
-    std::atomic<LPARAM> markSeen_{0};
-    LPARAM marks_ = 0;
+    std::atomic<HWND> marker{nullptr};
+    std::atomic<LPARAM> markSeen{0};
+    LPARAM marksPosted = 0;
 };
 
 // Waits until `window` is gone.

@@ -37,11 +37,11 @@ bool RecorderRunning() {
 ShellRecorder::ShellRecorder(unsigned startDelayMs) {
     char folder[MAX_PATH] = "";
     ::GetTempPathA(sizeof folder, folder);
-    log_ = std::string(folder) + "sealmoor-opened.log";
+    logPath = std::string(folder) + "sealmoor-opened.log";
     // A start left over from an earlier test would write into this log.
     WaitForStartsToEnd();
-    ::DeleteFileA(log_.c_str());
-    ::SetEnvironmentVariableA("SEALMOOR_RECORDER_LOG", log_.c_str());
+    ::DeleteFileA(logPath.c_str());
+    ::SetEnvironmentVariableA("SEALMOOR_RECORDER_LOG", logPath.c_str());
     ::SetEnvironmentVariableA("SEALMOOR_RECORDER_DELAY_MS",
                               startDelayMs > 0 ? std::to_string(startDelayMs).c_str() : nullptr);
     const std::string command = "\"" + Program() + "\" \"%1\"";
@@ -65,11 +65,11 @@ ShellRecorder::ShellRecorder(unsigned startDelayMs) {
     }
 }
 
-ShellRecorder::~ShellRecorder() { ::DeleteFileA(log_.c_str()); }
+ShellRecorder::~ShellRecorder() { ::DeleteFileA(logPath.c_str()); }
 
 std::string ShellRecorder::Log() const {
     std::string text;
-    HANDLE file = ::CreateFileA(log_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE file = ::CreateFileA(logPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return text;
     char buffer[4096];
@@ -100,6 +100,6 @@ bool ShellRecorder::WaitForStartsToEnd() const {
     return driver::WaitUntil([] { return !RecorderRunning(); }, 15000);
 }
 
-void ShellRecorder::Clear() const { ::DeleteFileA(log_.c_str()); }
+void ShellRecorder::Clear() const { ::DeleteFileA(logPath.c_str()); }
 
 std::string ShellRecorder::Program() const { return WindowsPath(SHELL_RECORDER_EXE); }

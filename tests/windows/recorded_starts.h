@@ -33,5 +33,5 @@ public:
     std::string Program() const;
 
 private:
-    std::string log_;
+    std::string logPath;
 };

@@ -28,7 +28,7 @@ SealmoorProcess::SealmoorProcess(const std::string& program, const std::string& 
     if (::CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                          &info)) {
         ::CloseHandle(info.hThread);
-        process_ = info.hProcess;
+        process = info.hProcess;
         window = driver::WaitFor(FindSealmoorDialog);
     }
 }
@@ -37,15 +37,15 @@ SealmoorProcess::SealmoorProcess(DWORD timeoutMs) {
     window = driver::WaitFor(FindSealmoorDialog, timeoutMs);
     DWORD processId = 0;
     if (window != nullptr) ::GetWindowThreadProcessId(window, &processId);
-    if (processId != 0) process_ = ::OpenProcess(SYNCHRONIZE, FALSE, processId);
+    if (processId != 0) process = ::OpenProcess(SYNCHRONIZE, FALSE, processId);
 }
 
 void SealmoorProcess::Close() {
     if (window != nullptr) ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
     window = nullptr;
-    if (process_ != nullptr) {
-        EXPECT_EQ(::WaitForSingleObject(process_, 30000), WAIT_OBJECT_0) << "Sealmoor did not end";
-        ::CloseHandle(process_);
-        process_ = nullptr;
+    if (process != nullptr) {
+        EXPECT_EQ(::WaitForSingleObject(process, 30000), WAIT_OBJECT_0) << "Sealmoor did not end";
+        ::CloseHandle(process);
+        process = nullptr;
     }
 }

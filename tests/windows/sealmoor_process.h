@@ -19,10 +19,10 @@ public:
 
     // Closes the dialog as Esc does; the test expects the program to end.
     void Close();
-    bool Running() const { return process_ != nullptr; }
+    bool Running() const { return process != nullptr; }
 
     HWND window = nullptr;  // the main dialog; nullptr when none showed
 
 private:
-    HANDLE process_ = nullptr;
+    HANDLE process = nullptr;
 };
