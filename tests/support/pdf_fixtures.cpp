@@ -32,8 +32,8 @@ ProtectionSettings Settings(int encryption, bool print, bool copy, bool edit, co
 
 TempFolder::TempFolder() {
     std::random_device device;
-    path_ = fs::temp_directory_path() / ("sealmoor-test-" + std::to_string(device()) + std::to_string(device()));
-    fs::create_directories(path_);
+    folderPath = fs::temp_directory_path() / ("sealmoor-test-" + std::to_string(device()) + std::to_string(device()));
+    fs::create_directories(folderPath);
 }
 
 TempFolder::~TempFolder() {
@@ -41,15 +41,15 @@ TempFolder::~TempFolder() {
     // Read-only files made by a test must not keep the folder alive. The
     // non-throwing steps: a folder the walk cannot read (on Windows, one past
     // the C runtime's path limit) must not end the program from a destructor.
-    fs::recursive_directory_iterator walk(path_, ignored), end;
+    fs::recursive_directory_iterator walk(folderPath, ignored), end;
     for (; !ignored && walk != end; walk.increment(ignored)) {
         std::error_code unchanged;
         fs::permissions(walk->path(), fs::perms::owner_write, fs::perm_options::add, unchanged);
     }
-    fs::remove_all(path_, ignored);
+    fs::remove_all(folderPath, ignored);
 }
 
-fs::path TempFolder::operator/(const std::string& name) const { return path_ / fs::u8path(name); }
+fs::path TempFolder::operator/(const std::string& name) const { return folderPath / fs::u8path(name); }
 
 namespace {
 

@@ -19,12 +19,12 @@ public:
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folderPath; }
     // Path of `name` (UTF-8) inside the folder.
     std::filesystem::path operator/(const std::string& name) const;
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path folderPath;
 };
 
 // Writes a plain PDF with `pages` pages, each with its own text.
