@@ -8,6 +8,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <qpdf/QPDF.hh>
 
 #include <qpdf/Buffer.hh>
@@ -310,13 +313,22 @@ TEST_F(ProtectJob, SourcesWithoutAnIdGetKeysOfTheirOwn) {
 // tests/cli_batch_end_to_end.sh looks for files left behind there.)
 TEST_F(ProtectJob, PathsPastTheSystemsPlainLimit) {
 #ifdef _WIN32
-    // Under Wine 8, after earlier tests of this program, the process faults
-    // right after MoveFileExW or ReplaceFileW returns on an extended path
-    // (a register the call must keep comes back overwritten); run alone, and
-    // in sealmoor-cli.exe's long-path runs (tests/cli_batch_end_to_end.sh),
-    // the same jobs pass.
-    if (std::getenv("SEALMOOR_LONG_PATH_JOB_TEST") == nullptr) {
-        GTEST_SKIP() << "faults under Wine after other tests; set SEALMOOR_LONG_PATH_JOB_TEST=1 to run it";
+    // Wine 8's ReplaceFileW, called here with no backup name, makes a
+    // temporary name for the old file ("rfXXXX.tmp", through GetTempFileNameW)
+    // in the folder of the replaced path cut to MAX_PATH characters. When the
+    // "e" folder below is 258 characters long (the fixture's folder name has
+    // 19 digits instead of 20, about one run in three), that name is 269
+    // characters, and its end is written over the registers the replace saved
+    // for its caller: `this` in rbx came back as 0x006d0074002e0061, the
+    // UTF-16 text "a.tm", and rsi as "p". Our arguments are whole, terminated
+    // wide strings; tests/windows/replace_long_path_probe.cpp shows the same
+    // with no code of ours, and CTest's windows.wine_replace_long_path_still_faults
+    // fails once Wine no longer does it. Windows runs the test; under Wine,
+    // SEALMOOR_LONG_PATH_JOB_TEST=1 does.
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr &&
+        std::getenv("SEALMOOR_LONG_PATH_JOB_TEST") == nullptr) {
+        GTEST_SKIP() << "Wine's ReplaceFileW overruns its stack on this path; set SEALMOOR_LONG_PATH_JOB_TEST=1 to run it";
     }
 #endif
     const fs::path deep = folder.path() / std::string(100, 'd') / std::string(100, 'e') / std::string(80, 'f');
