@@ -168,12 +168,6 @@ HBRUSH CHarrowgateDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
                                    {IDC_LIMIT_NOTE_LINK});
 }
 
-void CHarrowgateDlg::OnSysColorChange() {
-    const MSG message = GetCurrentMessage();
-    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
-}
+void CHarrowgateDlg::OnSysColorChange() { RefreshAfterColorChange(m_hWnd); }
 
-void CHarrowgateDlg::OnSettingChange(UINT, const char*) {
-    const MSG message = GetCurrentMessage();
-    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
-}
+void CHarrowgateDlg::OnSettingChange(UINT flags, const char* section) { RefreshAfterSettingChange(m_hWnd, flags, section); }

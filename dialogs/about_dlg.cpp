@@ -86,12 +86,6 @@ HBRUSH CAboutDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
                                    {IDC_VERSION_LABEL, IDC_RIGHTS_NOTICE}, CLR_INVALID, {IDC_WEBSITE_LINK});
 }
 
-void CAboutDlg::OnSysColorChange() {
-    const MSG message = GetCurrentMessage();
-    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
-}
+void CAboutDlg::OnSysColorChange() { RefreshAfterColorChange(m_hWnd); }
 
-void CAboutDlg::OnSettingChange(UINT, const char*) {
-    const MSG message = GetCurrentMessage();
-    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
-}
+void CAboutDlg::OnSettingChange(UINT flags, const char* section) { RefreshAfterSettingChange(m_hWnd, flags, section); }

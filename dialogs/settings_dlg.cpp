@@ -234,12 +234,6 @@ LRESULT CSettingsDlg::OnUpdateUiState(WPARAM, LPARAM) {
     return result;
 }
 
-void CSettingsDlg::OnSysColorChange() {
-    const MSG message = GetCurrentMessage();
-    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
-}
+void CSettingsDlg::OnSysColorChange() { RefreshAfterColorChange(m_hWnd); }
 
-void CSettingsDlg::OnSettingChange(UINT, const char*) {
-    const MSG message = GetCurrentMessage();
-    RefreshAfterSystemChange(m_hWnd, message.message, message.wParam, message.lParam);
-}
+void CSettingsDlg::OnSettingChange(UINT flags, const char* section) { RefreshAfterSettingChange(m_hWnd, flags, section); }

@@ -128,12 +128,22 @@ void SetUpLink(CStaticHyperLink& link, const char* address, const char* tip, COL
     link.SetHoverColor(hover);
 }
 
+namespace {
+
 // Top-level windows hear of the change; their controls only through them.
 void RefreshAfterSystemChange(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
         ::SendMessageA(child, message, wParam, lParam);
     }
     ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+}  // namespace
+
+void RefreshAfterColorChange(HWND dialog) { RefreshAfterSystemChange(dialog, WM_SYSCOLORCHANGE, 0, 0); }
+
+void RefreshAfterSettingChange(HWND dialog, UINT flags, const char* section) {
+    RefreshAfterSystemChange(dialog, WM_SETTINGCHANGE, flags, reinterpret_cast<LPARAM>(section));
 }
 
 void PaintShadedClient(const CWnd& dialog, HDC dc, CIndexedDib& picture) {

@@ -63,6 +63,8 @@ HBRUSH ColorOnShadedBackground(HDC dc, HWND control, HBRUSH given, std::initiali
 // the pointer, in `hover`.
 void SetUpLink(CStaticHyperLink& link, const char* address, const char* tip, COLORREF normal, COLORREF hover);
 
-// Repaints `dialog` and all its controls after the system's colours or
-// settings changed, once each control has heard of the change.
-void RefreshAfterSystemChange(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Repaints `dialog` and all its controls after the system's colours
+// (WM_SYSCOLORCHANGE) or a setting, high contrast among them
+// (WM_SETTINGCHANGE), changed, once each control has heard of the change.
+void RefreshAfterColorChange(HWND dialog);
+void RefreshAfterSettingChange(HWND dialog, UINT flags, const char* section);
