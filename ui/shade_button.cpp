@@ -218,8 +218,6 @@ void CxShadeButton::DrawItem(DRAWITEMSTRUCT* item) {
     HGDIOBJ font = captionFont.GetSafeHandle() != nullptr ? static_cast<HGDIOBJ>(captionFont.GetSafeHandle())
                                                           : ::GetStockObject(DEFAULT_GUI_FONT);
     dc.SelectObject(font);
-    TEXTMETRICA metrics{};
-    ::GetTextMetricsA(dc, &metrics);
     char text[2] = "";
     GetWindowText(text, sizeof text);
 
@@ -239,7 +237,12 @@ void CxShadeButton::DrawItem(DRAWITEMSTRUCT* item) {
     content.iconPlace = iconAlignment == BS_LEFT ? IconPlace::Left : IconPlace::Centre;
     content.iconLeftOffset = iconLeftOffset;
     content.hasCaption = text[0] != '\0' && !captionHidden;
-    content.captionLineHeight = metrics.tmHeight;
+    if (content.hasCaption && content.iconPlace == IconPlace::Centre) {
+        // Only a caption under the icon needs its line's height.
+        TEXTMETRICA metrics{};
+        ::GetTextMetricsA(dc, &metrics);
+        content.captionLineHeight = metrics.tmHeight;
+    }
     const ShadeButtonLayout layout = LayOutShadeButton(state, content);
 
     RECT rect{0, 0, width, height};

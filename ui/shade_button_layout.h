@@ -46,7 +46,7 @@ struct ShadeButtonContent {
     IconPlace iconPlace = IconPlace::Centre;
     int iconLeftOffset = 0;  // at 96 DPI, beyond the margin, for IconPlace::Left
     bool hasCaption = false;
-    int captionLineHeight = 0;  // the caption font's line height
+    int captionLineHeight = 0;  // the caption font's line height; read for IconPlace::Centre only
 };
 
 struct ShadeButtonLayout {
