@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "text/wide_text_win.h"
+
+// Text the code page cannot read leaves the box without a name of its own.
 void CNamedCheckBox::SetName(const char* text) {
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    name.assign(length > 0 ? static_cast<std::size_t>(length - 1) : 0, L'\0');
-    if (length > 1) ::MultiByteToWideChar(CP_ACP, 0, text, -1, &name[0], length);
+    if (text == nullptr || !WideFromCodePage(text, CP_ACP, name)) name.clear();
 }
 
 // The procedure is a wide one: a narrow caller's WM_GETTEXT reaches it with
