@@ -59,9 +59,9 @@ protected:
                       const std::function<void(QPDF&, QPDFWriter&)>& adjust) {
         QPDF pdf;
         pdf.processFile((folder / "source.pdf").u8string().c_str());
-        const fs::path copy = folder / "copy.pdf";
+        const std::string copy = (folder / "copy.pdf").u8string();  // the writer keeps the name's pointer
         {
-            QPDFWriter writer(pdf, copy.u8string().c_str());
+            QPDFWriter writer(pdf, copy.c_str());
             const std::string owner = settings.permissionPassword[0] ? settings.permissionPassword : "owner-pw";
             const bool restricted = settings.preventPrinting || settings.preventCopying || settings.preventEditing;
             const std::string ownerPassword = restricted || settings.permissionPassword[0] ? owner : password;
@@ -78,7 +78,7 @@ protected:
             if (adjust) adjust(pdf, writer);
             writer.write();
         }
-        return CheckProtectedCopy(std::make_shared<BufferedFileSource>(copy.u8string()), ReadSourcePages(source),
+        return CheckProtectedCopy(std::make_shared<BufferedFileSource>(copy), ReadSourcePages(source),
                                   settings, password);
     }
 
