@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "build_settings.h"
 #include "app/protect_checks.h"
+#include "app/protect_worker.h"
 #include "classlib/app.h"
 #include "classlib/cstring.h"
-#include "classlib/thread.h"
 #include "desktop/code_page.h"
 #include "desktop/shell_verb.h"
 #include "desktop/web_page.h"
@@ -74,8 +76,7 @@ CHarrowgateDlg::CHarrowgateDlg(CWnd* parentWnd)
       sourcePath(),
       targetPath(),
       userPassword(),
-      appIcon(::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME))),
-      jobSettings(DefaultProtectionSettings()) {}
+      appIcon(::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
 
 void CHarrowgateDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
@@ -105,6 +106,8 @@ BEGIN_MESSAGE_MAP(CHarrowgateDlg, CDialog)
     ON_BN_CLICKED(IDC_BROWSE_SOURCE, OnBrowseSource)
     ON_MESSAGE(WM_LINKCLICKED, OnLinkClicked)
     ON_MESSAGE(WM_JOBDONE, OnJobDone)
+    ON_MESSAGE(WM_JOBREPORTED, OnJobReported)
+    ON_MESSAGE(WM_WORKERDONE, OnWorkerDone)
     ON_WM_DESTROY()
     ON_BN_CLICKED(IDC_SETTINGS, OnSettings)
     ON_BN_CLICKED(IDC_BROWSE_TARGET, OnBrowseTarget)
@@ -200,7 +203,7 @@ int CHarrowgateDlg::ShowMessage(const char* text, UINT style) const { return Mes
 // and the buttons' state.
 void CHarrowgateDlg::LockActions(bool locked) {
     if (locked) {
-        jobRunning.store(true);
+        jobRunning = true;
         browseTargetButton.EnableWindow(FALSE);
         browseSourceButton.EnableWindow(FALSE);
         protectButton.EnableWindow(FALSE);
@@ -208,13 +211,25 @@ void CHarrowgateDlg::LockActions(bool locked) {
         protectButton.EnableWindow(TRUE);
         browseTargetButton.EnableWindow(TRUE);
         browseSourceButton.EnableWindow(TRUE);
-        jobRunning.store(false);
+        jobRunning = false;
     }
 }
 
-// Sent by the worker once it no longer reads the request texts.
+// Sent by the worker once its job is done, before it shows the outcome.
 LRESULT CHarrowgateDlg::OnJobDone(WPARAM, LPARAM) {
     LockActions(false);
+    return static_cast<LRESULT>(finishedJobCount++);
+}
+
+// Posted by the worker once its outcome box is closed.
+LRESULT CHarrowgateDlg::OnJobReported(WPARAM field, LPARAM) {
+    FocusControlLater(ControlOf(static_cast<RequestField>(field)));
+    return 0;
+}
+
+// Sent by the worker last of all, however it ended.
+LRESULT CHarrowgateDlg::OnWorkerDone(WPARAM, LPARAM) {
+    --workersInDialog;
     return 0;
 }
 
@@ -239,9 +254,8 @@ int CHarrowgateDlg::ControlOf(RequestField field) {
 
 // The Protect PDF File button, and Enter in any of the fields.
 void CHarrowgateDlg::OnProtectPdfFile() {
-    // Enter while the buttons are locked: the running job still reads the
-    // request texts.
-    if (jobRunning.load()) return;
+    // Enter, or a press queued, while the buttons are locked: one job at a time.
+    if (jobRunning) return;
     GetDlgItemText(IDC_SOURCE_EDIT, sourcePath, sizeof sourcePath);
     GetDlgItemText(IDC_TARGET_EDIT, targetPath, sizeof targetPath);
     GetDlgItemText(IDC_PASSWORD_EDIT, userPassword, sizeof userPassword);
@@ -268,10 +282,17 @@ void CHarrowgateDlg::OnProtectPdfFile() {
         return;
     }
 
-    jobSettings = settings;
+    // The worker's own copy: the fields and the settings may change while
+    // it runs, and the next job may start before it is done.
+    auto request = std::make_unique<ProtectRequest>();
+    request->source = sourcePath;
+    request->target = targetPath;
+    request->userPassword = userPassword;
+    request->settings = settings;
+    request->dialog = m_hWnd;
     LockActions(true);
     ++workersInDialog;
-    if (AfxBeginThread(ProtectWorkerProc, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr) == nullptr) {
+    if (!StartProtectWorker(std::move(request))) {
         --workersInDialog;
         LockActions(false);
     }

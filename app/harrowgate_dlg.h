@@ -1,7 +1,6 @@
 // The main dialog: the request fields, the Protect command and its worker.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "classlib/ctrl.h"
@@ -16,25 +15,13 @@
 #include "ui/shade_button.h"
 #include "ui/indexed_dib.h"
 
-UINT ProtectWorkerProc(LPVOID dialog);
-struct JobReport;
-
-// Sent by the worker when its job is done: the dialog unlocks its buttons.
-constexpr UINT WM_JOBDONE = WM_APP + 1;
-
 class CHarrowgateDlg : public CDialog {
 public:
     explicit CHarrowgateDlg(CWnd* parentWnd = nullptr);
 
-    // The protection job on the settings taken when the job was started.
-    // A signed source is protected only when the user says yes to the
-    // question about it; what the job found goes into `report` when one is
-    // given.
-    JobResult ProtectPdfFile(const char* source, const char* target, const char* userPassword,
-                             JobReport* report = nullptr);
-
-    // True from the start of a job until every worker is done with the dialog.
-    bool IsJobRunning() const { return jobRunning.load() || workersInDialog.load() > 0; }
+    // True from the start of a job until every worker is done with the
+    // dialog. On the dialog's thread, like everything of the dialog.
+    bool IsJobRunning() const { return jobRunning || workersInDialog > 0; }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -47,8 +34,13 @@ protected:
     HCURSOR OnQueryDragIcon();
     void OnProtectPdfFile();
     LRESULT OnLinkClicked(WPARAM wParam, LPARAM lParam);
-    // The worker's job is done: the buttons are unlocked and a new job may start.
+    // The worker's job is done: the buttons are unlocked and a new job may
+    // start. Answers the number of jobs finished before this one.
     LRESULT OnJobDone(WPARAM wParam, LPARAM lParam);
+    // The worker has shown the outcome: the focus goes to the field it names.
+    LRESULT OnJobReported(WPARAM field, LPARAM lParam);
+    // The worker no longer uses the dialog.
+    LRESULT OnWorkerDone(WPARAM wParam, LPARAM lParam);
     void OnDestroy();
     // The Settings button (settings_command.cpp).
     void OnSettings();
@@ -94,7 +86,7 @@ private:
     // with the flag that the Protect command reads.
     void LockActions(bool locked);
     // Moves the keyboard focus to control `id` once the dialog has handled
-    // what is queued (a field gets its text selected); callable from any thread.
+    // what is queued (a field gets its text selected).
     void FocusControlLater(int id) const;
     static int ControlOf(RequestField field);
 
@@ -113,7 +105,7 @@ private:
     CIndexedDib backgroundImage;
     int32_t layoutReady = 0;
     int32_t relayoutInProgress = 0;
-    std::atomic<uint32_t> finishedJobCount{0};
+    uint32_t finishedJobCount = 0;
     CStatic bannerStatic;
     uint32_t bannerWidth = 0;
     uint32_t bannerHeight = 0;
@@ -125,14 +117,10 @@ private:
     // The banner drawn for a DPI other than the template's 100 %; empty while
     // the template's own shows.
     CBitmap bannerPicture;
-    // The settings the running job uses: copied when it starts, so that the
-    // Settings dialog can change `settings` meanwhile.
-    ProtectionSettings jobSettings;
-    // The buttons are locked: a job reads the request texts and jobSettings.
-    std::atomic<bool> jobRunning{false};
-    // Workers that still use the dialog (their boxes, the count); one may
-    // still open its target while the next job runs.
-    std::atomic<int> workersInDialog{0};
-
-    friend UINT ProtectWorkerProc(LPVOID dialog);
+    // The buttons are locked for a job: Protect starts nothing meanwhile,
+    // whether pressed before the lock and queued or by Enter in a field.
+    bool jobRunning = false;
+    // Workers that still use the dialog (their boxes); one may still show
+    // its outcome or open its target while the next job runs.
+    int workersInDialog = 0;
 };

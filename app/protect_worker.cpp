@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/harrowgate_dlg.h"
+#include "app/failure_field.h"
 #include "build_settings.h"
+#include "classlib/thread.h"
 #include "desktop/web_page.h"
 #include "protect/platform_files.h"
 #include "protect/protect_job.h"
@@ -23,43 +24,59 @@ const char kUpgradeQuestion[] =
     "Do you want to get the PRO version for folder operations, command-line, automation & more?";
 const char kFailureFormat[] = "Unable to password protect PDF file.\n\n%s";
 
-}  // namespace
+// What the worker tells the dialog, each once and in this order, however it
+// ends: an exception that leaves the job still unlocks the buttons and lets
+// the dialog close.
+class DialogNotices {
+public:
+    explicit DialogNotices(HWND dialogWindow) : dialog(dialogWindow) {}
+    ~DialogNotices() {
+        JobDone();
+        ::SendMessageA(dialog, WM_WORKERDONE, 0, 0);
+    }
+    DialogNotices(const DialogNotices&) = delete;
+    DialogNotices& operator=(const DialogNotices&) = delete;
 
-int OpenTargetFile(const char* path) {
-    ::ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOW);
-    return 1;
-}
+    // The buttons unlocked and the job counted; the jobs finished before it.
+    uint32_t JobDone() {
+        if (!jobDone) {
+            jobDone = true;
+            finishedBefore = static_cast<uint32_t>(::SendMessageA(dialog, WM_JOBDONE, 0, 0));
+        }
+        return finishedBefore;
+    }
 
-JobResult CHarrowgateDlg::ProtectPdfFile(const char* source, const char* target, const char* password,
-                                         JobReport* report) {
+private:
+    HWND dialog;
+    bool jobDone = false;
+    uint32_t finishedBefore = 0;
+};
+
+// The job on the request's own texts and settings. A signed source is
+// protected only when the user says yes to the question about it, asked on
+// the worker like its outcome boxes, before anything is written.
+JobResult ProtectPdfFile(const ProtectRequest& request, JobReport* report) {
     JobOptions options;
-    // Asked on the worker like its outcome boxes, before anything is written.
-    options.askSigned = [this] {
-        return MessageBox(kSignedSourceQuestion, kProgramName, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    options.askSigned = [&request] {
+        return ::MessageBoxA(request.dialog, kSignedSourceQuestion, kProgramName,
+                             MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
     };
-    return RunProtectionJob(jobSettings, source, target, password, options, report);
+    return RunProtectionJob(request.settings, request.source.c_str(), request.target.c_str(),
+                            request.userPassword.c_str(), options, report);
 }
 
-UINT ProtectWorkerProc(LPVOID param) {
-    CHarrowgateDlg* dialog = static_cast<CHarrowgateDlg*>(param);
-    // The last touch of the dialog, however the worker ends: from then on it may close.
-    struct WorkerEnd {
-        CHarrowgateDlg* dialog;
-        ~WorkerEnd() { --dialog->workersInDialog; }
-    } workerEnd{dialog};
-    char text[kMessageSize] = "";
-    // The Protect command locked the buttons before it started the worker.
-    JobReport report;
-    const JobResult result =
-        dialog->ProtectPdfFile(dialog->sourcePath, dialog->targetPath, dialog->userPassword, &report);
+int ShowOutcome(HWND dialog, const char* text, UINT style) { return ::MessageBoxA(dialog, text, kProgramName, style); }
 
-    // What the worker still needs once the buttons are unlocked is its own:
-    // a new job may then fill the request texts and finish before this
-    // worker has opened its target.
-    char target[kRequestTextSize];
-    std::snprintf(target, sizeof target, "%s", dialog->targetPath);
-    const uint32_t finishedBefore = dialog->finishedJobCount++;
-    dialog->SendMessage(WM_JOBDONE);
+// The thread's procedure; its argument is the request, which it owns. The
+// Protect command locked the buttons before it started the worker.
+UINT ProtectWorkerProc(LPVOID param) {
+    const std::unique_ptr<ProtectRequest> request(static_cast<ProtectRequest*>(param));
+    const HWND dialog = request->dialog;
+    DialogNotices notices(dialog);
+    char text[kMessageSize] = "";
+    JobReport report;
+    const JobResult result = ProtectPdfFile(*request, &report);
+    const uint32_t finishedBefore = notices.JobDone();
 
     if (result.Protected()) {
         // A PDF/A source: the user learns that the copy is no longer PDF/A.
@@ -68,15 +85,13 @@ UINT ProtectWorkerProc(LPVOID param) {
         if (report.mayStillClaimPdfA) pdfANote = std::string("\n\n") + kPdfAMayStillClaimMessage;
         if (finishedBefore % 3 == 0) {
             std::snprintf(text, sizeof text, "%s%s\n\n%s", kShortSuccessMessage, pdfANote.c_str(), kUpgradeQuestion);
-            if (dialog->MessageBox(text, kProgramName, MB_YESNO | MB_ICONINFORMATION) == IDYES) {
-                OpenWebPage(kUpgradePageAddress);
-            }
+            if (ShowOutcome(dialog, text, MB_YESNO | MB_ICONINFORMATION) == IDYES) OpenWebPage(kUpgradePageAddress);
         } else {
             std::snprintf(text, sizeof text, "%s%s", kShortSuccessMessage, pdfANote.c_str());
-            dialog->MessageBox(text, kProgramName, MB_OK | MB_ICONINFORMATION);
+            ShowOutcome(dialog, text, MB_OK | MB_ICONINFORMATION);
         }
-        dialog->FocusControlLater(CHarrowgateDlg::ControlOf(FieldAfterJob(result.kind)));
-        OpenTargetFile(target);
+        ::PostMessageA(dialog, WM_JOBREPORTED, static_cast<WPARAM>(FieldAfterJob(result.kind)), 0);
+        OpenTargetFile(request->target.c_str());
         return 0;
     }
     // A user who said no to the signed source's question needs no more words.
@@ -85,8 +100,24 @@ UINT ProtectWorkerProc(LPVOID param) {
         const std::string utf8 = DialogMessage(result);
         if (!Utf8ToAnsi(utf8, message)) message = utf8;
         std::snprintf(text, sizeof text, kFailureFormat, message.c_str());
-        dialog->MessageBox(text, kProgramName, MB_OK | MB_ICONWARNING);
+        ShowOutcome(dialog, text, MB_OK | MB_ICONWARNING);
     }
-    dialog->FocusControlLater(CHarrowgateDlg::ControlOf(FieldAfterJob(result.kind)));
+    ::PostMessageA(dialog, WM_JOBREPORTED, static_cast<WPARAM>(FieldAfterJob(result.kind)), 0);
     return 0;
+}
+
+}  // namespace
+
+int OpenTargetFile(const char* path) {
+    ::ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOW);
+    return 1;
+}
+
+bool StartProtectWorker(std::unique_ptr<ProtectRequest> request) {
+    // Handed over before the thread starts, which may end and free it at once.
+    ProtectRequest* handedOver = request.release();
+    if (AfxBeginThread(ProtectWorkerProc, handedOver, THREAD_PRIORITY_NORMAL, 0, 0, nullptr) != nullptr) return true;
+    // No thread: the request is still ours, and goes.
+    request.reset(handedOver);
+    return false;
 }

@@ -4,11 +4,39 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "protect/protection_settings.h"
+
+// One press of Protect, copied from the main dialog as the job starts. The
+// worker owns it: the dialog's fields and settings may change meanwhile, and
+// a next job may start before this worker is done.
+struct ProtectRequest {
+    std::string source;
+    std::string target;
+    std::string userPassword;
+    ProtectionSettings settings;
+    // The main dialog: it owns the worker's boxes and hears from the worker
+    // through the messages below; the worker touches nothing else of it.
+    HWND dialog = nullptr;
+};
+
+// Sent by the worker once its job is done: the dialog unlocks its buttons,
+// counts the job and answers how many jobs had finished before it.
+constexpr UINT WM_JOBDONE = WM_APP + 1;
+// Posted by the worker once the user has read the outcome: the focus goes
+// to the field that wParam (a RequestField) names.
+constexpr UINT WM_JOBREPORTED = WM_APP + 2;
+// Sent by the worker last of all: it no longer uses the dialog.
+constexpr UINT WM_WORKERDONE = WM_APP + 3;
+
 // Opens `path` with the shell's "open" verb; the shell's answer is not
 // examined, so a file without a viewer fails silently. Returns 1.
 int OpenTargetFile(const char* path);
 
-// The worker thread's procedure; its argument is the main dialog. Runs one
-// job while the action buttons are locked, counts it and has the dialog
-// unlock them, then reports the outcome and puts the focus back.
-UINT ProtectWorkerProc(LPVOID dialog);
+// Starts a worker thread that owns `request`, runs its job, tells the dialog
+// through the messages above, shows the outcome and opens the protected
+// file. False when no thread could be started: the dialog then hears nothing.
+bool StartProtectWorker(std::unique_ptr<ProtectRequest> request);

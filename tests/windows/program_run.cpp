@@ -11,31 +11,40 @@ namespace {
 // main window.
 CWinApp testApp("Sealmoor");
 
+// The marker's messages: a mark, and the question whether a job runs.
+constexpr UINT kMark = WM_APP;
+constexpr UINT kAskJobRunning = WM_APP + 1;
+
+}  // namespace
+
 // Notes the last mark posted to it: being on the dialog's thread, it sees a
 // mark only after what was posted to that thread before it.
-LRESULT CALLBACK MarkerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_APP) {
-        reinterpret_cast<std::atomic<LPARAM>*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA))->store(lParam);
+LRESULT CALLBACK ProgramRun::MarkerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<ProgramRun*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (message == kMark) {
+        self->markSeen.store(lParam);
         return 0;
+    }
+    if (message == kAskJobRunning) {
+        CHarrowgateDlg* dialog = self->runningDialog;
+        return dialog != nullptr && dialog->IsJobRunning();
     }
     return ::DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-HWND MakeMarker(std::atomic<LPARAM>* seen) {
+HWND ProgramRun::MakeMarker() {
     static const ATOM kClass = [] {
         WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = &MarkerProc;
+        windowClass.lpfnWndProc = &ProgramRun::MarkerProc;
         windowClass.hInstance = ::GetModuleHandleA(nullptr);
         windowClass.lpszClassName = "SealmoorTestMarker";
         return ::RegisterClassA(&windowClass);
     }();
-    HWND marker = ::CreateWindowExA(0, MAKEINTATOM(kClass), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+    HWND window = ::CreateWindowExA(0, MAKEINTATOM(kClass), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                     ::GetModuleHandleA(nullptr), nullptr);
-    ::SetWindowLongPtrA(marker, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(seen));
-    return marker;
+    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return window;
 }
-
-}  // namespace
 
 ProgramRun::ProgramRun(MakeDialog make) : makeDialog(std::move(make)) {
     thread = ::CreateThread(nullptr, 0, &ProgramRun::Run, this, 0, &threadId);
@@ -57,7 +66,7 @@ ProgramRun::~ProgramRun() {
 
 DWORD WINAPI ProgramRun::Run(LPVOID param) {
     auto* self = static_cast<ProgramRun*>(param);
-    self->marker = MakeMarker(&self->markSeen);
+    self->marker = self->MakeMarker();
     std::unique_ptr<CHarrowgateDlg> dialog = self->makeDialog ? self->makeDialog() : std::make_unique<CHarrowgateDlg>();
     testApp.m_pMainWnd = dialog.get();
     self->runningDialog = dialog.get();
@@ -66,6 +75,7 @@ DWORD WINAPI ProgramRun::Run(LPVOID param) {
     testApp.m_pMainWnd = nullptr;
     dialog.reset();
     ::DestroyWindow(self->marker);
+    self->marker = nullptr;
     self->ended = true;
     return 0;
 }
@@ -95,13 +105,20 @@ void ProgramRun::PressEnter() const {
 
 bool ProgramRun::WorkOffQueue() {
     const LPARAM mark = ++marksPosted;
-    ::PostMessageA(marker, WM_APP, 0, mark);
+    ::PostMessageA(marker, kMark, 0, mark);
     return driver::WaitUntil([&] { return markSeen.load() == mark; }, 15000);
 }
 
 bool ProgramRun::JobRunning() const {
-    CHarrowgateDlg* dialog = runningDialog;
-    return dialog != nullptr && dialog->IsJobRunning();
+    HWND window = marker;
+    DWORD_PTR running = 0;
+    if (window == nullptr) return false;
+    // No answer from a marker still there: the dialog's thread hangs, which
+    // counts as busy so that a wait for the job's end fails.
+    if (::SendMessageTimeoutA(window, kAskJobRunning, 0, 0, SMTO_NORMAL, 15000, &running) == 0) {
+        return ::IsWindow(window) != FALSE;
+    }
+    return running != 0;
 }
 
 HWND ProgramRun::WaitForDialogWith(int id, DWORD timeoutMs) const {

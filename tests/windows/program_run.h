@@ -58,11 +58,14 @@ public:
     // The dialog owned by the main dialog right now, if any.
     HWND OwnedDialog() const;
 
-    // True while a protection job is running.
+    // True while a protection job is running, as the dialog's thread sees it.
     bool JobRunning() const;
 
 private:
     static DWORD WINAPI Run(LPVOID param);
+    // The marker's window procedure: notes marks and answers for the dialog.
+    static LRESULT CALLBACK MarkerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    HWND MakeMarker();
 
     MakeDialog makeDialog;
     HANDLE thread = nullptr;
@@ -70,7 +73,8 @@ private:
     HWND mainWindow = nullptr;
     std::atomic<CHarrowgateDlg*> runningDialog{nullptr};
     std::atomic<bool> ended{false};
-    // A message-only window on the dialog's thread, and the marks it has seen.
+    // A message-only window on the dialog's thread, and the marks it has
+    // seen; through it the test asks what only that thread may read.
     std::atomic<HWND> marker{nullptr};
     std::atomic<LPARAM> markSeen{0};
     LPARAM marksPosted = 0;
