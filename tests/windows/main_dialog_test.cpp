@@ -3,6 +3,7 @@
 // and answers the message boxes.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -477,6 +479,87 @@ TEST(ProtectJob, APressWhileAJobRunsStartsNothing) {
     ASSERT_TRUE(recorder.WaitForStartsToEnd());
     ASSERT_EQ(recorder.Lines().size(), 1u);
     EXPECT_TRUE(Contains(recorder.Lines()[0], Ansi(target))) << recorder.Lines()[0];
+}
+
+// Types a new target and password and presses Protect again, on the
+// dialog's thread, the moment the buttons unlock after the first job: the
+// press comes before that job's outcome box, as one queued by a user would.
+class PressAtUnlock {
+public:
+    PressAtUnlock(DWORD threadId, HWND dialogWindow, std::string nextTarget, std::string nextPassword)
+        : dialog(dialogWindow), target(std::move(nextTarget)), password(std::move(nextPassword)) {
+        instance = this;
+        hook = SetWindowsHookExA(WH_CALLWNDPROC, &PressAtUnlock::Hook, nullptr, threadId);
+    }
+    ~PressAtUnlock() {
+        UnhookWindowsHookEx(hook);
+        instance = nullptr;
+    }
+    PressAtUnlock(const PressAtUnlock&) = delete;
+    PressAtUnlock& operator=(const PressAtUnlock&) = delete;
+
+    bool Pressed() const { return pressed; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        auto* message = reinterpret_cast<CWPSTRUCT*>(lParam);
+        PressAtUnlock* self = instance;
+        if (code == HC_ACTION && self != nullptr && !self->pressed && message->message == WM_ENABLE &&
+            message->wParam && message->hwnd == GetDlgItem(self->dialog, IDOK)) {
+            self->pressed = true;
+            SetDlgItemTextA(self->dialog, IDC_TARGET_EDIT, self->target.c_str());
+            SetDlgItemTextA(self->dialog, IDC_PASSWORD_EDIT, self->password.c_str());
+            PostMessageA(self->dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(message->hwnd));
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline PressAtUnlock* instance = nullptr;
+    HWND dialog;
+    std::string target;
+    std::string password;
+    HHOOK hook = nullptr;
+    std::atomic<bool> pressed{false};
+};
+
+// A second job started while the first still has its outcome to show and
+// its target to open: each job writes, counts and opens what it was asked.
+TEST(ProtectJob, ASecondJobAtTheUnlockKeepsItsOwnRequest) {
+    TempFolder folder;
+    if (!UnderWine()) GTEST_SKIP() << "changes the file associations of the machine";
+    ShellRecorder recorder;
+    fixtures::WritePlainPdf(folder / "report.pdf");
+    ProgramRun run;
+    const fs::path first = folder / "first.pdf";
+    const fs::path second = folder / "second.pdf";
+    run.Fill(Ansi(folder / "report.pdf"), Ansi(first), "pw1");
+    PressAtUnlock press(run.ThreadId(), run.Main(), Ansi(second), "pw2");
+    run.ClickProtect();
+
+    // The two outcomes, in whichever order their workers show them: the
+    // first job was the first, the second the second.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 2; ++i) {
+        MessageBoxSeen box;
+        ASSERT_TRUE(WaitForBox(run.Main(), box)) << "outcome " << i + 1 << " missing";
+        texts.push_back(box.text);
+        Answer(box, box.buttons.size() == 2 ? IDNO : IDOK);
+    }
+    EXPECT_TRUE(press.Pressed());
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{kShortSuccess, kLongSuccess}));
+    ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }, 15000));
+
+    EXPECT_TRUE(OpensOnlyWith(first, "pw1"));
+    EXPECT_TRUE(OpensOnlyWith(second, "pw2"));
+    ASSERT_TRUE(recorder.WaitForLines(2));
+    ASSERT_TRUE(recorder.WaitForStartsToEnd());
+    const std::vector<std::string> opened = recorder.Lines();
+    ASSERT_EQ(opened.size(), 2u);
+    const bool firstOpened = Contains(opened[0], Ansi(first)) || Contains(opened[1], Ansi(first));
+    const bool secondOpened = Contains(opened[0], Ansi(second)) || Contains(opened[1], Ansi(second));
+    EXPECT_TRUE(firstOpened && secondOpened) << opened[0] << "\n" << opened[1];
 }
 
 TEST(ProtectJob, PasswordOverTheLimitOffersTheUpgradePageOnYes) {
