@@ -35,6 +35,10 @@ const char kSignedSourceQuestion[] =
     "Protect it anyway?";
 const char kPdfANoLongerMessage[] =
     "The source is a PDF/A file. PDF/A does not allow encryption, so the protected copy is no longer PDF/A.";
+const char kPdfAMayRemainMessage[] =
+    "The source's metadata could not be read and names PDF/A, so the protected copy may still claim to be "
+    "PDF/A, which does not allow encryption.";
+const char kSourceHasNoPagesMessage[] = "Error: The source PDF file has no pages. Nothing was written.";
 
 namespace {
 
@@ -202,13 +206,23 @@ bool CheckSource(QPDF& pdf, const JobOptions& options, JobReport& found, std::st
         return false;
     }
     // The library repairs what it can as it reads; a copy of what it
-    // could not find would be a silently shortened document.
-    const PageCounts pages = CountPages(pdf);
+    // could not find would be a silently shortened document. It may rebuild
+    // the cross-reference table only when it meets the pages, and a rebuilt
+    // table may hold the root of an older revision than the one readers show.
+    pdf.getAllPages();
+    const QPDFObjectHandle newer = WasRebuilt(pdf) ? NewerCatalog(pdf) : QPDFObjectHandle();
+    const PageCounts pages = CountPages(pdf, newer);
+    // A whole file that says it has no page: there is nothing to protect,
+    // and readers refuse to show it.
+    if (pages.readable == 0 && pages.emptyTree && pdf.numWarnings() == 0) {
+        message = kSourceHasNoPagesMessage;
+        return false;
+    }
     if (LosesPages(pages)) {
         message = DamagedSourceMessage(pages.readable, pages.declared);
         return false;
     }
-    if (IsDigitallySigned(pdf) && !options.invalidateSignatures) {
+    if (IsDigitallySigned(pdf, newer) && !options.invalidateSignatures) {
         const bool allowed = options.askSigned && options.askSigned();
         if (!allowed) {
             found.declined = static_cast<bool>(options.askSigned);
@@ -217,9 +231,10 @@ bool CheckSource(QPDF& pdf, const JobOptions& options, JobReport& found, std::st
         }
     }
     // PDF/A forbids encryption: the copy does not claim what it is not.
-    if (ClaimsPdfA(pdf)) {
-        DropPdfAClaim(pdf);
-        found.wasPdfA = true;
+    switch (RemovePdfAClaim(pdf)) {
+        case PdfAClaim::Removed: found.wasPdfA = true; break;
+        case PdfAClaim::Unreadable: found.mayStillClaimPdfA = true; break;
+        case PdfAClaim::None: break;
     }
     return true;
 }

@@ -24,6 +24,11 @@ extern const char kSignedSourceMessage[];
 extern const char kSignedSourceQuestion[];
 // Said after a PDF/A source was protected.
 extern const char kPdfANoLongerMessage[];
+// Said after a source was protected whose metadata could not be read and
+// names PDF/A.
+extern const char kPdfAMayRemainMessage[];
+// A source that is whole and holds no page.
+extern const char kSourceHasNoPagesMessage[];
 
 // What the caller allows for a source whose signatures the copy would break.
 struct JobOptions {
@@ -44,6 +49,10 @@ struct JobReport {
     // The source claimed PDF/A; the copy, which PDF/A forbids to encrypt,
     // no longer claims it.
     bool wasPdfA = false;
+    // The source's metadata could not be decoded or parsed and names the
+    // PDF/A identification schema: it was copied as it was, so the copy may
+    // still claim PDF/A.
+    bool mayStillClaimPdfA = false;
     // The library's warnings on a damaged source that it repaired as it read
     // it (and on anything else it met while writing), and the first of them.
     std::size_t warnings = 0;
