@@ -62,8 +62,11 @@ UINT ProtectWorkerProc(LPVOID param) {
     dialog->SendMessage(WM_JOBDONE);
 
     if (done) {
-        // A PDF/A source: the user learns that the copy is no longer PDF/A.
-        const std::string pdfANote = report.wasPdfA ? std::string("\n\n") + kPdfANoLongerMessage : std::string();
+        // A PDF/A source: the user learns that the copy is no longer PDF/A, or
+        // that its unreadable metadata may still claim it.
+        std::string pdfANote;
+        if (report.wasPdfA) pdfANote = std::string("\n\n") + kPdfANoLongerMessage;
+        if (report.mayStillClaimPdfA) pdfANote = std::string("\n\n") + kPdfAMayRemainMessage;
         if (finishedBefore % 3 == 0) {
             std::snprintf(text, sizeof text, "%s%s\n\n%s", kShortSuccessMessage, pdfANote.c_str(), kUpgradeQuestion);
             if (dialog->MessageBox(text, kProgramName, MB_YESNO | MB_ICONINFORMATION) == IDYES) {

@@ -254,8 +254,9 @@ TEST(BatchReport, CountsStatusAndLines) {
 }
 
 TEST(BatchReport, WarningsOfProtectedFiles) {
-    JobReport plain, pdfA, repaired, both;
+    JobReport plain, pdfA, repaired, both, unreadable;
     pdfA.wasPdfA = true;
+    unreadable.mayStillClaimPdfA = true;
     repaired.warnings = 3;
     repaired.firstWarning = "EOF while reading token";
     both = repaired;
@@ -265,6 +266,9 @@ TEST(BatchReport, WarningsOfProtectedFiles) {
         "The source is a PDF/A file. PDF/A does not allow encryption, so the protected copy is no longer PDF/A.";
     EXPECT_EQ(JobWarnings(plain), std::vector<std::string>{});
     EXPECT_EQ(JobWarnings(pdfA), std::vector<std::string>{pdfANote});
+    EXPECT_EQ(JobWarnings(unreadable),
+              std::vector<std::string>{"The source's metadata could not be read and names PDF/A, so the protected "
+                                       "copy may still claim to be PDF/A, which does not allow encryption."});
     EXPECT_EQ(JobWarnings(repaired), std::vector<std::string>{
                                          "The source PDF file is damaged and was repaired as it was read (3 problems, "
                                          "the first: EOF while reading token). Check the protected copy."});
@@ -276,9 +280,10 @@ TEST(BatchReport, WarningsOfProtectedFiles) {
     // Counted among the protected files only: a failed file's report says nothing.
     std::vector<BatchResult> results = {{Outcome::Protected, "", repaired}, {Outcome::Protected, "", both},
                                         {Outcome::Protected, "", pdfA},     {Outcome::Protected, "", plain},
-                                        {Outcome::Failed, "Error: x", both}};
+                                        {Outcome::Protected, "", unreadable}, {Outcome::Failed, "Error: x", both}};
     EXPECT_EQ(SummaryLine(CountOutcomes(results), 2.0, false),
-              "Protected 4 of 5 files (2 repaired from a damaged source, 2 no longer PDF/A), 1 failed, in 2.0 s.");
+              "Protected 5 of 6 files (2 repaired from a damaged source, 2 no longer PDF/A, 1 may still claim "
+              "PDF/A), 1 failed, in 2.0 s.");
     results.resize(1);
     EXPECT_EQ(SummaryLine(CountOutcomes(results), 2.0, false),
               "Protected 1 of 1 file (1 repaired from a damaged source), in 2.0 s.");
