@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 
 #include "protect/protect_job.h"
@@ -262,6 +264,15 @@ std::string RunLength(const std::string& data) {
     return encoded + static_cast<char>(128);
 }
 
+std::string Deflated(const std::string& data) {
+    std::string packed;
+    Pl_String output("packed", nullptr, packed);
+    Pl_Flate flate("deflate", &output, Pl_Flate::a_deflate);
+    flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    flate.finish();
+    return packed;
+}
+
 std::string Xmp(QPDF& pdf) {
     QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
     if (!metadata.isStream()) return "";
@@ -279,8 +290,9 @@ TEST_F(HostileFiles, Outcomes) {
     const std::string mentioned =
         Packet(kTitleAndCreator + "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">Once "
                                   "pdfaid:part=\"1\", no longer</rdf:li></rdf:Alt></dc:description>");
+    // About 4 KB of file: 1.8 MB of XMP that never closes an element.
     std::string unclosed = "<x:xmpmeta xmlns:x='adobe:ns:meta/' " + kPdfAId + ">";
-    while (unclosed.size() < 4096) unclosed += "<pdfaid:a>";
+    while (unclosed.size() < 1800000) unclosed += "<pdfaid:a>";
 
     enum class Copy { Refused, Kept, Cut };  // what becomes of the source's metadata
     struct Case {
@@ -326,8 +338,9 @@ TEST_F(HostileFiles, Outcomes) {
         {"broken last startxref, an older revision's page left over",
          [] { return TreeChangedAfterDamage("<< /Type /Pages /Kids [3 0 R] /Count 1 >>", 0); }, "", 1, true, false,
          false, Copy::Refused},
-        {"XMP repeating an unclosed <pdfaid:a>", [&] { return WithMetadata("", unclosed); }, "", 1, false, false,
-         true, Copy::Kept},
+        {"XMP repeating an unclosed <pdfaid:a>",
+         [&] { return WithMetadata("/Filter /FlateDecode", Deflated(unclosed)); }, "", 1, false, false, true,
+         Copy::Kept},
         {"malformed XMP naming PDF/A", [&] { return WithMetadata("", malformed); }, "", 1, false, false, true,
          Copy::Kept},
         {"XMP with a document type",

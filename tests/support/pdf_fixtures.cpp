@@ -94,7 +94,7 @@ void WriteEncryptedPdf(const fs::path& file, const std::string& userPassword) {
     writer.write();
 }
 
-void WritePdfA(const fs::path& file) {
+void WritePdfA(const fs::path& file, bool wellFormed) {
     QPDF pdf;
     pdf.emptyPDF();
     AddPages(pdf, 1);
@@ -106,7 +106,7 @@ void WritePdfA(const fs::path& file) {
         "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
         "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Archived minutes</rdf:li></rdf:Alt></dc:title>"
         "</rdf:Description>\n"
-        "</rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>";
+        "</rdf:RDF>" + std::string(wellFormed ? "</x:xmpmeta>" : "") + "\n<?xpacket end=\"w\"?>";
     QPDFObjectHandle metadata = QPDFObjectHandle::newStream(&pdf, xmp);
     metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
     metadata.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));

@@ -36,8 +36,9 @@ void WritePlainPdf(const std::filesystem::path& file, int pages = 2);
 // opens without a password but carries restrictions).
 void WriteEncryptedPdf(const std::filesystem::path& file, const std::string& userPassword);
 
-// Writes a one-page PDF whose metadata claims PDF/A-2b and holds a title.
-void WritePdfA(const std::filesystem::path& file);
+// Writes a one-page PDF whose metadata claims PDF/A-2b and holds a title;
+// without `wellFormed` the metadata misses its last end tag.
+void WritePdfA(const std::filesystem::path& file, bool wellFormed = true);
 
 // A PDF written by hand, object by object, for files that the library would
 // not write: odd trees, incremental updates, broken cross-references.
