@@ -246,7 +246,7 @@ TEST(BatchReport, CountsStatusAndLines) {
     };
     for (const Case& c : cases) {
         std::vector<BatchResult> results;
-        for (O o : c.outcomes) results.push_back({o, "", {}});
+        for (O o : c.outcomes) results.push_back({o, {}, {}});
         const BatchCounts counts = CountOutcomes(results);
         EXPECT_EQ(BatchExitStatus(counts), c.status) << c.summary;
         EXPECT_EQ(SummaryLine(counts, 1.5, c.stopped), c.summary);
@@ -267,8 +267,8 @@ TEST(BatchReport, WarningsOfProtectedFiles) {
     EXPECT_EQ(JobWarnings(plain), std::vector<std::string>{});
     EXPECT_EQ(JobWarnings(pdfA), std::vector<std::string>{pdfANote});
     EXPECT_EQ(JobWarnings(unreadable),
-              std::vector<std::string>{"The source's metadata could not be read and names PDF/A, so the protected "
-                                       "copy may still claim to be PDF/A, which does not allow encryption."});
+              std::vector<std::string>{"The source's metadata names PDF/A but could not be read, so the protected "
+                                       "copy may still claim PDF/A, which does not allow encryption."});
     EXPECT_EQ(JobWarnings(repaired), std::vector<std::string>{
                                          "The source PDF file is damaged and was repaired as it was read (3 problems, "
                                          "the first: EOF while reading token). Check the protected copy."});
@@ -278,9 +278,12 @@ TEST(BatchReport, WarningsOfProtectedFiles) {
                                                   "protected copy."}));
 
     // Counted among the protected files only: a failed file's report says nothing.
-    std::vector<BatchResult> results = {{Outcome::Protected, "", repaired}, {Outcome::Protected, "", both},
-                                        {Outcome::Protected, "", pdfA},     {Outcome::Protected, "", plain},
-                                        {Outcome::Protected, "", unreadable}, {Outcome::Failed, "Error: x", both}};
+    std::vector<BatchResult> results = {{Outcome::Protected, {}, repaired},
+                                        {Outcome::Protected, {}, both},
+                                        {Outcome::Protected, {}, pdfA},
+                                        {Outcome::Protected, {}, plain},
+                                        {Outcome::Protected, {}, unreadable},
+                                        {Outcome::Failed, Failure(JobOutcome::LibraryError, "x.pdf", "x"), both}};
     EXPECT_EQ(SummaryLine(CountOutcomes(results), 2.0, false),
               "Protected 5 of 6 files (2 repaired from a damaged source, 2 no longer PDF/A, 1 may still claim "
               "PDF/A), 1 failed, in 2.0 s.");

@@ -298,7 +298,7 @@ TEST_F(HostileFiles, Outcomes) {
     struct Case {
         const char* name;
         std::function<std::string()> make;
-        std::string message;  // empty: protected
+        std::string message;  // the dialog's; empty: protected
         std::size_t pages;    // in the copy
         bool repaired;
         bool wasPdfA, mayStillClaimPdfA;
@@ -373,17 +373,16 @@ TEST_F(HostileFiles, Outcomes) {
         fs::remove(target);
         const std::string bytes = c.make();
         fixtures::WriteBytes(source, bytes);
-        std::string message;
         JobReport report;
-        const int result = RunProtectionJobUtf8(fixtures::Settings(Aes_256), source.u8string(), target.u8string(),
-                                                "user-pw", message, JobOptions(), &report);
+        const JobResult result = RunProtectionJobUtf8(fixtures::Settings(Aes_256), source.u8string(),
+                                                      target.u8string(), "user-pw", JobOptions(), &report);
         if (!c.message.empty()) {
-            EXPECT_EQ(result, 0);
-            EXPECT_EQ(message, c.message);
+            EXPECT_FALSE(result.Protected());
+            EXPECT_EQ(DialogMessage(result), c.message);
             EXPECT_FALSE(fs::exists(target));
             continue;
         }
-        ASSERT_EQ(result, 1) << message;
+        ASSERT_TRUE(result.Protected()) << DialogMessage(result);
         EXPECT_EQ(report.warnings > 0, c.repaired) << report.firstWarning;
         EXPECT_EQ(report.wasPdfA, c.wasPdfA);
         EXPECT_EQ(report.mayStillClaimPdfA, c.mayStillClaimPdfA);

@@ -569,7 +569,7 @@ TEST(ProtectJob, SignedAndPdfASources) {
     ASSERT_TRUE(WaitForBox(run.Main(), outcome));
     // The fourth job: the box also offers the upgrade.
     const std::string note =
-        "\n\nThe source's metadata could not be read and names PDF/A, so the protected copy may still claim to be "
+        "\n\nThe source's metadata names PDF/A but could not be read, so the protected copy may still claim "
         "PDF/A, which does not allow encryption.\n\n";
     EXPECT_EQ(outcome.text.substr(0, std::strlen(kShortSuccess) + note.size()), kShortSuccess + note);
     Answer(outcome, IDNO);
