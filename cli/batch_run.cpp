@@ -16,7 +16,11 @@ namespace {
 
 Outcome ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& item, bool overwrite,
                    const JobOptions& jobOptions, std::string& message, JobReport& report) {
-    if (!overwrite && InspectPath(item.target) != PathKind::Missing) return Outcome::Skipped;  // before any folder is made
+    // Before any folder is made. A device or a pipe is no file to keep: the
+    // job refuses it.
+    if (!overwrite && InspectPath(item.target) != PathKind::Missing && !IsSpecialFile(item.target)) {
+        return Outcome::Skipped;
+    }
     ProtectionSettings settings = batchSettings;
     if (!item.permissionPassword.empty()) {
         CopyText(settings.permissionPassword, sizeof settings.permissionPassword, item.permissionPassword.c_str());

@@ -23,7 +23,7 @@ struct CliOptions {
 extern const char kCliUsage[];
 
 // The job's failure message as the command line shows it: a refused signed
-// source names the option that allows it.
+// source and a kept target name the option that allows them.
 std::string CliFailureText(const std::string& jobMessage);
 
 // Parses the arguments after the program name. Returns false with a reason

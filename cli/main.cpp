@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
     std::string message;
     JobOptions jobOptions;
     jobOptions.invalidateSignatures = options.invalidateSignatures;
+    jobOptions.existingTarget = options.overwrite ? TargetRule::Replace : TargetRule::Keep;
     JobReport report;
     if (!RunProtectionJobUtf8(options.settings, options.source, options.target, userPassword, message, jobOptions,
                               &report)) {

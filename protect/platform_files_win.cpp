@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "protect/device_names.h"
 #include "protect/random_text.h"
 #include "protect/system_path.h"
 #include "text/handle_win.h"
@@ -185,6 +186,15 @@ PathKind InspectPath(const std::string& path) {
     CHandle file(OpenForAttributes(wide));
     if (!file.IsValid()) return PathKind::RegularFile;  // held without sharing: the reader will say so
     return GetFileType(file.Get()) == FILE_TYPE_DISK ? PathKind::RegularFile : PathKind::Other;
+}
+
+bool IsSpecialFile(const std::string& path) {
+    if (IsReservedDeviceName(path)) return true;
+    std::wstring wide = WideFromUtf8(SystemPath(path));
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+    CHandle file(OpenForAttributes(wide));
+    return file.IsValid() && GetFileType(file.Get()) != FILE_TYPE_DISK;
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {
