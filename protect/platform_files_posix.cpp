@@ -147,19 +147,22 @@ PathIdentity IdentifyPath(const std::string& path) {
         identity.key = "=" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
         return identity;
     }
-    // A missing file: the nearest existing folder above it, then the rest,
+    // A missing file: the nearest existing folder above it, as the system
+    // finds it (a link is followed before a ".." after it), then the rest,
     // which the job's folders will be made of.
-    fs::path at = FullPath(followed);
+    fs::path at(followed);
     fs::path rest;
-    while (at.has_relative_path()) {
+    while (at.has_filename()) {
         rest = rest.empty() ? at.filename() : at.filename() / rest;
         at = at.parent_path();
-        if (::stat(at.c_str(), &st) == 0) {
-            identity.key = "=" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" + rest.string();
+        const fs::path folder = at.empty() ? fs::path(".") : at;
+        if (::stat(folder.c_str(), &st) == 0) {
+            identity.key = "=" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" +
+                           rest.lexically_normal().string();
             return identity;
         }
     }
-    identity.key = followed;
+    identity.key = FullPath(followed);
     return identity;
 }
 

@@ -165,6 +165,20 @@ lists/faulty.csv: line 5: the user_password is not UTF-8 text
 lists/faulty.csv: line 6: no source"
 [ "$(tr -d '\r' <"$dir/err")" = "$expected" ] || fail "faulty list: $(cat "$dir/err")"
 [ -z "$(ls "$dir/lists/out" | grep fresh)" ] || fail "faulty list: a file was written"
+
+# One missing target named through a link and "..": the system follows the
+# link first, so ln/../x.pdf is other/x.pdf (natively; Windows takes ".."
+# from the text first).
+if ! under_wine; then
+  mkdir -p "$dir/lists/other/sub"
+  ln -s other/sub "$dir/lists/ln"
+  printf 'source,target,user_password\nin/plain.pdf,other/x.pdf,one\nin/Müller.pdf,ln/../x.pdf,two\n' \
+    >"$dir/lists/linked.csv"
+  batch "list through a link" 2 --overwrite --list lists/linked.csv
+  [ "$(cat "$dir/err")" = "lists/linked.csv: line 3: the same target as line 2" ] \
+    || fail "list through a link: $(cat "$dir/err")"
+  [ -z "$(ls -A "$dir/lists/other")" ] || fail "list through a link: wrote $(ls -A "$dir/lists/other")"
+fi
 no_temporary_files "batches"
 
 # --- Paths past 260 characters ----------------------------------------------------
