@@ -177,7 +177,7 @@ if ! under_wine; then
   batch "list through a link" 2 --overwrite --list lists/linked.csv
   [ "$(cat "$dir/err")" = "lists/linked.csv: line 3: the same target as line 2" ] \
     || fail "list through a link: $(cat "$dir/err")"
-  [ -z "$(ls -A "$dir/lists/other")" ] || fail "list through a link: wrote $(ls -A "$dir/lists/other")"
+  [ "$(ls -A "$dir/lists/other")" = sub ] || fail "list through a link: wrote $(ls -A "$dir/lists/other")"
 fi
 no_temporary_files "batches"
 
