@@ -195,11 +195,17 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
     RemoveDeadTempFiles(folder);
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = folder + NewTempName();
+        // Known to the signal handlers before it exists, so that a signal
+        // just after its creation removes it too (a name drawn at random is
+        // no other run's).
+        const int entry = RememberUnfinished(candidate);
         // Private until it has the rights of the file it will replace.
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
         if (fd < 0) {
-            if (errno == EEXIST) continue;
-            if (errno == ENAMETOOLONG) error = "Error: " + target + ": " + ErrorText(errno);
+            const int code = errno;
+            ForgetUnfinished(entry);
+            if (code == EEXIST) continue;
+            if (code == ENAMETOOLONG) error = "Error: " + target + ": " + ErrorText(code);
             return false;
         }
         // Locked before anything else; a run cleaning the folder may have
@@ -207,12 +213,13 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
         struct stat made, named;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &made) != 0 ||
             ::lstat(candidate.c_str(), &named) != 0 || !SameInode(made, named)) {
+            ForgetUnfinished(entry);
             ::close(fd);
             continue;
         }
         path = candidate;
         file = fd;
-        slot = RememberUnfinished(path);
+        slot = entry;
         if (exists) {
             // Only the owner's change is allowed to fail (it needs privileges);
             // chown clears set-id bits, so the mode comes after it.

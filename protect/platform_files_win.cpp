@@ -318,6 +318,10 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string candidate = folder + NewTempName();
         const std::wstring wide = WideFromUtf8(SystemPath(candidate));
+        // Known to the control handler before it exists, so that an
+        // interruption just after its creation removes it too (a name drawn
+        // at random is no other run's).
+        const int entry = RememberUnfinished(wide);
         HANDLE created = INVALID_HANDLE_VALUE;
         const DWORD code = RetryWhileHeld([&]() -> DWORD {
             created = OpenHeld(wide, CREATE_NEW);
@@ -326,9 +330,10 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
         if (created != INVALID_HANDLE_VALUE) {
             path = candidate;
             file = reinterpret_cast<std::intptr_t>(created);
-            slot = RememberUnfinished(wide);
+            slot = entry;
             return true;
         }
+        ForgetUnfinished(entry);
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
         if (IsHeld(code) || code == ERROR_FILENAME_EXCED_RANGE) error = "Error: " + target + ": " + SystemErrorText(code);
         return false;
