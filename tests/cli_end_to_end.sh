@@ -221,11 +221,11 @@ if under_wine; then
   not_regular "NUL" NUL
   not_regular "CON.pdf" "$specials/CON.pdf"
   not_regular "lpt1 .pdf" "$specials/lpt1 .pdf"
-  printf 'source,target,user_password\nin/a.pdf,out/CON.pdf,pw\nin/a.pdf,out/Nul.tar.pdf,pw\nin/a.pdf,out/a.pdf,pw\n' \
+  printf 'source,target,user_password\nin/a.pdf,out/CON.pdf,pw\nin/a.pdf,out/Nul.tar.pdf,pw\nin/a.pdf,new/aux,pw\nin/a.pdf,out/a.pdf,pw\n' \
     >"$specials/devices.csv"
   "${cli[@]}" --overwrite --list "$specials/devices.csv" >"$dir/out" 2>"$dir/err"
   status=$?
-  [ "$status" = 1 ] && [ "$(grep -c 'is not a regular file' "$dir/err")" = 2 ] \
+  [ "$status" = 1 ] && [ "$(grep -c 'is not a regular file' "$dir/err")" = 3 ] \
     && grep -q "^line 2: .*out[/\\]CON.pdf is not a regular file" <(tr -d '\r' <"$dir/err") \
     || fail "device names in a list: exit $status: $(cat "$dir/out" "$dir/err")"
   opens_with "$specials/out/a.pdf" pw qpdf
