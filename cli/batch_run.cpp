@@ -6,7 +6,6 @@
 #include <mutex>
 #include <thread>
 
-#include "protect/failure_message.h"
 #include "protect/platform_files.h"
 #include "protect/protect_job.h"
 #include "protect/system_path.h"
@@ -14,13 +13,15 @@
 
 namespace {
 
-Outcome ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& item, bool overwrite,
-                   const JobOptions& jobOptions, std::string& message, JobReport& report) {
+JobResult ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& item, bool overwrite,
+                     const JobOptions& jobOptions, JobReport& report) {
     // A device or a pipe is no file to keep: the job refuses it, and no
     // folder is made for it (Windows gives a device's name the full path
     // "\\.\CON", whose folder is no folder at all).
     const bool special = IsSpecialFile(item.target);
-    if (!overwrite && !special && InspectPath(item.target) != PathKind::Missing) return Outcome::Skipped;
+    if (!overwrite && !special && InspectPath(item.target) != PathKind::Missing) {
+        return Failure(JobOutcome::TargetExists, item.target);
+    }
     ProtectionSettings settings = batchSettings;
     if (!item.permissionPassword.empty()) {
         CopyText(settings.permissionPassword, sizeof settings.permissionPassword, item.permissionPassword.c_str());
@@ -36,10 +37,7 @@ Outcome ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& ite
     // only while it is free, and a file that appeared counts as skipped.
     JobOptions options = jobOptions;
     options.existingTarget = overwrite ? TargetRule::Replace : TargetRule::Keep;
-    if (RunProtectionJobUtf8(settings, item.source, item.target, item.userPassword, message, options, &report)) {
-        return Outcome::Protected;
-    }
-    return message == kTargetExistsMessage ? Outcome::Skipped : Outcome::Failed;
+    return RunProtectionJobUtf8(settings, item.source, item.target, item.userPassword, options, &report);
 }
 
 }  // namespace
@@ -64,8 +62,8 @@ std::vector<BatchResult> RunBatch(const ProtectionSettings& settings, const std:
             ++running;
             lock.unlock();
             BatchResult result;
-            result.outcome =
-                ProtectOne(settings, items[index], overwrite, jobOptions, result.message, result.report);
+            result.job = ProtectOne(settings, items[index], overwrite, jobOptions, result.report);
+            result.outcome = BatchOutcomeOf(result.job.kind);
             lock.lock();
             results[index] = std::move(result);
             --running;

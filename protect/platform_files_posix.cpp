@@ -205,7 +205,7 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
             const int code = errno;
             ForgetUnfinished(entry);
             if (code == EEXIST) continue;
-            if (code == ENAMETOOLONG) error = "Error: " + target + ": " + ErrorText(code);
+            if (code == ENAMETOOLONG) error = ErrorText(code);
             return false;
         }
         // Locked before anything else; a run cleaning the folder may have
