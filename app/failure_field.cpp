@@ -4,6 +4,7 @@ RequestField FieldOfProblem(RequestProblem problem) {
     switch (problem) {
         case RequestProblem::NoTarget:
         case RequestProblem::SameFile:
+        case RequestProblem::TargetNotRegularFile:
         case RequestProblem::TargetInUse:
         case RequestProblem::TargetNotCreatable:
             return RequestField::Target;

@@ -9,6 +9,7 @@
 #include "app/file_intake_rules.h"
 #include "app/harrowgate_dlg.h"
 #include "classlib/file_dialog.h"
+#include "desktop/existing_file.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ void CHarrowgateDlg::OnDropFiles(HDROP drop) {
 }
 
 BOOL CHarrowgateDlg::TakeCommandLineFile() {
-    std::optional<std::string> file = ExtractCommandLineFile(::GetCommandLineA());
+    std::optional<std::string> file =
+        ExtractCommandLineFile(::GetCommandLineA(), [](const std::string& path) { return IsExistingFile(path.c_str()); });
     if (!file) return FALSE;
     ShowSource(sourceEdit, targetEdit, LongPathOf(file->c_str()));
     NextDlgCtrl(GetDlgItem(IDC_PASSWORD_EDIT));

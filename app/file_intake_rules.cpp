@@ -19,7 +19,8 @@ std::optional<std::string> ProposeTargetPath(std::string_view source) {
     return target;
 }
 
-std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine) {
+std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine,
+                                                  const std::function<bool(const std::string&)>& exists) {
     const std::string lower = AsciiLowered(commandLine);
 
     std::string::size_type exe = lower.find(".exe");
@@ -30,6 +31,14 @@ std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine) 
 
     std::string_view argument = TrimAsciiSpace(std::string_view(lower).substr(blank));
     if (argument.empty()) return std::nullopt;
+
+    // A name may hold an apostrophe ("bob's report.pdf"): taken as it is
+    // when it is there, before the quotes are removed.
+    std::string_view unquoted = argument;
+    if (unquoted.size() >= 2 && unquoted.front() == '"' && unquoted.back() == '"') {
+        unquoted = unquoted.substr(1, unquoted.size() - 2);
+    }
+    if (!unquoted.empty() && exists(std::string(unquoted))) return std::string(unquoted);
 
     std::string file;
     std::copy_if(argument.begin(), argument.end(), std::back_inserter(file),

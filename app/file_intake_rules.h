@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +17,13 @@ constexpr std::size_t kIntakePathSize = 520;
 std::optional<std::string> ProposeTargetPath(std::string_view source);
 
 // The file named on a command line: the lower-cased text after the first
-// blank that follows the first ".exe", trimmed, with every double and single
-// quote removed and trimmed again. None without ".exe", without a blank after
-// it, or with nothing but white space after the blank.
-std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine);
+// blank that follows the first ".exe", trimmed. When that argument, without
+// the double quotes around it, names an existing file (`exists`), it is the
+// file, apostrophes and all; otherwise every double and single quote is
+// removed and the rest trimmed again. None without ".exe", without a blank
+// after it, or with nothing but white space after the blank.
+std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine,
+                                                  const std::function<bool(const std::string&)>& exists);
 
 // True when the text after the last dot of `name` is "pdf" in any letter case.
 bool HasPdfExtension(std::string_view name);

@@ -16,6 +16,7 @@
 #include "desktop/windows_version.h"
 #include "dialogs/about_dlg.h"
 #include "protect/failure_message.h"
+#include "protect/protect_job.h"
 #include "text/bounded_text.h"
 #include "ui/dialog_look.h"
 #include "ui/random_source.h"
@@ -49,6 +50,7 @@ const CheckMessage kCheckMessages[] = {
     {RequestProblem::SourceMissing,
      "Specified 'Source PDF File' does not exist. Make sure you have specified correct File path",
      MB_OK | MB_ICONWARNING},
+    {RequestProblem::TargetNotRegularFile, kTargetNotRegularFileMessage, MB_OK | MB_ICONWARNING},
     {RequestProblem::TargetInUse,
      "Unable to create target PDF file [%s]. \n\n"
      "Please make sure the file is not opened by another application or specify different file name",
@@ -271,7 +273,7 @@ void CHarrowgateDlg::OnProtectPdfFile() {
     if (problem == RequestProblem::None) problem = ProbeTargetFile(targetPath);
     if (problem != RequestProblem::None) {
         const CheckMessage& message = MessageFor(problem);
-        if (problem == RequestProblem::TargetInUse || problem == RequestProblem::TargetNotCreatable) {
+        if (std::strstr(message.text, "%s") != nullptr) {
             char text[kMessageSize];
             FormatWithCutInsert(message.text, targetPath, text, sizeof text);
             ShowMessage(text, message.style);

@@ -29,6 +29,8 @@ RequestProblem CheckProtectRequest(const char* source, const char* target, const
 }
 
 RequestProblem ProbeTargetFile(const char* target) {
+    std::string utf8Target;
+    if (AnsiToUtf8(target, utf8Target) && IsSpecialFile(utf8Target)) return RequestProblem::TargetNotRegularFile;
     if (IsExistingFile(target)) {
         std::FILE* stream = std::fopen(target, "a");
         if (stream == nullptr) return RequestProblem::TargetInUse;

@@ -9,6 +9,7 @@ enum class RequestProblem {
     PasswordTooLong,     // more than kMaxUserPasswordLength bytes
     SameFile,            // source and target name one file
     SourceMissing,       // no file at the source path
+    TargetNotRegularFile,  // a device, a pipe or a socket, or a device's name
     TargetInUse,         // an existing target cannot be opened for writing
     TargetNotCreatable,  // a new target cannot be created
 };
@@ -20,8 +21,10 @@ constexpr unsigned kMaxUserPasswordLength = 8;
 // source file; the first that fails.
 RequestProblem CheckProtectRequest(const char* source, const char* target, const char* userPassword);
 
-// The target probe: opens an existing target for appending and closes it unchanged, or
-// creates a new one and deletes it again.
+// The target probe: refuses a target that is no regular file before opening
+// anything (a device would take the probe, a pipe block it); then opens an
+// existing target for appending and closes it unchanged, or creates a new
+// one and deletes it again.
 RequestProblem ProbeTargetFile(const char* target);
 
 // True when both paths name one existing file, whatever the texts.

@@ -38,14 +38,22 @@ bool HasControlCharacter(const std::string& text) {
 
 bool IsSeparator(char c, bool windowsRules) { return c == '/' || (windowsRules && c == '\\'); }
 
-// The text two paths are compared by: lexically normal, in one letter case on Windows.
+// The text two paths are compared by: lexically normal, in one letter case
+// on Windows, where ".." takes away the name before it. A POSIX system
+// follows a link before the ".." after it, so there ".." stays: only the
+// disk can tell where it leads (CheckBatchFiles).
 std::string ComparisonKey(const std::string& path, bool windowsRules) {
     std::string text = path;
     if (windowsRules) {
         std::replace(text.begin(), text.end(), '\\', '/');
         text = AsciiLowered(text);
+        return std::filesystem::path(text).lexically_normal().generic_string();
     }
-    return std::filesystem::path(text).lexically_normal().generic_string();
+    std::filesystem::path kept;
+    for (const std::filesystem::path& part : std::filesystem::path(text)) {
+        if (part != "." && !part.empty()) kept /= part;
+    }
+    return kept.generic_string();
 }
 
 // The required columns as a header line, "source,target,user_password".

@@ -15,8 +15,11 @@ namespace {
 
 JobResult ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& item, bool overwrite,
                      const JobOptions& jobOptions, JobReport& report) {
-    // Before any folder is made.
-    if (!overwrite && InspectPath(item.target) != PathKind::Missing) {
+    // A device or a pipe is no file to keep: the job refuses it, and no
+    // folder is made for it (Windows gives a device's name the full path
+    // "\\.\CON", whose folder is no folder at all).
+    const bool special = IsSpecialFile(item.target);
+    if (!overwrite && !special && InspectPath(item.target) != PathKind::Missing) {
         return Failure(JobOutcome::TargetExists, item.target);
     }
     ProtectionSettings settings = batchSettings;
@@ -27,7 +30,9 @@ JobResult ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& i
     // A folder batch makes the target's folders as it goes; where that fails
     // the job names the target it cannot write.
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::u8path(SystemPath(item.target)).parent_path(), ignored);
+    if (!special) {
+        std::filesystem::create_directories(std::filesystem::u8path(SystemPath(item.target)).parent_path(), ignored);
+    }
     // Another run may write the same target meanwhile: the job claims it
     // only while it is free, and a file that appeared counts as skipped.
     JobOptions options = jobOptions;

@@ -16,8 +16,9 @@ const char kCliUsage[] =
     "A folder is copied file by file into the same places under TARGET_FOLDER.\n"
     "A list is UTF-8 CSV with the header source,target,user_password and\n"
     "optionally permission_password; relative paths start at the list's folder.\n"
-    "A batch runs --jobs files at once (default: one per processor), leaves\n"
-    "existing targets alone unless --overwrite is given, and ends with a summary.\n"
+    "Existing targets are left alone unless --overwrite is given; a target that\n"
+    "is a device, a pipe or a socket is refused. A batch runs --jobs files at\n"
+    "once (default: one per processor) and ends with a summary.\n"
     "A digitally signed source is refused: a protected copy shows its signatures\n"
     "as invalid. --invalidate-signatures protects it anyway.\n"
     "A PDF/A source is protected with a warning: PDF/A does not allow encryption,\n"
@@ -148,6 +149,12 @@ std::string CliFailureText(const JobResult& result) {
             break;
         case JobOutcome::SignedRefused:
             text = DialogMessage(result) + " Give --invalidate-signatures to protect it anyway.";
+            break;
+        case JobOutcome::TargetExists:
+            text = DialogMessage(result) + " Give --overwrite to replace it.";
+            break;
+        case JobOutcome::TargetNotRegularFile:
+            text = "The target is not a regular file but a device, a pipe or a socket.";
             break;
         case JobOutcome::LibraryError:
             // The library's words mostly name the file themselves.

@@ -117,16 +117,19 @@ int main(int argc, char** argv) {
 
     if (!options.listFile.empty()) return RunListBatch(options);
     std::error_code ignored;
-    const std::filesystem::path target = std::filesystem::u8path(SystemPath(options.target));
+    // The target is looked at once: another run may make it a folder at any
+    // moment, and two looks could see it missing and then not a folder.
+    const std::filesystem::file_status target =
+        std::filesystem::status(std::filesystem::u8path(SystemPath(options.target)), ignored);
     if (IsFolderForm(std::filesystem::is_directory(std::filesystem::u8path(SystemPath(options.source)), ignored),
-                     std::filesystem::exists(target, ignored), std::filesystem::is_directory(target, ignored),
-                     options.target)) {
+                     std::filesystem::exists(target), std::filesystem::is_directory(target), options.target)) {
         return RunFolderBatch(options, userPassword);
     }
 
     RemoveTempFilesOnInterrupt();
     JobOptions jobOptions;
     jobOptions.invalidateSignatures = options.invalidateSignatures;
+    jobOptions.existingTarget = options.overwrite ? TargetRule::Replace : TargetRule::Keep;
     JobReport report;
     const JobResult result =
         RunProtectionJobUtf8(options.settings, options.source, options.target, userPassword, jobOptions, &report);

@@ -40,9 +40,7 @@ std::string DialogMessage(const JobResult& result) {
         case JobOutcome::TargetExists:
             return kTargetExistsMessage;
         case JobOutcome::TargetNotRegularFile:
-            return "Error: " + result.path +
-                   " is not a regular file but a device, a pipe or a reserved name. Please specify a file name "
-                   "for the target.";
+            return TargetNotRegularFileMessage(result.path);
         // A target the job cannot create or replace: the user checks whether
         // another program holds it, or the folder and its rights.
         case JobOutcome::TargetFolderMissing:

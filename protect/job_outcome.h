@@ -19,7 +19,7 @@
 // | SameFile             | kSameFileMessage                          | Target   | 1        | failed     |
 // | PasswordNotEncodable | kPasswordNotEncodableMessage              | Password | 1        | failed     |
 // | TargetExists         | kTargetExistsMessage                      | Target   | 1        | skipped    |
-// | TargetNotRegularFile | "Error: <target> is not a regular file…"  | Target   | 1        | failed     |
+// | TargetNotRegularFile | TargetNotRegularFileMessage(target)       | Target   | 1        | failed     |
 // | TargetFolderMissing  | kTargetNotWritableMessage                 | Target   | 1        | failed     |
 // | TargetNotWritable    | kTargetNotWritableMessage                 | Target   | 1        | failed     |
 // | WriteFailed          | "Error: writing to <target>: <system>"    | Target   | 1        | failed     |

@@ -19,6 +19,13 @@ bool Utf8ToAnsi(const std::string& utf8, std::string& ansi);
 enum class PathKind { Missing, RegularFile, Other };
 PathKind InspectPath(const std::string& path);
 
+// True when `path` names what no file can be written over: a device, a pipe
+// or a socket (a link to one included), found without opening it; on
+// Windows also any path whose last name the system keeps for a device
+// (IsReservedDeviceName), whatever the folder holds. A missing path, a
+// regular file and a folder are not.
+bool IsSpecialFile(const std::string& path);
+
 // True when both paths name one existing file (same volume and file id, or
 // device and inode), whatever their texts.
 bool IsSameFile(const std::string& first, const std::string& second);

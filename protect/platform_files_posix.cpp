@@ -125,6 +125,11 @@ PathKind InspectPath(const std::string& path) {
     return S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::Other;
 }
 
+bool IsSpecialFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 bool IsSameFile(const std::string& first, const std::string& second) {
     struct stat a, b;
     return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
@@ -142,19 +147,22 @@ PathIdentity IdentifyPath(const std::string& path) {
         identity.key = "=" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
         return identity;
     }
-    // A missing file: the nearest existing folder above it, then the rest,
+    // A missing file: the nearest existing folder above it, as the system
+    // finds it (a link is followed before a ".." after it), then the rest,
     // which the job's folders will be made of.
-    fs::path at = FullPath(followed);
+    fs::path at(followed);
     fs::path rest;
-    while (at.has_relative_path()) {
+    while (at.has_filename()) {
         rest = rest.empty() ? at.filename() : at.filename() / rest;
         at = at.parent_path();
-        if (::stat(at.c_str(), &st) == 0) {
-            identity.key = "=" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" + rest.string();
+        const fs::path folder = at.empty() ? fs::path(".") : at;
+        if (::stat(folder.c_str(), &st) == 0) {
+            identity.key = "=" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" +
+                           rest.lexically_normal().string();
             return identity;
         }
     }
-    identity.key = followed;
+    identity.key = FullPath(followed);
     return identity;
 }
 
@@ -187,12 +195,18 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
     RemoveDeadTempFiles(folder);
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = folder + NewTempName();
+        // Known to the signal handlers before it exists, so that a signal
+        // just after its creation removes it too (a name drawn at random is
+        // no other run's).
+        const int entry = RememberUnfinished(candidate);
         // Private until it has the rights of the file it will replace.
         // Read too: the copy is checked through it before it is placed.
         int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
         if (fd < 0) {
-            if (errno == EEXIST) continue;
-            if (errno == ENAMETOOLONG) error = ErrorText(errno);
+            const int code = errno;
+            ForgetUnfinished(entry);
+            if (code == EEXIST) continue;
+            if (code == ENAMETOOLONG) error = ErrorText(code);
             return false;
         }
         // Locked before anything else; a run cleaning the folder may have
@@ -200,12 +214,13 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
         struct stat made, named;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &made) != 0 ||
             ::lstat(candidate.c_str(), &named) != 0 || !SameInode(made, named)) {
+            ForgetUnfinished(entry);
             ::close(fd);
             continue;
         }
         path = candidate;
         file = fd;
-        slot = RememberUnfinished(path);
+        slot = entry;
         if (exists) {
             // Only the owner's change is allowed to fail (it needs privileges);
             // chown clears set-id bits, so the mode comes after it.

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "protect/device_names.h"
 #include "protect/random_text.h"
 #include "protect/system_path.h"
 #include "text/handle_win.h"
@@ -187,6 +188,15 @@ PathKind InspectPath(const std::string& path) {
     return GetFileType(file.Get()) == FILE_TYPE_DISK ? PathKind::RegularFile : PathKind::Other;
 }
 
+bool IsSpecialFile(const std::string& path) {
+    if (IsReservedDeviceName(path)) return true;
+    std::wstring wide = WideFromUtf8(SystemPath(path));
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+    CHandle file(OpenForAttributes(wide));
+    return file.IsValid() && GetFileType(file.Get()) != FILE_TYPE_DISK;
+}
+
 bool IsSameFile(const std::string& first, const std::string& second) {
     CHandle a(OpenForAttributes(WideFromUtf8(SystemPath(first))));
     CHandle b(OpenForAttributes(WideFromUtf8(SystemPath(second))));
@@ -308,6 +318,10 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string candidate = folder + NewTempName();
         const std::wstring wide = WideFromUtf8(SystemPath(candidate));
+        // Known to the control handler before it exists, so that an
+        // interruption just after its creation removes it too (a name drawn
+        // at random is no other run's).
+        const int entry = RememberUnfinished(wide);
         HANDLE created = INVALID_HANDLE_VALUE;
         const DWORD code = RetryWhileHeld([&]() -> DWORD {
             created = OpenHeld(wide, CREATE_NEW);
@@ -316,9 +330,10 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
         if (created != INVALID_HANDLE_VALUE) {
             path = candidate;
             file = reinterpret_cast<std::intptr_t>(created);
-            slot = RememberUnfinished(wide);
+            slot = entry;
             return true;
         }
+        ForgetUnfinished(entry);
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
         if (IsHeld(code) || code == ERROR_FILENAME_EXCED_RANGE) error = SystemErrorText(code);
         return false;

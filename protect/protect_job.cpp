@@ -32,6 +32,9 @@ const char kSourceNotAFileMessage[] =
 const char kSameFileMessage[] =
     "Error: Source and target are the same file. Please specify a different name for the target file.";
 const char kTargetExistsMessage[] = "Error: A file is at the target already; it was left as it was.";
+const char kTargetNotRegularFileMessage[] =
+    "Error: The target %s is not a regular file but a device, a pipe or a socket. Please specify a different "
+    "file name.";
 const char kPasswordNotEncodableMessage[] =
     "Error: This password has characters that RC4 128-bit and AES 128-bit encryption cannot "
     "hold. Please choose AES 256-bit or a different password.";
@@ -138,6 +141,12 @@ void GiveRandomIdWhereMissing(QPDF& pdf) {
 
 }  // namespace
 
+std::string TargetNotRegularFileMessage(const std::string& target) {
+    std::vector<char> buffer(sizeof kTargetNotRegularFileMessage + target.size());
+    FormatWithCutInsert(kTargetNotRegularFileMessage, target.c_str(), buffer.data(), buffer.size());
+    return buffer.data();
+}
+
 ProtectionSettings DefaultProtectionSettings() {
     ProtectionSettings settings{};
     settings.encryptionType = Aes_128;
@@ -182,6 +191,17 @@ bool CheckPaths(const std::string& source, const std::string& target, JobResult&
             return false;
         case PathKind::RegularFile:
             break;
+    }
+    // Written over, a device would take the copy (or, replaced by a file,
+    // be lost to the system), and a pipe would block the job.
+    if (IsSpecialFile(target)) {
+        failure = Failure(JobOutcome::TargetNotRegularFile, target);
+        return false;
+    }
+    // A folder is never replaced, kept or not: no file is at the target.
+    if (InspectPath(target) == PathKind::Other) {
+        failure = Failure(JobOutcome::TargetNotWritable, target);
+        return false;
     }
     if (IsSameFile(source, target)) {
         failure = Failure(JobOutcome::SameFile, target);

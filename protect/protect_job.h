@@ -15,6 +15,12 @@ extern const char kPasswordNotEncodableMessage[];
 extern const char kSourceNotAFileMessage[];
 extern const char kSameFileMessage[];
 extern const char kTargetExistsMessage[];
+// A target that is a device, a pipe or a socket, or on Windows has a
+// device's name: refused whatever the caller allows, before anything is
+// opened. `%s` stands for the target's path.
+extern const char kTargetNotRegularFileMessage[];
+// kTargetNotRegularFileMessage naming `target`.
+std::string TargetNotRegularFileMessage(const std::string& target);
 
 // How a job treats a file at the target.
 enum class TargetRule {

@@ -15,6 +15,19 @@ batch() {
   if grep -q $'\r' "$dir/out" "$dir/err" && ! under_wine; then fail "$name: a progress line off a terminal"; fi
 }
 stdout_is() { [ "$(tr -d '\r' <"$dir/out" | sed 's/, in [0-9.]* s\.$//')" = "$2" ] || fail "$1: stdout '$(cat "$dir/out")', expected '$2'"; }
+# wait_for PID TEST...: true once TEST holds, polled while the run PID
+# lives (and once more after it ended); false if it never does.
+wait_for() {
+  local pid="$1"
+  shift
+  for _ in $(seq 6000); do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || { "$@"; return; }
+    sleep 0.01
+  done
+  return 1
+}
+has_temporary() { compgen -G "$1/~sealmoor-*.tmp" >/dev/null; }
 no_temporary_files() {
   local left
   left=$(find "$dir" -name '~sealmoor-*')
@@ -164,6 +177,20 @@ stdout_is "failing rows" "Protected 1 of 3 files, 2 failed"
 expected="sealmoor-cli: line 2: lists/rows/missing.pdf: The source PDF file is not found.
 sealmoor-cli: line 3: lists/rows/notes.pdf: The source is not a PDF file."
 [ "$(tr -d '\r' <"$dir/err" | tr '\\' /)" = "$expected" ] || fail "failing rows: $(cat "$dir/err")"
+
+# One missing target named through a link and "..": the system follows the
+# link first, so ln/../x.pdf is other/x.pdf (natively; Windows takes ".."
+# from the text first).
+if ! under_wine; then
+  mkdir -p "$dir/lists/other/sub"
+  ln -s other/sub "$dir/lists/ln"
+  printf 'source,target,user_password\nin/plain.pdf,other/x.pdf,one\nin/Müller.pdf,ln/../x.pdf,two\n' \
+    >"$dir/lists/linked.csv"
+  batch "list through a link" 2 --overwrite --list lists/linked.csv
+  [ "$(cat "$dir/err")" = "sealmoor-cli: lists/linked.csv: line 3: the same target as line 2" ] \
+    || fail "list through a link: $(cat "$dir/err")"
+  [ "$(ls -A "$dir/lists/other")" = sub ] || fail "list through a link: wrote $(ls -A "$dir/lists/other")"
+fi
 no_temporary_files "batches"
 
 # --- Paths past 260 characters ----------------------------------------------------
@@ -210,7 +237,7 @@ for sig in $signals; do
   rm -rf "$dir/many-out"
   (cd "$dir" && exec "${cli[@]}" --jobs 1 --user-password-file user.txt many many-out >"$dir/out" 2>"$dir/err") &
   pid=$!
-  for _ in $(seq 400); do [ -e "$dir/many-out/000.pdf" ] && break; sleep 0.05; done
+  wait_for "$pid" test -e "$dir/many-out/000.pdf" || fail "SIG$sig: no target was written before the signal"
   kill -"$sig" "$pid"
   wait "$pid"
   status=$?
@@ -268,20 +295,11 @@ no_temporary_files "race"
 } >"$dir/raw-big.pdf"
 qpdf "$dir/raw-big.pdf" "$dir/big.pdf" >/dev/null 2>&1
 rm -f "$dir/raw-big.pdf"
-# wait_for_temporary FOLDER PID: true once a temporary file is in FOLDER.
-wait_for_temporary() {
-  for _ in $(seq 3000); do
-    compgen -G "$1/~sealmoor-*.tmp" >/dev/null && return 0
-    kill -0 "$2" 2>/dev/null || return 1
-    sleep 0.01
-  done
-  return 1
-}
 mkdir -p "$dir/one"
 for sig in $signals; do
   (cd "$dir" && exec "${cli[@]}" --user-password-file user.txt big.pdf one/big.pdf >"$dir/out" 2>"$dir/err") &
   pid=$!
-  wait_for_temporary "$dir/one" "$pid" || fail "single SIG$sig: no temporary file while it ran"
+  wait_for "$pid" has_temporary "$dir/one" || fail "single SIG$sig: no temporary file while it ran"
   kill -"$sig" "$pid"
   wait "$pid"
   status=$?
@@ -297,7 +315,7 @@ if ! under_wine; then
   cp "$dir/big.pdf" "$dir/killed-in/b.pdf"
   (cd "$dir" && exec "${cli[@]}" --jobs 2 --user-password-file user.txt killed-in killed >"$dir/out" 2>&1) &
   pid=$!
-  wait_for_temporary "$dir/killed" "$pid" || fail "kill -9: no temporary file while it ran"
+  wait_for "$pid" has_temporary "$dir/killed" || fail "kill -9: no temporary file while it ran"
   kill -KILL "$pid"
   wait "$pid"
   compgen -G "$dir/killed/~sealmoor-*.tmp" >/dev/null || fail "kill -9: no temporary file left to remove"

@@ -222,6 +222,73 @@ if ! under_wine; then
     --user-password-file /dev/zero "$dir/in.pdf" "$dir/f.pdf"
 fi
 
+# --- Targets: kept unless --overwrite, never a device, a pipe or a socket -----
+printf 'earlier file\n' >"$dir/kept.pdf"
+run "existing target" 1 "sealmoor-cli: $dir/kept.pdf: A file is at the target already; it was left as it was. Give --overwrite to replace it." \
+  --user-password-file "$dir/user.txt" "$dir/in.pdf" "$dir/kept.pdf"
+[ "$(cat "$dir/kept.pdf")" = "earlier file" ] || fail "existing target: it changed"
+run "existing target, --overwrite" 0 "" --overwrite --user-password-file "$dir/user.txt" "$dir/in.pdf" "$dir/kept.pdf"
+opens_with "$dir/kept.pdf" user-pw qpdf
+
+# not_regular NAME TARGET [TARGET-AS-SHOWN]: the one-file form refuses TARGET
+# with and without --overwrite.
+not_regular() {
+  local overwrite
+  for overwrite in "" --overwrite; do
+    run "$1 target ${overwrite:-kept}" 1 \
+      "sealmoor-cli: ${3:-$2}: The target is not a regular file but a device, a pipe or a socket." \
+      $overwrite --user-password-file "$dir/user.txt" "$dir/in.pdf" "$2"
+  done
+}
+specials="$dir/specials"
+mkdir -p "$specials/in" "$specials/out"
+cp "$dir/in.pdf" "$specials/in/a.pdf"
+if under_wine; then
+  # Names Windows keeps for devices: a file of that name is never made.
+  not_regular "NUL" NUL
+  not_regular "CON.pdf" "$specials/CON.pdf"
+  not_regular "lpt1 .pdf" "$specials/lpt1 .pdf"
+  printf 'source,target,user_password\nin/a.pdf,out/CON.pdf,pw\nin/a.pdf,out/Nul.tar.pdf,pw\nin/a.pdf,new/aux,pw\nin/a.pdf,out/a.pdf,pw\n' \
+    >"$specials/devices.csv"
+  "${cli[@]}" --overwrite --list "$specials/devices.csv" >"$dir/out" 2>"$dir/err"
+  status=$?
+  [ "$status" = 1 ] && [ "$(grep -c 'is not a regular file' "$dir/err")" = 3 ] \
+    && grep -q "^sealmoor-cli: line 2: .*out[/\\]CON.pdf: The target is not a regular file" <(tr -d '\r' <"$dir/err") \
+    || fail "device names in a list: exit $status: $(cat "$dir/out" "$dir/err")"
+  opens_with "$specials/out/a.pdf" pw qpdf
+  [ "$(ls "$specials")" = "$(printf 'devices.csv\nin\nout')" ] && [ "$(ls "$specials/out")" = a.pdf ] \
+    || fail "device names: files were made: $(ls -R "$specials")"
+else
+  mkfifo "$specials/fifo.pdf"
+  ln -s fifo.pdf "$specials/link.pdf"
+  python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$specials/socket.pdf"
+  kinds="fifo.pdf link.pdf socket.pdf"
+  # A device node of our own, where the test may make one (as root).
+  mknod "$specials/null.pdf" c 1 3 2>/dev/null && kinds="$kinds null.pdf"
+  for kind in $kinds; do not_regular "$kind" "$specials/$kind"; done
+  [ -p "$specials/fifo.pdf" ] && [ -L "$specials/link.pdf" ] && [ -S "$specials/socket.pdf" ] \
+    && { [ ! -e "$specials/null.pdf" ] || [ -c "$specials/null.pdf" ]; } || fail "special targets changed: $(ls -l "$specials")"
+  # Both batch forms refuse such a target on its own line, with or without
+  # --overwrite, and protect the other files.
+  mkfifo "$specials/out/a.pdf"
+  cp "$dir/in.pdf" "$specials/in/b.pdf"
+  printf 'source,target,user_password\nin/a.pdf,fifo.pdf,pw\nin/b.pdf,list-b.pdf,pw\n' >"$specials/list.csv"
+  for overwrite in "" --overwrite; do
+    rm -f "$specials/out/b.pdf" "$specials/list-b.pdf"
+    "${cli[@]}" $overwrite --user-password-file "$dir/user.txt" "$specials/in" "$specials/out" >"$dir/out" 2>"$dir/err"
+    status=$?
+    [ "$status" = 1 ] && [ "$(cat "$dir/err")" = "sealmoor-cli: $specials/out/a.pdf: The target is not a regular file but a device, a pipe or a socket." ] \
+      || fail "pipe in the folder form ${overwrite:-kept}: exit $status: $(cat "$dir/out" "$dir/err")"
+    "${cli[@]}" $overwrite --list "$specials/list.csv" >"$dir/out" 2>"$dir/err"
+    status=$?
+    [ "$status" = 1 ] && [ "$(cat "$dir/err")" = "sealmoor-cli: line 2: $specials/fifo.pdf: The target is not a regular file but a device, a pipe or a socket." ] \
+      || fail "pipe in a list ${overwrite:-kept}: exit $status: $(cat "$dir/out" "$dir/err")"
+    opens_with "$specials/out/b.pdf" user-pw qpdf
+    opens_with "$specials/list-b.pdf" pw qpdf
+  done
+  [ -p "$specials/out/a.pdf" ] && [ -p "$specials/fifo.pdf" ] || fail "batches: a pipe was replaced"
+fi
+
 # --- Sources a protected copy would break or shorten ------------------------
 cp "$qpdf_files/digitally-signed.pdf" "$dir/signed.pdf"
 run "signed source" 1 "sealmoor-cli: $dir/signed.pdf: This PDF file is digitally signed. A protected copy would show its signatures as invalid. Give --invalidate-signatures to protect it anyway." \
@@ -254,7 +321,7 @@ cp "$qpdf_files/append-page-content.pdf" "$dir/damaged.pdf"
 printf '(' | dd of="$dir/damaged.pdf" bs=1 seek=403 conv=notrunc 2>/dev/null
 printf 'earlier file\n' >"$dir/dm.pdf"
 run "damaged source" 1 "sealmoor-cli: $dir/damaged.pdf: The source PDF file is damaged: none of its pages could be read. Nothing was written." \
-  --user-password-file "$dir/user.txt" "$dir/damaged.pdf" "$dir/dm.pdf"
+  --overwrite --user-password-file "$dir/user.txt" "$dir/damaged.pdf" "$dir/dm.pdf"
 [ "$(cat "$dir/dm.pdf")" = "earlier file" ] || fail "damaged source: the target changed"
 # A wrong cross-reference offset: QPDF rebuilds the table and finds every page.
 tail_bytes=$(tail -n 2 "$dir/in.pdf" | wc -c)

@@ -40,7 +40,7 @@ for case in existing new; do
   target="$dir/out/target.pdf"
   rm -f "$target"
   [ "$case" = existing ] && head -c 150000 /dev/urandom >"$target" && cp "$target" "$dir/old.pdf"
-  run_limited --user-password-file "$dir/user.txt" "$dir/big.pdf" "$target" >"$dir/stdout" 2>"$dir/stderr"
+  run_limited --overwrite --user-password-file "$dir/user.txt" "$dir/big.pdf" "$target" >"$dir/stdout" 2>"$dir/stderr"
   status=$?
   err="$(tr -d '\r' <"$dir/stderr")"
   [ "$status" = 1 ] || fail "$case target: exit $status, expected 1 ($err)"

@@ -151,7 +151,7 @@ TEST(ParseBatchList, EveryFaultWithItsLine) {
           "hold"}},
         {header + "a.pdf,b.pdf,pw," + std::string(1024, 'x') + "\n", Aes_256,
          {"line 2: the permission_password is too long"}},
-        {header + "a.pdf,out/b.pdf,pw,\nc.pdf,out/./x/../b.pdf,pw,\n", Aes_128, {"line 3: the same target as line 2"}},
+        {header + "a.pdf,out/b.pdf,pw,\nc.pdf,out/.//./b.pdf,pw,\n", Aes_128, {"line 3: the same target as line 2"}},
         {header + "a.pdf,b.pdf,pw,\n\"c.pdf,d.pdf,pw,\n", Aes_128, {"line 3: a quoted field is not closed"}},
     };
     for (const Case& c : cases) {
@@ -169,6 +169,13 @@ TEST(ParseBatchList, EveryFaultWithItsLine) {
     EXPECT_FALSE(ParseBatchList(header + "a.pdf,Out\\B.pdf,pw,\nc.pdf,out/b.PDF,pw,\n", "C:\\", Aes_128, items, errors,
                                 true));
     EXPECT_EQ(errors, std::vector<std::string>{"line 3: the same target as line 2"});
+    // There ".." takes the name before it away; a POSIX system follows a
+    // link first, so only the disk tells (BatchFiles below).
+    EXPECT_FALSE(ParseBatchList(header + "a.pdf,out\\x\\..\\b.pdf,pw,\nc.pdf,out/b.PDF,pw,\n", "C:\\", Aes_128, items,
+                                errors, true));
+    EXPECT_EQ(errors, std::vector<std::string>{"line 3: the same target as line 2"});
+    EXPECT_TRUE(ParseBatchList(header + "a.pdf,ln/../b.pdf,pw,\nc.pdf,b.pdf,pw,\n", "/lists/", Aes_128, items, errors,
+                               false));
 }
 
 TEST(FoldersNest, Examples) {
@@ -373,6 +380,35 @@ TEST_F(BatchFiles, TargetsCheckedByWhatTheyName) {
     }
     // Nothing was written or made on the way.
     EXPECT_EQ(fixtures::ListFolder(folder / "out"), "");
+}
+
+// A missing target is known by the folder the system finds for it: a link
+// is followed before the ".." after it, so ln/.. is other/ when ln links to
+// other/sub. Where that folder is missing too, by the nearest one above.
+TEST_F(BatchFiles, MissingTargetsThroughALinkAndDotDot) {
+    if (kWindowsPaths) GTEST_SKIP() << "Windows takes \"..\" from the text first";
+    std::filesystem::create_directories(folder / "other" / "sub");
+    std::filesystem::create_directory_symlink("other/sub", folder / "ln");
+    std::filesystem::create_symlink("other/z.pdf", folder / "dangling.pdf");
+    struct Case {
+        std::string rows;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"a.pdf,other/x.pdf,one\nb.pdf,ln/../x.pdf,two\n", {"line 3: the same target as line 2"}},
+        {"a.pdf,ln/../new/deeper/x.pdf,one\nb.pdf,other/new/deeper/x.pdf,two\n", {"line 3: the same target as line 2"}},
+        {"a.pdf,ln/../new/../x.pdf,one\nb.pdf,other/x.pdf,two\n", {"line 3: the same target as line 2"}},
+        {"a.pdf,ln/x.pdf,one\nb.pdf,other/sub/x.pdf,two\n", {"line 3: the same target as line 2"}},
+        {"a.pdf,dangling.pdf,one\nb.pdf,other/z.pdf,two\n", {"line 3: the same target as line 2"}},
+        {"a.pdf,ln/../y.pdf,one\nb.pdf,y.pdf,two\n", {}},
+        {"a.pdf,ln/../a.pdf,one\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        EXPECT_EQ(Faults(c.rows), c.errors);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "other" / "x.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "other" / "new"));
 }
 
 }  // namespace

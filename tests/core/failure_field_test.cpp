@@ -14,6 +14,7 @@ TEST(FieldOfProblem, EachRefusalNamesTheFieldToCorrect) {
         {RequestProblem::NoSource, RequestField::Source},        {RequestProblem::SourceMissing, RequestField::Source},
         {RequestProblem::NoTarget, RequestField::Target},        {RequestProblem::SameFile, RequestField::Target},
         {RequestProblem::TargetInUse, RequestField::Target},     {RequestProblem::TargetNotCreatable, RequestField::Target},
+        {RequestProblem::TargetNotRegularFile, RequestField::Target},
         {RequestProblem::NoPassword, RequestField::Password},    {RequestProblem::PasswordTooLong, RequestField::Password},
     };
     for (const Case& c : cases) {

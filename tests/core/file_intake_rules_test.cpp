@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 namespace {
 
 // nullptr where the rule gives nothing.
@@ -60,7 +63,8 @@ TEST(ExtractCommandLineFile, Cases) {
         // Started by a name without ".exe": nothing is taken, whatever follows.
         {R"(app D:\report.pdf)", nullptr},
         {R"("C:\Tools\app" "D:\report.pdf")", nullptr},
-        // Quote characters go wherever they are, apostrophes in names too.
+        // Quote characters go wherever they are, apostrophes in names that
+        // are not there too.
         {R"(app.exe "D:\Bob's Files\Jo's report.pdf")", R"(d:\bobs files\jos report.pdf)"},
         {R"(app.exe " 'D:\x.pdf' ")", R"(d:\x.pdf)"},
         {R"(app.exe "" '')", ""},
@@ -71,7 +75,35 @@ TEST(ExtractCommandLineFile, Cases) {
         // Only the first ".exe" counts.
         {R"(app.exe D:\setup.exe)", R"(d:\setup.exe)"},
     };
-    for (const Case& c : cases) ExpectResult(c, ExtractCommandLineFile(c.input));
+    const auto nothingExists = [](const std::string&) { return false; };
+    for (const Case& c : cases) ExpectResult(c, ExtractCommandLineFile(c.input, nothingExists));
+}
+
+TEST(ExtractCommandLineFile, AnExistingNameKeepsItsApostrophes) {
+    // The files on the disk, as the lower-cased command line names them.
+    const std::set<std::string> files = {R"(d:\bob's files\jo's report.pdf)", R"(d:\o'neil.pdf)", R"(d:\x.pdf)",
+                                         R"(d:\'quoted'.pdf)"};
+    std::vector<std::string> asked;
+    const auto exists = [&](const std::string& path) {
+        asked.push_back(path);
+        return files.count(path) > 0;
+    };
+    const Case cases[] = {
+        // Quoted, as the shell verb passes it, and unquoted.
+        {R"("C:\Tools\app.exe" "D:\Bob's Files\Jo's Report.PDF")", R"(d:\bob's files\jo's report.pdf)"},
+        {R"(C:\Tools\app.exe D:\O'Neil.pdf)", R"(d:\o'neil.pdf)"},
+        {R"(app.exe "D:\'Quoted'.pdf")", R"(d:\'quoted'.pdf)"},
+        // Missing as written: every quote goes, as before.
+        {R"(app.exe "D:\O'Neil's.pdf")", R"(d:\oneils.pdf)"},
+        {R"(app.exe 'D:\x.pdf')", R"(d:\x.pdf)"},
+        // Only the double quotes around the whole argument are taken off.
+        {R"(app.exe ""D:\O'Neil.pdf"")", R"(d:\oneil.pdf)"},
+    };
+    for (const Case& c : cases) ExpectResult(c, ExtractCommandLineFile(c.input, exists));
+    // Nothing is looked up for a command line without a file.
+    asked.clear();
+    EXPECT_FALSE(ExtractCommandLineFile(R"("C:\Tools\app.exe"   )", exists).has_value());
+    EXPECT_TRUE(asked.empty());
 }
 
 TEST(HasPdfExtension, Names) {

@@ -68,15 +68,11 @@ TEST(JobOutcome, EveryKindHasItsMessageFieldAndExitStatus) {
          in + ": This password has characters that RC4 128-bit and AES 128-bit encryption cannot hold. Please "
               "choose AES 256-bit or a different password."},
         {K::TargetExists, "", kTargetExistsMessage, F::Target, 1, Outcome::Skipped,
-         out + ": A file is at the target already; it was left as it was."},
+         out + ": A file is at the target already; it was left as it was. Give --overwrite to replace it."},
         {K::TargetNotRegularFile, "",
-         "Error: " + out +
-             " is not a regular file but a device, a pipe or a reserved name. Please specify a file name for the "
-             "target.",
-         F::Target, 1, Outcome::Failed,
-         out + ": " + out +
-             " is not a regular file but a device, a pipe or a reserved name. Please specify a file name for the "
-             "target."},
+         "Error: The target " + out +
+             " is not a regular file but a device, a pipe or a socket. Please specify a different file name.",
+         F::Target, 1, Outcome::Failed, out + ": The target is not a regular file but a device, a pipe or a socket."},
         // Part of the dialog's fixed messages: a target it cannot create.
         {K::TargetFolderMissing, "", kTargetNotWritableMessage, F::Target, 1, Outcome::Failed,
          out + ": The target's folder does not exist."},

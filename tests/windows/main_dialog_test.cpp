@@ -21,6 +21,7 @@
 #include "app/protect_checks.h"
 #include "build_settings.h"
 #include "protect/failure_message.h"
+#include "protect/protect_job.h"
 #include "tests/support/pdf_fixtures.h"
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/program_run.h"
@@ -229,6 +230,10 @@ TEST_F(ProtectChecks, EachFailedCheckShowsItsBoxAndStartsNoJob) {
          MB_ICONWARNING},
         {"target read-only", source, P("readonly.pdf"), "pw", Format(inUse, P("readonly.pdf")), MB_OK,
          MB_ICONWARNING},
+        // Names the system keeps for devices: refused before the probe opens them.
+        {"target CON.pdf", source, P("CON.pdf"), "pw", Format(kTargetNotRegularFileMessage, P("CON.pdf")), MB_OK,
+         MB_ICONWARNING},
+        {"target NUL", source, "NUL", "pw", Format(kTargetNotRegularFileMessage, "NUL"), MB_OK, MB_ICONWARNING},
         // Several faults at once: the earliest check speaks.
         {"all empty", "", "", "", "Please select the Source PDF file", MB_OK, MB_ICONINFORMATION},
         {"no target, no password", source, "", "", "Please specify the valid name for Target PDF file", MB_OK,
@@ -308,6 +313,9 @@ TEST(TargetProbe, LeavesTheFileSystemAsItWas) {
         {"folder", folder / "sub", RequestProblem::TargetNotCreatable},
         {"read-only file", folder / "readonly.pdf", RequestProblem::TargetInUse},
         {"missing folder", folder / "missing" / "new.pdf", RequestProblem::TargetNotCreatable},
+        {"device name", folder / "con.PDF", RequestProblem::TargetNotRegularFile},
+        {"device name, dots and spaces", folder / "Lpt3 . .", RequestProblem::TargetNotRegularFile},
+        {"device name in a missing folder", folder / "missing" / "aux.pdf", RequestProblem::TargetNotRegularFile},
     };
     const std::string before = fixtures::ListFolder(folder.path());
     const bool readOnlyEnforced = ReadOnlyIsEnforced(folder / "readonly.pdf");

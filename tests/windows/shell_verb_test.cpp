@@ -94,6 +94,11 @@ TEST(Start, TakesTheFileOfItsCommandLine) {
     fixtures::WriteBytes(folder / "Scan.tiff", "II*\0");
     const std::string scan = driver::Ansi((folder / "Scan.tiff").wstring());
     const std::string missing = driver::Ansi((folder / "No Such" / "Paper.PDF").wstring());
+    // Apostrophes in a folder's and a file's name, and one that is not there.
+    fs::create_directories(folder / "Bob's Files");
+    fixtures::WriteBytes(folder / "Bob's Files" / "O'Neil's Report.pdf", "%PDF-1.4\n");
+    const std::string quoted = driver::Ansi((folder / "Bob's Files" / "O'Neil's Report.pdf").wstring());
+    const std::string gone = driver::Ansi((folder / "Jo's.pdf").wstring());
 
     struct Case {
         std::string commandLine;
@@ -106,6 +111,10 @@ TEST(Start, TakesTheFileOfItsCommandLine) {
         {"\"" + program + "\" \"" + scan + "\"", LongPathOf(Lower(scan)), "scan_protected.pdf"},
         // Without a long form the path is shown as it came.
         {"\"" + program + "\" " + missing, Lower(missing), "paper_protected.pdf"},
+        // An existing name keeps its apostrophes, quoted or not; a missing one loses them.
+        {"\"" + program + "\" \"" + quoted + "\"", LongPathOf(Lower(quoted)), "o'neil's report_protected.pdf"},
+        {"\"" + program + "\" " + quoted, LongPathOf(Lower(quoted)), "o'neil's report_protected.pdf"},
+        {"\"" + program + "\" \"" + gone + "\"", WithFileName(Lower(gone), "jos.pdf"), "jos_protected.pdf"},
         {"\"" + program + "\"", "", ""},
         {"\"" + program + "\"   ", "", ""},
         // Typed in a console as the bare name.

@@ -1,0 +1,12 @@
+// The names Windows keeps for its devices, which no file may have.
+#pragma once
+
+#include <string_view>
+
+// True when the last name in `path` (after "\", "/" or a drive's ":") is
+// one Windows takes for a device: CON, PRN, AUX, NUL, COM1 to COM9 or LPT1
+// to LPT9, in any letter case, with any extension and with dots or spaces
+// after it ("con.pdf", "Nul.tar.gz", "LPT1 .pdf", "aux..."). A plain path
+// to such a name opens the device; the "\\?\" form makes it an ordinary
+// file that most programs then cannot open or delete.
+bool IsReservedDeviceName(std::string_view path);

@@ -1,0 +1,31 @@
+#include "protect/device_names.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(IsReservedDeviceName, Names) {
+    const struct {
+        const char* path;
+        bool reserved;
+    } cases[] = {
+        // Each device, bare and as the last name of a path.
+        {"CON", true}, {"PRN", true}, {"AUX", true}, {"NUL", true},
+        {"COM1", true}, {"COM9", true}, {"LPT1", true}, {"LPT9", true},
+        {R"(C:\Docs\con)", true}, {"/tmp/out/nul", true}, {"C:nul", true}, {R"(\\server\share\aux)", true},
+        // Any letter case, any extension, dots and spaces after the name.
+        {R"(C:\Docs\CON.pdf)", true}, {R"(C:\Docs\Con.PDF)", true}, {"nul.tar.gz", true},
+        {"com3.pdf", true}, {"Lpt7.x", true},
+        {"CON.", true}, {"NUL...", true}, {"AUX   ", true}, {"PRN . .", true}, {"con .pdf", true},
+        {"NUL:", true}, {R"(C:\Docs\con.pdf\)", false},
+        // Not devices: other numbers, longer or shorter names, the name in a folder only.
+        {"COM0", false}, {"LPT0", false}, {"COM10", false}, {"COM", false}, {"LPT", false},
+        {"CONSOLE.pdf", false}, {"icon.pdf", false}, {"NULL", false}, {"CO.pdf", false},
+        {" CON.pdf", false}, {"_CON.pdf", false}, {"CON-report.pdf", false},
+        {R"(C:\CON\report.pdf)", false}, {"/dev/nul/x.pdf", false},
+        {"", false}, {".", false}, {R"(C:\)", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsReservedDeviceName(c.path), c.reserved) << "[" << c.path << "]";
+}
+
+}  // namespace
