@@ -9,7 +9,7 @@
 
 #include "protect/random_text.h"
 #include "protect/system_path.h"
-#include "text/handle_win.h"
+#include "handles/system_handles_win.h"
 #include "text/wide_text_win.h"
 
 namespace {
@@ -110,8 +110,8 @@ void RemoveDeadTempFiles(const std::string& folder) {
     }
     const std::wstring wideFolder = WideFromUtf8(SystemPath(folder));
     WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((wideFolder + L"~sealmoor-*.tmp").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return;
+    const FindHandle find(FindFirstFileW((wideFolder + L"~sealmoor-*.tmp").c_str(), &found));
+    if (!find.IsValid()) return;
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !IsTempName(Utf8FromWide(found.cFileName))) {
             continue;
@@ -119,8 +119,7 @@ void RemoveDeadTempFiles(const std::string& folder) {
         // Deleted as the handle closes, at the end of this scope.
         CHandle dead(CreateFileW((wideFolder + found.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
+    } while (FindNextFileW(find.Get(), &found));
 }
 
 ReplaceFileFunction replaceFile = ReplaceFileW;
