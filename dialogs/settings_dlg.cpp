@@ -39,8 +39,8 @@ const BoxAndLabel kBoxes[] = {
 };
 
 void SetUpButton(CxShadeButton& button, const char* tip) {
-    button.SetHoverTip(tip, "");
-    button.BuildFaces(CxShadeButton::kShadeStyle, kFaceGranularity, kFaceHighlightPercent, kFaceTintPercent, 0);
+    button.SetHoverTip(tip);
+    button.BuildFaces(kFaceGranularity, kFaceHighlightPercent, kFaceTintPercent);
     button.SetCaptionColors(RGB(0, 0, 0), RGB(255, 0, 0));
 }
 
