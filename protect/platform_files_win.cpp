@@ -290,6 +290,12 @@ DWORD RenameOpenFile(HANDLE file, const std::wstring& to) {
                : GetLastError();
 }
 
+// Closes the handle that `file` holds, if any.
+void CloseHeldFile(std::intptr_t& file) {
+    if (file != -1) CloseHandle(reinterpret_cast<HANDLE>(file));
+    file = -1;
+}
+
 bool IsNotSupported(DWORD code) {
     return code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION || code == ERROR_INVALID_PARAMETER ||
            code == ERROR_CALL_NOT_IMPLEMENTED;
@@ -354,100 +360,105 @@ bool SiblingTempFile::Commit(std::string& error) {
 
 Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
     error.clear();
+    if (replace) {
+        if (const std::optional<Placement> replaced = ReplaceExistingTarget(error)) return *replaced;
+    }
+    return ClaimFreeTarget(error);
+}
+
+Placement SiblingTempFile::MarkPlaced() {
+    placed = true;
+    ForgetUnfinished(slot);
+    slot = -1;
+    CloseHeldFile(file);
+    return Placement::Placed;
+}
+
+std::optional<Placement> SiblingTempFile::ReplaceExistingTarget(std::string& error) {
     const std::wstring to = WideFromUtf8(SystemPath(destination));
     const std::wstring from = WideFromUtf8(SystemPath(path));
-    auto closeFile = [&]() {
-        if (file != -1) CloseHandle(reinterpret_cast<HANDLE>(file));
-        file = -1;
-    };
-    auto markPlaced = [&]() {
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return Placement::Failed;
+    const DWORD code = RetryWhileHeld([&]() -> DWORD {
+        // Replacing needs the right to delete the file; a program that
+        // holds it without sharing that is asked first, since some
+        // implementations leave a file of their own behind when they fail on it.
+        {
+            CHandle target(CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            if (!target.IsValid()) return GetLastError();
+        }
+        // The replace opens the new file itself; held again while it waits.
+        CloseHeldFile(file);
+        // Keeps the replaced file's attributes, security and creation time.
+        if (replaceFile(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            return ERROR_SUCCESS;
+        }
+        const DWORD failure = GetLastError();
+        if (IsHeld(failure)) {
+            HANDLE reopened = OpenHeld(from, OPEN_EXISTING);
+            if (reopened != INVALID_HANDLE_VALUE) file = reinterpret_cast<std::intptr_t>(reopened);
+        }
+        return failure;
+    });
+    if (code == ERROR_SUCCESS) {
+        // Where the system's replace took the new file's attributes instead.
+        if (GetFileAttributesW(to.c_str()) != attributes) SetFileAttributesW(to.c_str(), attributes);
+        return MarkPlaced();
+    }
+    if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        // The replace may have removed the old file already: the new one
+        // is now the only copy, so it goes into the target's place or stays.
+        CloseHeldFile(file);
+        const DWORD moved = RetryWhileHeld([&]() -> DWORD {
+            return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? ERROR_SUCCESS : GetLastError();
+        });
+        if (moved == ERROR_SUCCESS) return MarkPlaced();
         placed = true;
         ForgetUnfinished(slot);
         slot = -1;
-        closeFile();
-        return Placement::Placed;
-    };
-    auto held = [&](DWORD code, const std::string& name) {
-        error = "Error: " + name + ": " + SystemErrorText(code);
+        error = "Error: " + destination + " could not be replaced (" + SystemErrorText(code) +
+                "), and the protected copy could not be moved there (" + SystemErrorText(moved) +
+                "). The protected copy is kept as " + path + ".";
         return Placement::Failed;
-    };
-
-    const DWORD attributes = GetFileAttributesW(to.c_str());
-    if (replace && attributes != INVALID_FILE_ATTRIBUTES) {
-        if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return Placement::Failed;
-        DWORD code = RetryWhileHeld([&]() -> DWORD {
-            // Replacing needs the right to delete the file; a program that
-            // holds it without sharing that is asked first, since some
-            // implementations leave a file of their own behind when they fail on it.
-            {
-                CHandle target(CreateFileW(to.c_str(), DELETE,
-                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-                if (!target.IsValid()) return GetLastError();
-            }
-            // The replace opens the new file itself; held again while it waits.
-            closeFile();
-            // Keeps the replaced file's attributes, security and creation time.
-            if (replaceFile(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-                return ERROR_SUCCESS;
-            }
-            const DWORD failure = GetLastError();
-            if (IsHeld(failure)) {
-                HANDLE reopened = OpenHeld(from, OPEN_EXISTING);
-                if (reopened != INVALID_HANDLE_VALUE) file = reinterpret_cast<std::intptr_t>(reopened);
-            }
-            return failure;
-        });
-        if (code == ERROR_SUCCESS) {
-            // Where the system's replace took the new file's attributes instead.
-            if (GetFileAttributesW(to.c_str()) != attributes) SetFileAttributesW(to.c_str(), attributes);
-            return markPlaced();
-        }
-        if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-            // The replace may have removed the old file already: the new one
-            // is now the only copy, so it goes into the target's place or stays.
-            closeFile();
-            const DWORD moved = RetryWhileHeld([&]() -> DWORD {
-                return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? ERROR_SUCCESS : GetLastError();
-            });
-            if (moved == ERROR_SUCCESS) return markPlaced();
-            placed = true;
-            ForgetUnfinished(slot);
-            slot = -1;
-            error = "Error: " + destination + " could not be replaced (" + SystemErrorText(code) +
-                    "), and the protected copy could not be moved there (" + SystemErrorText(moved) +
-                    "). The protected copy is kept as " + path + ".";
-            return Placement::Failed;
-        }
-        if (IsHeld(code)) return held(code, destination);
-        if (code == ERROR_FILE_NOT_FOUND) {
-            // Gone meanwhile: claimed below like a new target.
-        } else if (IsNotSupported(code)) {
-            // Only where the file system cannot replace does a plain move do.
-            closeFile();
-            if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-                return Placement::Failed;
-            }
-            return markPlaced();
-        } else {
-            return Placement::Failed;
-        }
     }
+    if (IsHeld(code)) {
+        error = "Error: " + destination + ": " + SystemErrorText(code);
+        return Placement::Failed;
+    }
+    if (code == ERROR_FILE_NOT_FOUND) return std::nullopt;  // gone meanwhile
+    if (IsNotSupported(code)) {
+        // Only where the file system cannot replace does a plain move do.
+        CloseHeldFile(file);
+        if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return Placement::Failed;
+        }
+        return MarkPlaced();
+    }
+    return Placement::Failed;
+}
 
-    // Moved into place only if nothing is there: through the held handle,
-    // else by name where the file system renames no open file.
+// Moved into place only if nothing is there: through the held handle, else
+// by name where the file system renames no open file.
+Placement SiblingTempFile::ClaimFreeTarget(std::string& error) {
+    const std::wstring to = WideFromUtf8(SystemPath(destination));
+    const std::wstring from = WideFromUtf8(SystemPath(path));
     DWORD code = ERROR_INVALID_FUNCTION;
     if (file != -1) {
         code = RetryWhileHeld([&]() { return RenameOpenFile(reinterpret_cast<HANDLE>(file), to); });
     }
     if (IsNotSupported(code)) {
-        closeFile();
+        CloseHeldFile(file);
         code = RetryWhileHeld([&]() -> DWORD {
             return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? ERROR_SUCCESS : GetLastError();
         });
     }
-    if (code == ERROR_SUCCESS) return markPlaced();
+    if (code == ERROR_SUCCESS) return MarkPlaced();
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return Placement::TargetExists;
-    if (IsHeld(code)) return held(code, destination);
+    if (IsHeld(code)) {
+        error = "Error: " + destination + ": " + SystemErrorText(code);
+        return Placement::Failed;
+    }
     return Placement::Failed;
 }
