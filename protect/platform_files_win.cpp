@@ -325,7 +325,7 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
             return true;
         }
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
-        if (IsHeld(code) || code == ERROR_FILENAME_EXCED_RANGE) error = "Error: " + target + ": " + SystemErrorText(code);
+        if (IsHeld(code) || code == ERROR_FILENAME_EXCED_RANGE) error = SystemErrorText(code);
         return false;
     }
     return false;
@@ -335,17 +335,17 @@ bool SiblingTempFile::Write(const unsigned char* data, std::size_t size, std::st
     HANDLE handle = reinterpret_cast<HANDLE>(file);
     while (size > 0) {
         DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-        DWORD written = 0;
-        if (!WriteFile(handle, data, chunk, &written, nullptr)) {
+        DWORD done = 0;
+        if (!WriteFile(handle, data, chunk, &done, nullptr)) {
             error = SystemErrorText(GetLastError());
             return false;
         }
-        if (written == 0) {
+        if (done == 0) {
             error = SystemErrorText(ERROR_WRITE_FAULT);
             return false;
         }
-        data += written;
-        size -= written;
+        data += done;
+        size -= done;
     }
     return true;
 }
@@ -418,13 +418,12 @@ std::optional<Placement> SiblingTempFile::ReplaceExistingTarget(std::string& err
         placed = true;
         ForgetUnfinished(slot);
         slot = -1;
-        error = "Error: " + destination + " could not be replaced (" + SystemErrorText(code) +
-                "), and the protected copy could not be moved there (" + SystemErrorText(moved) +
-                "). The protected copy is kept as " + path + ".";
-        return Placement::Failed;
+        error = destination + " could not be replaced (" + SystemErrorText(code) +
+                "), and the protected copy could not be moved there (" + SystemErrorText(moved) + ")";
+        return Placement::KeptAside;
     }
     if (IsHeld(code)) {
-        error = "Error: " + destination + ": " + SystemErrorText(code);
+        error = SystemErrorText(code);
         return Placement::Failed;
     }
     if (code == ERROR_FILE_NOT_FOUND) return std::nullopt;  // gone meanwhile
@@ -457,7 +456,7 @@ Placement SiblingTempFile::ClaimFreeTarget(std::string& error) {
     if (code == ERROR_SUCCESS) return MarkPlaced();
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return Placement::TargetExists;
     if (IsHeld(code)) {
-        error = "Error: " + destination + ": " + SystemErrorText(code);
+        error = SystemErrorText(code);
         return Placement::Failed;
     }
     return Placement::Failed;
