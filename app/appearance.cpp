@@ -77,8 +77,8 @@ void CHarrowgateDlg::SetUpLinksAndButtons() {
     };
     for (const ButtonLook& look : looks) {
         if (look.name != nullptr) look.button.SetIconOnlyName(look.name);
-        look.button.SetHoverTip(look.tip, "");
-        look.button.BuildFaces(CxShadeButton::kShadeStyle, 8, 20, 5, 0);
+        look.button.SetHoverTip(look.tip);
+        look.button.BuildFaces(8, 20, 5);
         look.button.SetCaptionColors(RGB(0, 0, 0), RGB(255, 0, 0));
         look.button.SetFaceIcons(look.normalIcon, look.alignment, look.disabledIcon, look.hoverIcon,
                                  look.leftOffset);

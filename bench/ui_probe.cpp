@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "handles/system_handles_win.h"
+
 namespace {
 
 constexpr int kSourceEdit = 1000;    // the main dialog's controls
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ui_probe: cannot start %s\n", argv[1]);
         return 1;
     }
+    const KernelHandle thread(program.hThread);
+    const KernelHandle process(program.hProcess);
     int status = 1;
     HWND dialog = nullptr;
     for (int i = 0; i < 600 && !dialog; ++i) {
@@ -127,7 +131,5 @@ int main(int argc, char** argv) {
         }
     }
     if (WaitForSingleObject(program.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(program.hProcess, 1);
-    CloseHandle(program.hThread);
-    CloseHandle(program.hProcess);
     return status;
 }

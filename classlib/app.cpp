@@ -1,5 +1,7 @@
 #include "classlib/app.h"
 
+#include <objbase.h>
+
 #include "classlib/barrier.h"
 
 namespace {
@@ -64,6 +66,14 @@ HINSTANCE AfxGetInstanceHandle() { return ::GetModuleHandleA(nullptr); }
 int AfxWinMain() {
     CWinApp* app = AfxGetApp();
     if (app == nullptr) return -1;
+    // The windows' thread is a single-threaded apartment, as the shell's
+    // launches and screen readers asking for the links' objects expect.
+    struct Apartment {
+        const bool entered = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+        ~Apartment() {
+            if (entered) ::CoUninitialize();
+        }
+    } apartment;
     try {
         if (!app->InitInstance()) return app->ExitInstance();
         return app->Run();

@@ -13,25 +13,14 @@ UINT WindowDpi(HWND window) {
         const UINT dpi = getDpiForWindow(window);
         if (dpi != 0) return dpi;
     }
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+    const WindowDc screen(nullptr);
+    const int dpi = screen.IsValid() ? ::GetDeviceCaps(screen.Get(), LOGPIXELSY) : 0;
     return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 
-CFont& CFont::operator=(CFont&& other) noexcept {
-    if (this != &other) {
-        DeleteObject();
-        handle = other.handle;
-        other.handle = nullptr;
-    }
-    return *this;
-}
-
 BOOL CFont::CreateFontIndirect(const LOGFONTA* logFont) {
-    DeleteObject();
-    handle = ::CreateFontIndirectA(logFont);
-    return handle != nullptr;
+    Reset(::CreateFontIndirectA(logFont));
+    return IsValid();
 }
 
 BOOL CFont::CreateFont(int height, int weight, BOOL italic, BOOL underline, const char* face) {
@@ -47,10 +36,9 @@ BOOL CFont::CreateFont(int height, int weight, BOOL italic, BOOL underline, cons
 }
 
 BOOL CFont::DeleteObject() {
-    if (handle == nullptr) return FALSE;
-    ::DeleteObject(handle);
-    handle = nullptr;
-    return TRUE;
+    const BOOL held = IsValid();
+    Reset();
+    return held;
 }
 
 HGDIOBJ CDC::SelectObject(HGDIOBJ object) {
@@ -70,9 +58,7 @@ CPaintDC::~CPaintDC() {
     ::EndPaint(window, &m_ps);
 }
 
-CClientDC::CClientDC(CWnd* wnd) : window(wnd->m_hWnd) { m_hDC = ::GetDC(window); }
+CClientDC::CClientDC(CWnd* wnd) : owned(wnd->m_hWnd) { m_hDC = owned.Get(); }
 
-CClientDC::~CClientDC() {
-    RestoreSelections();
-    if (m_hDC != nullptr) ::ReleaseDC(window, m_hDC);
-}
+// The selections are put back before the device context goes back to its window.
+CClientDC::~CClientDC() { RestoreSelections(); }

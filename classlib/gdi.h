@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "handles/system_handles_win.h"
+
 class CWnd;
 
 // The dots per inch `window` is drawn at: of its monitor where the system
@@ -10,24 +12,15 @@ class CWnd;
 UINT WindowDpi(HWND window);
 
 // A font that the object creates and deletes.
-class CFont {
+class CFont : public GdiObject<HFONT> {
 public:
-    CFont() = default;
-    ~CFont() { DeleteObject(); }
-    CFont(const CFont&) = delete;
-    CFont& operator=(const CFont&) = delete;
-    CFont(CFont&& other) noexcept : handle(other.handle) { other.handle = nullptr; }
-    CFont& operator=(CFont&& other) noexcept;
-
     BOOL CreateFontIndirect(const LOGFONTA* logFont);
     // Height in pixels, weight (FW_*), the face name and the flags.
     BOOL CreateFont(int height, int weight, BOOL italic, BOOL underline, const char* face);
+    // FALSE when there was no font.
     BOOL DeleteObject();
-    operator HFONT() const { return handle; }
-    HFONT GetSafeHandle() const { return handle; }
-
-private:
-    HFONT handle = nullptr;
+    operator HFONT() const { return Get(); }
+    HFONT GetSafeHandle() const { return Get(); }
 };
 
 // A device context that someone else owns; the derived classes own theirs.
@@ -68,12 +61,12 @@ private:
 };
 
 // The device context of a window's client area, outside WM_PAINT: GetDC
-// here, ReleaseDC at the end.
+// here, ReleaseDC at the end; m_hDC is null when the system gave none.
 class CClientDC : public CDC {
 public:
     explicit CClientDC(CWnd* wnd);
     ~CClientDC() override;
 
 private:
-    HWND window;
+    WindowDc owned;
 };

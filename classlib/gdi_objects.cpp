@@ -3,33 +3,32 @@
 #include "classlib/app.h"
 
 BOOL CBitmap::CreateCompatibleBitmap(HDC dc, int width, int height) {
-    DeleteObject();
-    handle = ::CreateCompatibleBitmap(dc, width, height);
-    return handle != nullptr;
+    Reset(::CreateCompatibleBitmap(dc, width, height));
+    return IsValid();
 }
 
 BOOL CBitmap::Load(UINT id) {
-    DeleteObject();
-    handle = static_cast<HBITMAP>(::LoadImageA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0));
-    return handle != nullptr;
+    Reset(static_cast<HBITMAP>(::LoadImageA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0)));
+    return IsValid();
 }
 
 SIZE CBitmap::Size() const {
     BITMAP bitmap{};
-    if (handle == nullptr || ::GetObjectA(handle, sizeof bitmap, &bitmap) == 0) return SIZE{0, 0};
+    if (!IsValid() || ::GetObjectA(Get(), sizeof bitmap, &bitmap) == 0) return SIZE{0, 0};
     return SIZE{bitmap.bmWidth, bitmap.bmHeight};
 }
 
 BOOL CBitmap::DeleteObject() {
-    if (handle == nullptr) return FALSE;
-    ::DeleteObject(handle);
-    handle = nullptr;
-    return TRUE;
+    const BOOL held = IsValid();
+    Reset();
+    return held;
 }
 
+CMemoryDC::CMemoryDC(HDC compatibleWith) : owned(::CreateCompatibleDC(compatibleWith)) { m_hDC = owned.Get(); }
+
+// The selections are put back before the device context is deleted.
 CMemoryDC::~CMemoryDC() {
     RestoreSelections();
-    if (m_hDC != nullptr) ::DeleteDC(m_hDC);
     m_hDC = nullptr;
 }
 
@@ -78,27 +77,27 @@ std::vector<int> CIcon::DrawnSizes(UINT id) {
 BOOL CIcon::Load(UINT id, int size) {
     Destroy();
     // Size 0 x 0 without LR_DEFAULTSIZE: the first size the icon was drawn at.
-    handle = static_cast<HICON>(
-        ::LoadImageA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-    if (handle == nullptr) return FALSE;
+    icon.Reset(static_cast<HICON>(
+        ::LoadImageA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+    if (!icon.IsValid()) return FALSE;
     ICONINFO info{};
-    if (::GetIconInfo(handle, &info)) {
+    if (::GetIconInfo(icon.Get(), &info)) {
+        // Copies made for the caller, deleted here.
+        const GdiObject<HBITMAP> colour(info.hbmColor);
+        const GdiObject<HBITMAP> mask(info.hbmMask);
         BITMAP bitmap{};
-        HBITMAP measured = info.hbmColor != nullptr ? info.hbmColor : info.hbmMask;
+        HBITMAP measured = colour.IsValid() ? colour.Get() : mask.Get();
         if (::GetObjectA(measured, sizeof bitmap, &bitmap) != 0) {
             width = bitmap.bmWidth;
             // A mask without colour holds the AND and XOR halves one above the other.
-            height = info.hbmColor != nullptr ? bitmap.bmHeight : bitmap.bmHeight / 2;
+            height = colour.IsValid() ? bitmap.bmHeight : bitmap.bmHeight / 2;
         }
-        if (info.hbmColor != nullptr) ::DeleteObject(info.hbmColor);
-        if (info.hbmMask != nullptr) ::DeleteObject(info.hbmMask);
     }
     return TRUE;
 }
 
 void CIcon::Destroy() {
-    if (handle != nullptr) ::DestroyIcon(handle);
-    handle = nullptr;
+    icon.Reset();
     width = 0;
     height = 0;
 }

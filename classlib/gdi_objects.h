@@ -8,47 +8,33 @@
 #include "classlib/gdi.h"
 
 // A bitmap that the object creates and deletes.
-class CBitmap {
+class CBitmap : public GdiObject<HBITMAP> {
 public:
-    CBitmap() = default;
-    ~CBitmap() { DeleteObject(); }
-    CBitmap(const CBitmap&) = delete;
-    CBitmap& operator=(const CBitmap&) = delete;
-    CBitmap(CBitmap&& other) noexcept : handle(other.handle) { other.handle = nullptr; }
-    CBitmap& operator=(CBitmap&& other) noexcept {
-        if (this != &other) {
-            DeleteObject();
-            handle = other.handle;
-            other.handle = nullptr;
-        }
-        return *this;
-    }
-
     BOOL CreateCompatibleBitmap(HDC dc, int width, int height);
     // Bitmap `id` of the program's resources; FALSE, with none, when there is none.
     BOOL Load(UINT id);
+    // FALSE when there was no bitmap.
     BOOL DeleteObject();
     // The bitmap's size in pixels; 0 x 0 without one.
     SIZE Size() const;
-    operator HBITMAP() const { return handle; }
-
-private:
-    HBITMAP handle = nullptr;
+    operator HBITMAP() const { return Get(); }
 };
 
 // A memory device context compatible with another one, deleted at the end
 // after the objects selected into it have been put back.
 class CMemoryDC : public CDC {
 public:
-    explicit CMemoryDC(HDC compatibleWith) : CDC(::CreateCompatibleDC(compatibleWith)) {}
+    explicit CMemoryDC(HDC compatibleWith);
     ~CMemoryDC() override;
+
+private:
+    MemoryDc owned;
 };
 
 // An icon of the program's resources, at one of the sizes it was drawn at.
 class CIcon {
 public:
     CIcon() = default;
-    ~CIcon() { Destroy(); }
     CIcon(const CIcon&) = delete;
     CIcon& operator=(const CIcon&) = delete;
 
@@ -60,12 +46,12 @@ public:
     // order it lists them; empty when there is no such icon.
     static std::vector<int> DrawnSizes(UINT id);
     void Destroy();
-    operator HICON() const { return handle; }
+    operator HICON() const { return icon.Get(); }
     int Width() const { return width; }
     int Height() const { return height; }
 
 private:
-    HICON handle = nullptr;
+    IconHandle icon;
     int width = 0;
     int height = 0;
 };

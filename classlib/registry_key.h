@@ -3,14 +3,10 @@
 
 #include <windows.h>
 
-class CRegistryKey {
+#include "handles/system_handles_win.h"
+
+class CRegistryKey : public RegistryKeyHandle {
 public:
-    CRegistryKey() = default;
-    ~CRegistryKey() { Close(); }
-    CRegistryKey(const CRegistryKey&) = delete;
-    CRegistryKey& operator=(const CRegistryKey&) = delete;
-    CRegistryKey(CRegistryKey&& other) noexcept : key(other.key) { other.key = nullptr; }
-    CRegistryKey& operator=(CRegistryKey&& other) noexcept;
 
     // Creates `subKey` of `parent`, or opens it when it exists: no class
     // text, kept across restarts. The system's error code, ERROR_SUCCESS on success.
@@ -22,10 +18,6 @@ public:
     // Sets value `name` (nullptr: the default value) to `text` as REG_SZ,
     // terminating zero included.
     LONG SetStringValue(const char* name, const char* text);
-    void Close();
 
-    operator HKEY() const { return key; }
-
-private:
-    HKEY key = nullptr;
+    operator HKEY() const { return Get(); }
 };

@@ -4,10 +4,6 @@
 
 #include "classlib/barrier.h"
 
-CWinThread::~CWinThread() {
-    if (m_hThread != nullptr) ::CloseHandle(m_hThread);
-}
-
 DWORD CWinThread::ResumeThread() { return ::ResumeThread(m_hThread); }
 
 unsigned __stdcall CWinThread::Entry(void* thread) {
@@ -34,7 +30,8 @@ CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority, UINT
         delete thread;
         return nullptr;
     }
-    thread->m_hThread = reinterpret_cast<HANDLE>(handle);
+    thread->owned.Reset(reinterpret_cast<HANDLE>(handle));
+    thread->m_hThread = thread->owned.Get();
     thread->m_nThreadID = id;
     ::SetThreadPriority(thread->m_hThread, priority);
     if ((createFlags & CREATE_SUSPENDED) == 0) ::ResumeThread(thread->m_hThread);

@@ -3,13 +3,14 @@
 
 #include <windows.h>
 
+#include "handles/system_handles_win.h"
+
 using AFX_THREADPROC = UINT (*)(LPVOID);
 
 // A running thread. Started by AfxBeginThread, it deletes itself when its
 // procedure returns (unless m_bAutoDelete is cleared before it starts).
 class CWinThread {
 public:
-    ~CWinThread();
     CWinThread(const CWinThread&) = delete;
     CWinThread& operator=(const CWinThread&) = delete;
 
@@ -25,6 +26,8 @@ private:
 
     AFX_THREADPROC procedure;
     LPVOID parameter;
+    // Owns what m_hThread shows.
+    KernelHandle owned;
 
     friend CWinThread* AfxBeginThread(AFX_THREADPROC, LPVOID, int, UINT, DWORD, LPSECURITY_ATTRIBUTES);
 };

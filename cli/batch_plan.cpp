@@ -10,6 +10,7 @@
 #include "protect/platform_files.h"
 #include "protect/protect_job.h"
 #include "text/ascii.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "handles/system_handles_win.h"
 #include "protect/system_path.h"
 #include "text/wide_text_win.h"
 
@@ -17,9 +18,9 @@ std::wstring Join(const std::wstring& folder, const std::wstring& name) {
 bool Walk(const std::wstring& folder, const std::wstring& prefix, std::vector<std::string>& files,
           std::string& error) {
     WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileExW(Join(folder, L"*").c_str(), FindExInfoStandard, &found, FindExSearchNameMatch,
-                                   nullptr, 0);
-    if (find == INVALID_HANDLE_VALUE) {
+    const FindHandle find(FindFirstFileExW(Join(folder, L"*").c_str(), FindExInfoStandard, &found,
+                                           FindExSearchNameMatch, nullptr, 0));
+    if (!find.IsValid()) {
         DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND) return true;  // an empty drive's root
         error = SystemErrorText(code);
@@ -35,12 +36,11 @@ bool Walk(const std::wstring& folder, const std::wstring& prefix, std::vector<st
         } else {
             files.push_back(Utf8FromWide(prefix + name));
         }
-    } while (ok && FindNextFileW(find, &found));
+    } while (ok && FindNextFileW(find.Get(), &found));
     if (ok && GetLastError() != ERROR_NO_MORE_FILES) {
         error = SystemErrorText(GetLastError());
         ok = false;
     }
-    FindClose(find);
     return ok;
 }
 

@@ -12,9 +12,6 @@
 // bytes are not UTF-8 or UTF-16 text, or the line holds a NUL character.
 bool DecodePasswordText(const std::string& bytes, std::string& password, std::string& error);
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsUtf8(const std::string& text);
-
 // Reads what DecodePasswordText needs from `stream`: up to and including the
 // first line end, so a pipe that stays open after the line does not stall it.
 // False with a reason when reading fails or no line end comes within 64 KiB.

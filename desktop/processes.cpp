@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "text/handle_win.h"
+#include "handles/system_handles_win.h"
 #include "text/bounded_text.h"
 
 namespace {

@@ -33,6 +33,7 @@ void CAboutDlg::DoDataExchange(CDataExchange* dx) {
 // Enter, Esc and the close box end the dialog through CDialog's defaults;
 // Enter on the link, once Tab has given it the focus, opens its page.
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
+    ON_MESSAGE(WM_SETFOCUS, OnSetFocus)
     ON_WM_PAINT()
     ON_WM_CTLCOLOR()
     ON_WM_SYSCOLORCHANGE()
@@ -50,11 +51,16 @@ BOOL CAboutDlg::OnInitDialog() {
     const UINT dpi = WindowDpi(m_hWnd);
     SetFittingBoldFont(versionLabel, versionFont, kVersionHeight, dpi);
     ShowPictureFor(dpi, false);
-    // The focus on the dialog itself: Enter closes it, as Esc does; Tab
-    // reaches the link, and Enter there opens its page.
-    SetFocus();
+    // The focus goes to the dialog itself when it is shown (see OnSetFocus).
     return FALSE;
 }
+
+// The dialog manager would pass the focus on to the first tab stop, the
+// link, where Enter opens the page instead of closing the dialog. Kept on
+// the dialog, Enter and Esc close it and Tab reaches the link. A control
+// that had the focus when the dialog was deactivated gets it back on
+// activation, before this message, which then does not come.
+LRESULT CAboutDlg::OnSetFocus(WPARAM, LPARAM) { return 0; }
 
 void CAboutDlg::ShowPictureFor(UINT dpi, bool always) {
     HWND pictureStatic = PictureStatic(m_hWnd);

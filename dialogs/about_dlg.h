@@ -28,6 +28,9 @@ protected:
     // Moved to a monitor of another DPI: the new rectangle, the fonts and
     // the picture for that DPI.
     void OnDpiChanged(UINT dpi, const RECT* suggested);
+    // The dialog itself is given the focus (when it is shown or activated
+    // with no control to return to): it keeps it.
+    LRESULT OnSetFocus(WPARAM, LPARAM);
 
     DECLARE_MESSAGE_MAP()
 

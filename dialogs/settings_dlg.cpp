@@ -4,6 +4,7 @@
 
 #include "desktop/code_page.h"
 #include "dialogs/settings_rules.h"
+#include "handles/system_handles_win.h"
 #include "ui/dialog_look.h"
 #include "ui/high_contrast.h"
 
@@ -38,8 +39,8 @@ const BoxAndLabel kBoxes[] = {
 };
 
 void SetUpButton(CxShadeButton& button, const char* tip) {
-    button.SetHoverTip(tip, "");
-    button.BuildFaces(CxShadeButton::kShadeStyle, kFaceGranularity, kFaceHighlightPercent, kFaceTintPercent, 0);
+    button.SetHoverTip(tip);
+    button.BuildFaces(kFaceGranularity, kFaceHighlightPercent, kFaceTintPercent);
     button.SetCaptionColors(RGB(0, 0, 0), RGB(255, 0, 0));
 }
 
@@ -206,11 +207,13 @@ RECT CSettingsDlg::FocusCueRect(HWND label) const {
     ::GetWindowTextA(label, text, sizeof text);
     RECT area{};
     ::GetClientRect(label, &area);
-    HDC dc = ::GetDC(label);
-    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(label, WM_GETFONT, 0, 0)));
-    ::DrawTextA(dc, text, -1, &area, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(label, dc);
+    // Without a device context, the whole label.
+    const WindowDc dc(label);
+    if (dc.IsValid()) {
+        HGDIOBJ old = ::SelectObject(dc.Get(), reinterpret_cast<HFONT>(::SendMessageA(label, WM_GETFONT, 0, 0)));
+        ::DrawTextA(dc.Get(), text, -1, &area, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+        ::SelectObject(dc.Get(), old);
+    }
     ::MapWindowPoints(label, m_hWnd, reinterpret_cast<POINT*>(&area), 2);
     ::InflateRect(&area, 2, 1);
     return area;

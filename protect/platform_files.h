@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Converts a text in the system's ANSI code page to UTF-8; returns false when
@@ -104,6 +105,14 @@ public:
     Placement PlaceAtTarget(bool replace, std::string& error);
 
 private:
+    // The two ways of placing it. Nothing when there is no target to replace
+    // (or it went meanwhile): the place is then claimed like a free one.
+    std::optional<Placement> ReplaceExistingTarget(std::string& error);
+    // Moves the file to the destination only while nothing is there.
+    Placement ClaimFreeTarget(std::string& error);
+    // The file is at the destination: never removed, no longer held.
+    Placement MarkPlaced();
+
     std::string path;
     std::string destination;
     std::intptr_t file = -1;  // a file descriptor, or a HANDLE on Windows

@@ -289,17 +289,30 @@ int MoveIfAbsent(const std::string& from, const std::string& to) {
 Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
     error.clear();
     if (replace) {
-        // rename() would replace a read-only file; refuse as Windows does.
-        struct stat st;
-        if (::stat(destination.c_str(), &st) == 0 && ((st.st_mode & S_IWUSR) == 0 || S_ISDIR(st.st_mode))) {
-            return Placement::Failed;
-        }
-        if (std::rename(path.c_str(), destination.c_str()) != 0) return Placement::Failed;
-    } else {
-        const int code = MoveIfAbsent(path, destination);
-        if (code == EEXIST) return Placement::TargetExists;
-        if (code != 0) return Placement::Failed;
+        if (const std::optional<Placement> replaced = ReplaceExistingTarget(error)) return *replaced;
     }
+    return ClaimFreeTarget(error);
+}
+
+// rename() replaces what is there and takes a free place alike.
+std::optional<Placement> SiblingTempFile::ReplaceExistingTarget(std::string&) {
+    // rename() would replace a read-only file; refuse as Windows does.
+    struct stat st;
+    if (::stat(destination.c_str(), &st) == 0 && ((st.st_mode & S_IWUSR) == 0 || S_ISDIR(st.st_mode))) {
+        return Placement::Failed;
+    }
+    if (std::rename(path.c_str(), destination.c_str()) != 0) return Placement::Failed;
+    return MarkPlaced();
+}
+
+Placement SiblingTempFile::ClaimFreeTarget(std::string&) {
+    const int code = MoveIfAbsent(path, destination);
+    if (code == EEXIST) return Placement::TargetExists;
+    if (code != 0) return Placement::Failed;
+    return MarkPlaced();
+}
+
+Placement SiblingTempFile::MarkPlaced() {
     placed = true;
     ForgetUnfinished(slot);
     slot = -1;

@@ -10,7 +10,7 @@
 #include "protect/device_names.h"
 #include "protect/random_text.h"
 #include "protect/system_path.h"
-#include "text/handle_win.h"
+#include "handles/system_handles_win.h"
 #include "text/wide_text_win.h"
 
 namespace {
@@ -111,8 +111,8 @@ void RemoveDeadTempFiles(const std::string& folder) {
     }
     const std::wstring wideFolder = WideFromUtf8(SystemPath(folder));
     WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((wideFolder + L"~sealmoor-*.tmp").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return;
+    const FindHandle find(FindFirstFileW((wideFolder + L"~sealmoor-*.tmp").c_str(), &found));
+    if (!find.IsValid()) return;
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !IsTempName(Utf8FromWide(found.cFileName))) {
             continue;
@@ -120,8 +120,7 @@ void RemoveDeadTempFiles(const std::string& folder) {
         // Deleted as the handle closes, at the end of this scope.
         CHandle dead(CreateFileW((wideFolder + found.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
+    } while (FindNextFileW(find.Get(), &found));
 }
 
 ReplaceFileFunction replaceFile = ReplaceFileW;
@@ -301,6 +300,12 @@ DWORD RenameOpenFile(HANDLE file, const std::wstring& to) {
                : GetLastError();
 }
 
+// Closes the handle that `file` holds, if any.
+void CloseHeldFile(std::intptr_t& file) {
+    if (file != -1) CloseHandle(reinterpret_cast<HANDLE>(file));
+    file = -1;
+}
+
 bool IsNotSupported(DWORD code) {
     return code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION || code == ERROR_INVALID_PARAMETER ||
            code == ERROR_CALL_NOT_IMPLEMENTED;
@@ -390,99 +395,104 @@ bool SiblingTempFile::Commit(std::string& error) {
 
 Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
     error.clear();
+    if (replace) {
+        if (const std::optional<Placement> replaced = ReplaceExistingTarget(error)) return *replaced;
+    }
+    return ClaimFreeTarget(error);
+}
+
+Placement SiblingTempFile::MarkPlaced() {
+    placed = true;
+    ForgetUnfinished(slot);
+    slot = -1;
+    CloseHeldFile(file);
+    return Placement::Placed;
+}
+
+std::optional<Placement> SiblingTempFile::ReplaceExistingTarget(std::string& error) {
     const std::wstring to = WideFromUtf8(SystemPath(destination));
     const std::wstring from = WideFromUtf8(SystemPath(path));
-    auto closeFile = [&]() {
-        if (file != -1) CloseHandle(reinterpret_cast<HANDLE>(file));
-        file = -1;
-    };
-    auto markPlaced = [&]() {
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return Placement::Failed;
+    const DWORD code = RetryWhileHeld([&]() -> DWORD {
+        // Replacing needs the right to delete the file; a program that
+        // holds it without sharing that is asked first, since some
+        // implementations leave a file of their own behind when they fail on it.
+        {
+            CHandle target(CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            if (!target.IsValid()) return GetLastError();
+        }
+        // The replace opens the new file itself; held again while it waits.
+        CloseHeldFile(file);
+        // Keeps the replaced file's attributes, security and creation time.
+        if (replaceFile(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            return ERROR_SUCCESS;
+        }
+        const DWORD failure = GetLastError();
+        if (IsHeld(failure)) {
+            HANDLE reopened = OpenHeld(from, OPEN_EXISTING);
+            if (reopened != INVALID_HANDLE_VALUE) file = reinterpret_cast<std::intptr_t>(reopened);
+        }
+        return failure;
+    });
+    if (code == ERROR_SUCCESS) {
+        // Where the system's replace took the new file's attributes instead.
+        if (GetFileAttributesW(to.c_str()) != attributes) SetFileAttributesW(to.c_str(), attributes);
+        return MarkPlaced();
+    }
+    if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        // The replace may have removed the old file already: the new one
+        // is now the only copy, so it goes into the target's place or stays.
+        CloseHeldFile(file);
+        const DWORD moved = RetryWhileHeld([&]() -> DWORD {
+            return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? ERROR_SUCCESS : GetLastError();
+        });
+        if (moved == ERROR_SUCCESS) return MarkPlaced();
         placed = true;
         ForgetUnfinished(slot);
         slot = -1;
-        closeFile();
-        return Placement::Placed;
-    };
-    auto held = [&](DWORD code) {
+        error = destination + " could not be replaced (" + SystemErrorText(code) +
+                "), and the protected copy could not be moved there (" + SystemErrorText(moved) + ")";
+        return Placement::KeptAside;
+    }
+    if (IsHeld(code)) {
         error = SystemErrorText(code);
         return Placement::Failed;
-    };
-
-    const DWORD attributes = GetFileAttributesW(to.c_str());
-    if (replace && attributes != INVALID_FILE_ATTRIBUTES) {
-        if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return Placement::Failed;
-        DWORD code = RetryWhileHeld([&]() -> DWORD {
-            // Replacing needs the right to delete the file; a program that
-            // holds it without sharing that is asked first, since some
-            // implementations leave a file of their own behind when they fail on it.
-            {
-                CHandle target(CreateFileW(to.c_str(), DELETE,
-                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-                if (!target.IsValid()) return GetLastError();
-            }
-            // The replace opens the new file itself; held again while it waits.
-            closeFile();
-            // Keeps the replaced file's attributes, security and creation time.
-            if (replaceFile(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-                return ERROR_SUCCESS;
-            }
-            const DWORD failure = GetLastError();
-            if (IsHeld(failure)) {
-                HANDLE reopened = OpenHeld(from, OPEN_EXISTING);
-                if (reopened != INVALID_HANDLE_VALUE) file = reinterpret_cast<std::intptr_t>(reopened);
-            }
-            return failure;
-        });
-        if (code == ERROR_SUCCESS) {
-            // Where the system's replace took the new file's attributes instead.
-            if (GetFileAttributesW(to.c_str()) != attributes) SetFileAttributesW(to.c_str(), attributes);
-            return markPlaced();
-        }
-        if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-            // The replace may have removed the old file already: the new one
-            // is now the only copy, so it goes into the target's place or stays.
-            closeFile();
-            const DWORD moved = RetryWhileHeld([&]() -> DWORD {
-                return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? ERROR_SUCCESS : GetLastError();
-            });
-            if (moved == ERROR_SUCCESS) return markPlaced();
-            placed = true;
-            ForgetUnfinished(slot);
-            slot = -1;
-            error = destination + " could not be replaced (" + SystemErrorText(code) +
-                    "), and the protected copy could not be moved there (" + SystemErrorText(moved) + ")";
-            return Placement::KeptAside;
-        }
-        if (IsHeld(code)) return held(code);
-        if (code == ERROR_FILE_NOT_FOUND) {
-            // Gone meanwhile: claimed below like a new target.
-        } else if (IsNotSupported(code)) {
-            // Only where the file system cannot replace does a plain move do.
-            closeFile();
-            if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-                return Placement::Failed;
-            }
-            return markPlaced();
-        } else {
+    }
+    if (code == ERROR_FILE_NOT_FOUND) return std::nullopt;  // gone meanwhile
+    if (IsNotSupported(code)) {
+        // Only where the file system cannot replace does a plain move do.
+        CloseHeldFile(file);
+        if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             return Placement::Failed;
         }
+        return MarkPlaced();
     }
+    return Placement::Failed;
+}
 
-    // Moved into place only if nothing is there: through the held handle,
-    // else by name where the file system renames no open file.
+// Moved into place only if nothing is there: through the held handle, else
+// by name where the file system renames no open file.
+Placement SiblingTempFile::ClaimFreeTarget(std::string& error) {
+    const std::wstring to = WideFromUtf8(SystemPath(destination));
+    const std::wstring from = WideFromUtf8(SystemPath(path));
     DWORD code = ERROR_INVALID_FUNCTION;
     if (file != -1) {
         code = RetryWhileHeld([&]() { return RenameOpenFile(reinterpret_cast<HANDLE>(file), to); });
     }
     if (IsNotSupported(code)) {
-        closeFile();
+        CloseHeldFile(file);
         code = RetryWhileHeld([&]() -> DWORD {
             return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? ERROR_SUCCESS : GetLastError();
         });
     }
-    if (code == ERROR_SUCCESS) return markPlaced();
+    if (code == ERROR_SUCCESS) return MarkPlaced();
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return Placement::TargetExists;
-    if (IsHeld(code)) return held(code);
+    if (IsHeld(code)) {
+        error = SystemErrorText(code);
+        return Placement::Failed;
+    }
     return Placement::Failed;
 }

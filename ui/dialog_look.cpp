@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "classlib/gdi_objects.h"
+#include "handles/system_handles_win.h"
 #include "ui/dpi_scale.h"
 #include "ui/high_contrast.h"
 #include "ui/shade_painter.h"
@@ -29,13 +30,12 @@ bool TextFits(HWND control, HFONT font) {
     ::GetWindowTextA(control, text, sizeof text);
     RECT client{};
     ::GetClientRect(control, &client);
-    HDC dc = ::GetDC(control);
-    if (dc == nullptr) return true;
-    HGDIOBJ old = ::SelectObject(dc, font);
+    const WindowDc dc(control);
+    if (!dc.IsValid()) return true;
+    HGDIOBJ old = ::SelectObject(dc.Get(), font);
     RECT needed = client;
-    ::DrawTextA(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(control, dc);
+    ::DrawTextA(dc.Get(), text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    ::SelectObject(dc.Get(), old);
     return needed.right - needed.left <= client.right && needed.bottom - needed.top <= client.bottom;
 }
 

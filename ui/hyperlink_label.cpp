@@ -4,6 +4,7 @@
 
 #include "desktop/web_page.h"
 #include "ui/high_contrast.h"
+#include "ui/link_accessible.h"
 
 BEGIN_MESSAGE_MAP(CStaticHyperLink, CStatic)
     ON_WM_MOUSEMOVE()
@@ -86,6 +87,12 @@ LRESULT CStaticHyperLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_PAINT:
             Paint();
             return 0;
+        case WM_GETOBJECT: {
+            // Screen readers ask what the label is: a link.
+            LRESULT answer = 0;
+            if (AnswerLinkObjectRequest(m_hWnd, wParam, lParam, &answer)) return answer;
+            break;
+        }
         case WM_CAPTURECHANGED:
             // Another window took the pointer (a menu, a drag, the system):
             // no leaving move will come, so the hover ends here.

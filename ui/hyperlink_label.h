@@ -2,7 +2,8 @@
 // tooltip, and on a click either the web page opens or the parent is told.
 // With the keyboard focus it shows a focus cue, and Enter or Space does
 // what a click does. In high contrast it takes the system's hot-track
-// colour on the window colour.
+// colour on the window colour. Screen readers know it as a link named by
+// its window text, whose default action is its click.
 #pragma once
 
 #include <windows.h>

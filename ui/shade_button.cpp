@@ -103,9 +103,8 @@ void CxShadeButton::LoadFaceIcons() {
     load(hoverIcon, hoverIconId);
 }
 
-void CxShadeButton::SetHoverTip(const char* text, const char* checkedText) {
+void CxShadeButton::SetHoverTip(const char* text) {
     tipText = text != nullptr ? text : "";
-    checkedTipText = checkedText != nullptr ? checkedText : "";
     if (toolTip.m_hWnd == nullptr) {
         if (!toolTip.Create(this, TTS_ALWAYSTIP)) return;
         toolTip.SetMaxTipWidth(kTipWidth);
@@ -115,7 +114,7 @@ void CxShadeButton::SetHoverTip(const char* text, const char* checkedText) {
     }
 }
 
-void CxShadeButton::BuildFaces(int, int granularity, int highlightPercent, int tintPercent, COLORREF) {
+void CxShadeButton::BuildFaces(int granularity, int highlightPercent, int tintPercent) {
     facesRequest = FacesRequest{true, granularity, highlightPercent, tintPercent};
     MakeFaces();
     Invalidate(FALSE);

@@ -35,8 +35,6 @@
 
 class CxShadeButton : public CButton {
 public:
-    // The one face style: the pillow shading of the dialog backgrounds.
-    static constexpr int kShadeStyle = 0;
     // The width at which tooltips wrap, in pixels.
     static constexpr int kTipWidth = 300;
 
@@ -45,14 +43,13 @@ public:
 
     // The caption's font; without one the caption is in the default GUI font.
     void SetCaptionFont(const char* face, int height, int weight, BOOL italic, BOOL underline);
-    // The tooltip shown while the pointer rests on the button. `checkedText`
-    // is kept for buttons that can be checked; a push button never is.
-    void SetHoverTip(const char* text, const char* checkedText);
-    // Builds the faces once, at the button's present size: the shading with
-    // noise of `granularity`, tinted `tintPercent` toward white, and for
-    // hover and pressed `highlightPercent` further toward the system's
-    // highlight colour. `style` and `color` change nothing.
-    void BuildFaces(int style, int granularity, int highlightPercent, int tintPercent, COLORREF color);
+    // The tooltip shown while the pointer rests on the button.
+    void SetHoverTip(const char* text);
+    // Builds the faces once, at the button's present size: the pillow shading
+    // of the dialog backgrounds with noise of `granularity`, tinted
+    // `tintPercent` toward white, and for hover and pressed
+    // `highlightPercent` further toward the system's highlight colour.
+    void BuildFaces(int granularity, int highlightPercent, int tintPercent);
     void SetCaptionColors(COLORREF normal, COLORREF hover);
     // After the DPI changed (or the button was resized for it): the caption
     // font, the icons and the faces again, for `dpi`.
@@ -109,7 +106,6 @@ private:
     CFont captionFont;
     CToolTipCtrl toolTip;
     std::string tipText;
-    std::string checkedTipText;
     ShadeFaces faces;
     COLORREF captionColor = ::GetSysColor(COLOR_BTNTEXT);
     COLORREF hoverCaptionColor = ::GetSysColor(COLOR_BTNTEXT);

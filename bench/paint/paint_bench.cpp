@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "classlib/app.h"
+#include "handles/system_handles_win.h"
 #include "res/resource.h"
 #include "ui/indexed_dib.h"
 #include "ui/shade_painter.h"
@@ -59,15 +60,15 @@ SIZE MainDialogClientSize() {
 volatile int sink = 0;
 
 void Measure(const char* name, int width, int height, int rounds) {
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    const WindowDc screen(nullptr);
+    const MemoryDc memory(::CreateCompatibleDC(screen.Get()));
+    const GdiObject<HBITMAP> bitmap(::CreateCompatibleBitmap(screen.Get(), width, height));
+    HGDIOBJ old = ::SelectObject(memory.Get(), bitmap.Get());
     CIndexedDib picture;
     const double pixels = static_cast<double>(width) * height;
 
     auto shade = [&] { ShadeBackground(picture, width, height); };
-    auto paint = [&] { picture.PaintAt(memory, 0, 0); };
+    auto paint = [&] { picture.PaintAt(memory.Get(), 0, 0); };
     auto both = [&] {
         shade();
         paint();
@@ -92,10 +93,8 @@ void Measure(const char* name, int width, int height, int rounds) {
                 painter * 1e9 / pixels, shadeOnly * 1e9 / pixels, paintOnly * 1e9 / pixels);
     std::printf("  rand() only               %6.2f ns/pixel\n", floor * 1e9 / pixels);
     std::printf("  ratio                     %6.2f (goal: at most 1.50)\n", painter / floor);
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
+    // The bitmap is deleted once it is no longer selected.
+    ::SelectObject(memory.Get(), old);
 }
 
 }  // namespace

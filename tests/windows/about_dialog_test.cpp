@@ -32,12 +32,16 @@ TEST(AboutDialog, OpensFromTheMenuAndTheLinkAndClosesWithEnterEscAndTheCloseBox)
         ASSERT_NE(about, nullptr);
         EXPECT_EQ(driver::Text(about), "About Sealmoor");
         EXPECT_FALSE(::IsWindowEnabled(run.Main()));
+        // The focus on the dialog itself, not on its link, and the keys
+        // typed where it is.
+        ASSERT_TRUE(run.WorkOffQueue());
+        EXPECT_EQ(FocusOf(about), about);
         switch (closes[round % 3]) {
             case Enter:
-                PostKey(about, VK_RETURN);
+                PostKey(FocusOf(about), VK_RETURN);
                 break;
             case Esc:
-                PostKey(about, VK_ESCAPE);
+                PostKey(FocusOf(about), VK_ESCAPE);
                 break;
             case CloseBox:
                 ::PostMessageA(about, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -151,6 +155,24 @@ TEST_F(AboutDialogShown, LinkOpensTheNewVersionPage) {
     EXPECT_TRUE(::IsWindow(about)) << "the click closed the dialog";
 }
 
+// Tab moves the focus from the dialog to its link and keeps it there (the
+// one tab stop); Space on it opens the page, Esc there closes the dialog.
+TEST_F(AboutDialogShown, TabReachesTheLinkWhereSpaceOpensThePage) {
+    ShellRecorder recorder;
+    ASSERT_TRUE(run.WorkOffQueue());
+    ASSERT_EQ(FocusOf(about), about);
+    for (int press = 0; press < 2; ++press) {
+        PostKey(FocusOf(about), VK_TAB);
+        ASSERT_TRUE(run.WorkOffQueue());
+        EXPECT_EQ(FocusOf(about), link) << press;
+    }
+    PostKey(link, VK_SPACE);
+    EXPECT_TRUE(recorder.WaitFor(kNewVersionPageAddress)) << recorder.Log();
+    EXPECT_TRUE(::IsWindow(about));
+    PostKey(FocusOf(about), VK_ESCAPE);
+    EXPECT_TRUE(WaitClosed(about));
+}
+
 // The pointer itself on the links and the Settings button of the running program.
 TEST(AboutDialog, RealClickOnTheAboutLink) {
     ShellRecorder recorder;
@@ -159,9 +181,16 @@ TEST(AboutDialog, RealClickOnTheAboutLink) {
         ClickCentreOf(::GetDlgItem(run.Main(), IDC_ABOUT_LINK));
         HWND about = run.WaitForDialogWith(IDC_WEBSITE_LINK);
         ASSERT_NE(about, nullptr);
-        ClickCentreOf(::GetDlgItem(about, IDC_WEBSITE_LINK));
-        EXPECT_TRUE(recorder.WaitFor(kNewVersionPageAddress)) << recorder.Log();
-        PostKey(about, VK_ESCAPE);
+        if (i == 0) {
+            ClickCentreOf(::GetDlgItem(about, IDC_WEBSITE_LINK));
+            EXPECT_TRUE(recorder.WaitFor(kNewVersionPageAddress)) << recorder.Log();
+            PostKey(about, VK_ESCAPE);
+        } else {
+            // Opened by the pointer, it still has the focus itself: Enter closes it.
+            ASSERT_TRUE(run.WorkOffQueue());
+            ASSERT_EQ(FocusOf(about), about);
+            PostKey(about, VK_RETURN);
+        }
         ASSERT_TRUE(WaitClosed(about));
         // The next click goes to the main dialog once it has the activation back.
         ASSERT_TRUE(driver::WaitUntil([&] { return ::GetForegroundWindow() == run.Main(); }, 5000));

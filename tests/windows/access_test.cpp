@@ -17,6 +17,7 @@
 
 #include "app/harrowgate_dlg.h"
 #include "build_settings.h"
+#include "handles/system_handles_win.h"
 #include "protect/failure_message.h"
 #include "tests/support/pdf_fixtures.h"
 #include "tests/windows/dialog_driver.h"
@@ -24,7 +25,6 @@
 #include "tests/windows/program_run.h"
 #include "tests/windows/recorded_starts.h"
 #include "tests/windows/wine_host.h"
-#include "text/handle_win.h"
 #include "ui/high_contrast.h"
 #include "ui/named_check_box.h"
 

@@ -1,6 +1,7 @@
 // The hyperlink label through a real dialog: binding, clicks, hover with the
 // real pointer, colours on the screen and the tooltip.
 #include <windows.h>
+#include <oleacc.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,25 @@ namespace {
 
 const char kUpgradeAddress[] = "https://www.example.com/sealmoor/upgrade?from=test";
 const char kAboutAddress[] = "https://www.example.com/sealmoor/about-must-not-open";
+
+// The label's accessible object, asked for as a screen reader asks:
+// WM_GETOBJECT, then the object its answer stands for.
+IAccessible* AccessibleOf(HWND label) {
+    const LRESULT answer = ::SendMessageW(label, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    if (answer <= 0) return nullptr;
+    IAccessible* object = nullptr;
+    // __uuidof: MinGW links IID_IAccessible as oleacc.dll's import slot.
+    if (FAILED(::ObjectFromLresult(answer, __uuidof(IAccessible), 0, reinterpret_cast<void**>(&object)))) {
+        return nullptr;
+    }
+    return object;
+}
+
+std::wstring Taken(BSTR text) {
+    std::wstring taken = text != nullptr ? text : L"(none)";
+    ::SysFreeString(text);
+    return taken;
+}
 
 class HyperLinkTest : public testing::Test {
 protected:
@@ -152,6 +172,64 @@ TEST_F(HyperLinkTest, ToolTip) {
     MovePointerTo(CentreOf(dialog.upgradeLink));
     for (int i = 0; i < 30 && !::IsWindowVisible(upgradeTip); ++i) Pump(100);
     EXPECT_TRUE(::IsWindowVisible(upgradeTip));
+}
+
+// Screen readers know each of the four labels as a link, named by its text
+// (the text-less area by its hidden name), whose default action is its click.
+TEST_F(HyperLinkTest, ScreenReadersKnowALinkByItsText) {
+    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    dialog.newVersionLink.SetHiddenName("Get New Version");
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    struct Case {
+        HWND label;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {dialog.upgradeLink, L"Get PRO Version"},
+        {dialog.aboutLink, L"About"},
+        {dialog.newVersionLink, L"Get New Version"},
+        {dialog.limitNoteLink, L"This edition supports passwords of up to 8 characters."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::GetDlgCtrlID(c.label));
+        IAccessible* object = AccessibleOf(c.label);
+        ASSERT_NE(object, nullptr);
+        VARIANT role{};
+        EXPECT_EQ(object->get_accRole(self, &role), S_OK);
+        EXPECT_EQ(role.vt, VT_I4);
+        EXPECT_EQ(role.lVal, ROLE_SYSTEM_LINK);
+        BSTR name = nullptr;
+        EXPECT_EQ(object->get_accName(self, &name), S_OK);
+        EXPECT_EQ(Taken(name), c.name);
+        BSTR action = nullptr;
+        EXPECT_EQ(object->get_accDefaultAction(self, &action), S_OK);
+        EXPECT_EQ(Taken(action), L"Click");
+        VARIANT state{};
+        EXPECT_EQ(object->get_accState(self, &state), S_OK);
+        EXPECT_EQ(state.lVal & (STATE_SYSTEM_LINKED | STATE_SYSTEM_FOCUSABLE),
+                  STATE_SYSTEM_LINKED | STATE_SYSTEM_FOCUSABLE);
+        object->Release();
+    }
+
+    // The default action is the click: the notifying label tells the
+    // parent, the other opens its address.
+    ShellRecorder recorder;
+    for (HWND label : {dialog.aboutLink.m_hWnd, dialog.upgradeLink.m_hWnd}) {
+        IAccessible* object = AccessibleOf(label);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->accDoDefaultAction(self), S_OK);
+        object->Release();
+    }
+    for (int i = 0; i < 100 && (dialog.linkClicks.empty() || recorder.Log().empty()); ++i) Pump(100);
+    ASSERT_EQ(dialog.linkClicks.size(), 1u);
+    EXPECT_EQ(dialog.linkClicks[0].wParam, static_cast<WPARAM>(IDC_ABOUT_LINK));
+    EXPECT_EQ(recorder.Log(), "\"" + recorder.Program() + "\" \"" + kUpgradeAddress + "\"\n");
+
+    // Other objects of the label keep the system's answer.
+    EXPECT_EQ(::SendMessageW(dialog.upgradeLink, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_WINDOW)), 0);
+    ::CoUninitialize();
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ protected:
              IDI_SETTINGS_HOVER, 0},
         };
         for (const Setup& s : setups) {
-            s.button.SetHoverTip(s.tip, "");
-            s.button.BuildFaces(CxShadeButton::kShadeStyle, 8, 20, 5, 0);
+            s.button.SetHoverTip(s.tip);
+            s.button.BuildFaces(8, 20, 5);
             s.button.SetCaptionColors(RGB(0, 0, 0), RGB(255, 0, 0));
             s.button.SetFaceIcons(s.normal, s.alignment, s.disabled, s.hover, s.offset);
         }

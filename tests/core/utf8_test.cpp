@@ -1,0 +1,40 @@
+#include "text/utf8.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each form of a character at the edges of its length, and the ways a byte
+// sequence fails to be one.
+TEST(IsUtf8, StrictForms) {
+    struct Case {
+        std::string bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain ASCII", true},
+        {"\xC2\x80", true},                // U+0080, the first of two bytes
+        {"\xE0\xA0\x80", true},            // U+0800, the first of three
+        {"\xF0\x90\x80\x80", true},        // U+10000, the first of four
+        {"\xF4\x8F\xBF\xBF", true},        // U+10FFFF, the last
+        {"\xCE\xB1\xCE\xB2", true},        // Greek
+        {"\xC0\xAF", false},               // "/" overlong
+        {"\xE0\x9F\xBF", false},           // U+07FF overlong in three bytes
+        {"\xED\xA0\x80", false},           // a surrogate, U+D800
+        {"\xF4\x90\x80\x80", false},       // above U+10FFFF
+        {"\xCE", false},                   // cut short at the end
+        {"\xCE" "A", false},               // a continuation that is none
+        {"\x80", false},                   // a continuation without a lead
+        {"\xF8\x88\x80\x80\x80", false},   // a five-byte lead
+        {"\xFF", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        EXPECT_EQ(IsUtf8(c.bytes), c.utf8);
+    }
+}
+
+}  // namespace
