@@ -15,6 +15,7 @@
 #include "cli/console.h"
 #include "cli/password_input.h"
 #include "protect/failure_message.h"
+#include "protect/policies.h"
 #include "protect/protect_job.h"
 #include "protect/system_path.h"
 #include "res/version.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     }
     CliOptions options;
     std::string error;
-    if (!ParseCliOptions(args, options, error)) return Usage(error);
+    if (!ParseCliOptions(args, options, error, ReadPolicies().minimumEncryption)) return Usage(error);
 
     std::string userPassword;
     if (!options.listFile.empty()) {
