@@ -19,7 +19,11 @@ std::optional<std::string> ProposeTargetPath(std::string_view source) {
     return target;
 }
 
-std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine) {
+namespace {
+
+// The argument after the program, lower-cased and unquoted (the rules of
+// ExtractCommandLineFile).
+std::optional<std::string> CommandLineArgument(std::string_view commandLine) {
     const std::string lower = AsciiLowered(commandLine);
 
     std::string::size_type exe = lower.find(".exe");
@@ -35,6 +39,18 @@ std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine) 
     std::copy_if(argument.begin(), argument.end(), std::back_inserter(file),
                  [](char c) { return c != '"' && c != '\''; });
     return std::string(TrimAsciiSpace(file));
+}
+
+}  // namespace
+
+std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine) {
+    std::optional<std::string> argument = CommandLineArgument(commandLine);
+    if (argument && *argument == kRemoveShellVerbSwitch) return std::nullopt;
+    return argument;
+}
+
+bool IsRemoveShellVerbRequest(std::string_view commandLine) {
+    return CommandLineArgument(commandLine) == std::optional<std::string>(kRemoveShellVerbSwitch);
 }
 
 bool HasPdfExtension(std::string_view name) {

@@ -18,8 +18,14 @@ std::optional<std::string> ProposeTargetPath(std::string_view source);
 // The file named on a command line: the lower-cased text after the first
 // blank that follows the first ".exe", trimmed, with every double and single
 // quote removed and trimmed again. None without ".exe", without a blank after
-// it, or with nothing but white space after the blank.
+// it, with nothing but white space after the blank, or when that text is the
+// switch kRemoveShellVerbSwitch.
 std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine);
+
+// The switch that removes the context-menu verb and ends the program, found
+// where the file would be, in any letter case.
+constexpr char kRemoveShellVerbSwitch[] = "/removeshellverb";
+bool IsRemoveShellVerbRequest(std::string_view commandLine);
 
 // True when the text after the last dot of `name` is "pdf" in any letter case.
 bool HasPdfExtension(std::string_view name);

@@ -14,6 +14,7 @@
 #include "desktop/windows_version.h"
 #include "dialogs/about_dlg.h"
 #include "protect/failure_message.h"
+#include "protect/policies.h"
 #include "text/bounded_text.h"
 #include "ui/dialog_look.h"
 #include "ui/random_source.h"
@@ -30,16 +31,17 @@ struct CheckMessage {
     RequestProblem problem;
     const char* text;  // with %s for the target path where it names it
     UINT style;
+    // The question after the text, in a Yes/No box whose Yes opens the
+    // upgrade page; left out where no web page may be opened.
+    const char* upgradeOffer = nullptr;
 };
 
 const CheckMessage kCheckMessages[] = {
     {RequestProblem::NoSource, "Please select the Source PDF file", MB_OK | MB_ICONINFORMATION},
     {RequestProblem::NoTarget, "Please specify the valid name for Target PDF file", MB_OK | MB_ICONINFORMATION},
     {RequestProblem::NoPassword, "Please enter the User Password", MB_OK | MB_ICONINFORMATION},
-    {RequestProblem::PasswordTooLong,
-     "This edition supports a User Password of up to 8 characters.\n\n"
-     "Do you want to get the PRO version for longer passwords?",
-     MB_YESNO | MB_ICONINFORMATION},
+    {RequestProblem::PasswordTooLong, "This edition supports a User Password of up to 8 characters.",
+     MB_OK | MB_ICONINFORMATION, "Do you want to get the PRO version for longer passwords?"},
     {RequestProblem::SameFile,
      "You have specified Same name for both source & target PDF file. \n\n"
      "Kindly specify different name for target file & try again",
@@ -141,7 +143,11 @@ BOOL CHarrowgateDlg::OnInitDialog() {
 
     DragAcceptFiles(TRUE);
 
+    const Policies policies = ReadPolicies();
     SetUpLinksAndButtons();
+    if (!policies.openWebPages) {
+        for (CStaticHyperLink* link : {&upgradeLink, &newVersionLink, &limitNoteLink}) HideLink(*link);
+    }
 
     targetEdit.SetWindowText("");
     targetEdit.SetLimitText(kTargetTypingLimit);
@@ -160,7 +166,13 @@ BOOL CHarrowgateDlg::OnInitDialog() {
     ScaleBanner(client.right);
 
     TakeCommandLineFile();
-    RegisterShellVerb();
+    // An administrator may keep the verb off the machine: what earlier
+    // starts wrote goes too.
+    if (policies.registerShellVerb && MachineAllowsShellVerb()) {
+        RegisterShellVerb();
+    } else {
+        RemoveShellVerb();
+    }
 
     return FALSE;
 }
@@ -259,14 +271,20 @@ void CHarrowgateDlg::OnProtectPdfFile() {
             char text[kMessageSize];
             FormatWithCutInsert(message.text, targetPath, text, sizeof text);
             ShowMessage(text, message.style);
-        } else if (ShowMessage(message.text, message.style) == IDYES) {
-            OpenWebPage(kUpgradePageAddress);
+        } else if (message.upgradeOffer != nullptr && ReadPolicies().openWebPages) {
+            char text[kMessageSize];
+            std::snprintf(text, sizeof text, "%s\n\n%s", message.text, message.upgradeOffer);
+            if (ShowMessage(text, MB_YESNO | MB_ICONINFORMATION) == IDYES) OpenWebPage(kUpgradePageAddress);
+        } else {
+            ShowMessage(message.text, message.style);
         }
         FocusControlLater(ControlOf(FieldOfProblem(problem)));
         return;
     }
 
     jobSettings = settings;
+    // An administrator's minimum holds whatever Settings stored.
+    jobSettings.encryptionType = EncryptionAtLeast(settings.encryptionType, ReadPolicies().minimumEncryption);
     LockActions(true);
     ++workersInDialog;
     if (AfxBeginThread(ProtectWorkerProc, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr) == nullptr) {

@@ -10,6 +10,7 @@
 #include "app/harrowgate_dlg.h"
 #include "build_settings.h"
 #include "desktop/web_page.h"
+#include "protect/policies.h"
 #include "protect/protect_job.h"
 #include "ui/dialog_look.h"
 
@@ -64,7 +65,7 @@ UINT ProtectWorkerProc(LPVOID param) {
     if (done) {
         // A PDF/A source: the user learns that the copy is no longer PDF/A.
         const std::string pdfANote = report.wasPdfA ? std::string("\n\n") + kPdfANoLongerMessage : std::string();
-        if (finishedBefore % 3 == 0) {
+        if (finishedBefore % 3 == 0 && ReadPolicies().openWebPages) {
             std::snprintf(text, sizeof text, "%s%s\n\n%s", kShortSuccessMessage, pdfANote.c_str(), kUpgradeQuestion);
             if (dialog->MessageBox(text, kProgramName, MB_YESNO | MB_ICONINFORMATION) == IDYES) {
                 OpenWebPage(kUpgradePageAddress);

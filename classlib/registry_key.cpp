@@ -32,6 +32,23 @@ LONG CRegistryKey::SetStringValue(const char* name, const char* text) {
                             static_cast<DWORD>(std::strlen(text) + 1));
 }
 
+LONG CRegistryKey::EnumKey(DWORD index, std::string& name) const {
+    // Key names are at most 255 characters.
+    char buffer[256];
+    DWORD size = sizeof buffer;
+    const LONG result = ::RegEnumKeyExA(key, index, buffer, &size, nullptr, nullptr, nullptr, nullptr);
+    if (result == ERROR_SUCCESS) name.assign(buffer, size);
+    return result;
+}
+
+bool CRegistryKey::IsEmpty() const {
+    DWORD subKeys = 0;
+    DWORD values = 0;
+    return ::RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
+                              nullptr, nullptr) == ERROR_SUCCESS &&
+           subKeys == 0 && values == 0;
+}
+
 void CRegistryKey::Close() {
     if (key != nullptr) {
         ::RegCloseKey(key);
