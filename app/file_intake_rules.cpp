@@ -19,8 +19,10 @@ std::optional<std::string> ProposeTargetPath(std::string_view source) {
     return target;
 }
 
-std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine,
-                                                  const std::function<bool(const std::string&)>& exists) {
+namespace {
+
+// The argument after the program, lower-cased and trimmed, quotes and all.
+std::optional<std::string> CommandLineArgument(std::string_view commandLine) {
     const std::string lower = AsciiLowered(commandLine);
 
     std::string::size_type exe = lower.find(".exe");
@@ -31,6 +33,25 @@ std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine,
 
     std::string_view argument = TrimAsciiSpace(std::string_view(lower).substr(blank));
     if (argument.empty()) return std::nullopt;
+    return std::string(argument);
+}
+
+// The argument with every double and single quote removed, trimmed again.
+std::string WithoutQuotes(std::string_view argument) {
+    std::string file;
+    std::copy_if(argument.begin(), argument.end(), std::back_inserter(file),
+                 [](char c) { return c != '"' && c != '\''; });
+    return std::string(TrimAsciiSpace(file));
+}
+
+}  // namespace
+
+std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine,
+                                                  const std::function<bool(const std::string&)>& exists) {
+    const std::optional<std::string> found = CommandLineArgument(commandLine);
+    if (!found) return std::nullopt;
+    const std::string_view argument = *found;
+    if (WithoutQuotes(argument) == kRemoveShellVerbSwitch) return std::nullopt;
 
     // A name may hold an apostrophe ("bob's report.pdf"): taken as it is
     // when it is there, before the quotes are removed.
@@ -39,11 +60,12 @@ std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine,
         unquoted = unquoted.substr(1, unquoted.size() - 2);
     }
     if (!unquoted.empty() && exists(std::string(unquoted))) return std::string(unquoted);
+    return WithoutQuotes(argument);
+}
 
-    std::string file;
-    std::copy_if(argument.begin(), argument.end(), std::back_inserter(file),
-                 [](char c) { return c != '"' && c != '\''; });
-    return std::string(TrimAsciiSpace(file));
+bool IsRemoveShellVerbRequest(std::string_view commandLine) {
+    const std::optional<std::string> argument = CommandLineArgument(commandLine);
+    return argument && WithoutQuotes(*argument) == kRemoveShellVerbSwitch;
 }
 
 bool HasPdfExtension(std::string_view name) {

@@ -21,9 +21,15 @@ std::optional<std::string> ProposeTargetPath(std::string_view source);
 // the double quotes around it, names an existing file (`exists`), it is the
 // file, apostrophes and all; otherwise every double and single quote is
 // removed and the rest trimmed again. None without ".exe", without a blank
-// after it, or with nothing but white space after the blank.
+// after it, with nothing but white space after the blank, or when that text
+// is the switch kRemoveShellVerbSwitch.
 std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine,
                                                   const std::function<bool(const std::string&)>& exists);
+
+// The switch that removes the context-menu verb and ends the program, found
+// where the file would be, in any letter case.
+constexpr char kRemoveShellVerbSwitch[] = "/removeshellverb";
+bool IsRemoveShellVerbRequest(std::string_view commandLine);
 
 // True when the text after the last dot of `name` is "pdf" in any letter case.
 bool HasPdfExtension(std::string_view name);

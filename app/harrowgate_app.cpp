@@ -1,12 +1,19 @@
 #include "app/harrowgate_app.h"
 
+#include "app/file_intake_rules.h"
 #include "app/harrowgate_dlg.h"
+#include "desktop/shell_verb.h"
 
 BEGIN_MESSAGE_MAP(CHarrowgateApp, CWinApp)
     ON_COMMAND(ID_HELP, CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 BOOL CHarrowgateApp::InitInstance() {
+    // The uninstaller's call: the verb goes, and no window shows.
+    if (IsRemoveShellVerbRequest(::GetCommandLineA())) {
+        RemoveShellVerb();
+        return FALSE;
+    }
     CHarrowgateDlg dialog;
     m_pMainWnd = &dialog;
     dialog.DoModal();

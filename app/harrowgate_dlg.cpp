@@ -16,6 +16,7 @@
 #include "desktop/windows_version.h"
 #include "dialogs/about_dlg.h"
 #include "protect/failure_message.h"
+#include "protect/policies.h"
 #include "protect/protect_job.h"
 #include "text/bounded_text.h"
 #include "ui/dialog_look.h"
@@ -33,16 +34,17 @@ struct CheckMessage {
     RequestProblem problem;
     const char* text;  // with %s for the target path where it names it
     UINT style;
+    // The question after the text, in a Yes/No box whose Yes opens the
+    // upgrade page; left out where no web page may be opened.
+    const char* upgradeOffer = nullptr;
 };
 
 const CheckMessage kCheckMessages[] = {
     {RequestProblem::NoSource, "Please select the Source PDF file", MB_OK | MB_ICONINFORMATION},
     {RequestProblem::NoTarget, "Please specify the valid name for Target PDF file", MB_OK | MB_ICONINFORMATION},
     {RequestProblem::NoPassword, "Please enter the User Password", MB_OK | MB_ICONINFORMATION},
-    {RequestProblem::PasswordTooLong,
-     "This edition supports a User Password of up to 8 characters.\n\n"
-     "Do you want to get the PRO version for longer passwords?",
-     MB_YESNO | MB_ICONINFORMATION},
+    {RequestProblem::PasswordTooLong, "This edition supports a User Password of up to 8 characters.",
+     MB_OK | MB_ICONINFORMATION, "Do you want to get the PRO version for longer passwords?"},
     {RequestProblem::SameFile,
      "You have specified Same name for both source & target PDF file. \n\n"
      "Kindly specify different name for target file & try again",
@@ -146,7 +148,11 @@ BOOL CHarrowgateDlg::OnInitDialog() {
 
     DragAcceptFiles(TRUE);
 
+    const Policies policies = ReadPolicies();
     SetUpLinksAndButtons();
+    if (!policies.openWebPages) {
+        for (CStaticHyperLink* link : {&upgradeLink, &newVersionLink, &limitNoteLink}) HideLink(*link);
+    }
 
     targetEdit.SetWindowText("");
     targetEdit.SetLimitText(kTargetTypingLimit);
@@ -165,7 +171,13 @@ BOOL CHarrowgateDlg::OnInitDialog() {
     ScaleBanner(client.right);
 
     TakeCommandLineFile();
-    RegisterShellVerb();
+    // An administrator may keep the verb off the machine: what earlier
+    // starts wrote goes too.
+    if (policies.registerShellVerb && MachineAllowsShellVerb()) {
+        RegisterShellVerb();
+    } else {
+        RemoveShellVerb();
+    }
 
     return FALSE;
 }
@@ -277,8 +289,12 @@ void CHarrowgateDlg::OnProtectPdfFile() {
             char text[kMessageSize];
             FormatWithCutInsert(message.text, targetPath, text, sizeof text);
             ShowMessage(text, message.style);
-        } else if (ShowMessage(message.text, message.style) == IDYES) {
-            OpenWebPage(kUpgradePageAddress);
+        } else if (message.upgradeOffer != nullptr && ReadPolicies().openWebPages) {
+            char text[kMessageSize];
+            std::snprintf(text, sizeof text, "%s\n\n%s", message.text, message.upgradeOffer);
+            if (ShowMessage(text, MB_YESNO | MB_ICONINFORMATION) == IDYES) OpenWebPage(kUpgradePageAddress);
+        } else {
+            ShowMessage(message.text, message.style);
         }
         FocusControlLater(ControlOf(FieldOfProblem(problem)));
         return;
@@ -291,6 +307,8 @@ void CHarrowgateDlg::OnProtectPdfFile() {
     request->target = targetPath;
     request->userPassword = userPassword;
     request->settings = settings;
+    // An administrator's minimum holds whatever Settings stored.
+    request->settings.encryptionType = EncryptionAtLeast(settings.encryptionType, ReadPolicies().minimumEncryption);
     request->dialog = m_hWnd;
     LockActions(true);
     ++workersInDialog;

@@ -12,6 +12,7 @@
 #include "classlib/thread.h"
 #include "desktop/web_page.h"
 #include "protect/platform_files.h"
+#include "protect/policies.h"
 #include "protect/protect_job.h"
 #include "ui/dialog_look.h"
 
@@ -83,7 +84,7 @@ UINT ProtectWorkerProc(LPVOID param) {
         std::string pdfANote;
         if (report.wasPdfA) pdfANote = std::string("\n\n") + kPdfANoLongerMessage;
         if (report.mayStillClaimPdfA) pdfANote = std::string("\n\n") + kPdfAMayStillClaimMessage;
-        if (finishedBefore % 3 == 0) {
+        if (finishedBefore % 3 == 0 && ReadPolicies().openWebPages) {
             std::snprintf(text, sizeof text, "%s%s\n\n%s", kShortSuccessMessage, pdfANote.c_str(), kUpgradeQuestion);
             if (ShowOutcome(dialog, text, MB_YESNO | MB_ICONINFORMATION) == IDYES) OpenWebPage(kUpgradePageAddress);
         } else {

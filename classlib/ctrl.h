@@ -44,6 +44,9 @@ public:
     int GetCurSel() const;
     int SetCurSel(int index);
     int GetCount() const;
+    // The number an item carries beside its text; CB_ERR for no such item.
+    DWORD_PTR GetItemData(int index) const;
+    int SetItemData(int index, DWORD_PTR data);
 };
 
 // A tooltip window. The object owns its window and destroys it when it ends.

@@ -20,3 +20,20 @@ LONG CRegistryKey::SetStringValue(const char* name, const char* text) {
     return ::RegSetValueExA(Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                             static_cast<DWORD>(std::strlen(text) + 1));
 }
+
+LONG CRegistryKey::EnumKey(DWORD index, std::string& name) const {
+    // Key names are at most 255 characters.
+    char buffer[256];
+    DWORD size = sizeof buffer;
+    const LONG result = ::RegEnumKeyExA(Get(), index, buffer, &size, nullptr, nullptr, nullptr, nullptr);
+    if (result == ERROR_SUCCESS) name.assign(buffer, size);
+    return result;
+}
+
+bool CRegistryKey::IsEmpty() const {
+    DWORD subKeys = 0;
+    DWORD values = 0;
+    return ::RegQueryInfoKeyA(Get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
+                              nullptr, nullptr) == ERROR_SUCCESS &&
+           subKeys == 0 && values == 0;
+}

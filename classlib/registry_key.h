@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "handles/system_handles_win.h"
 
 class CRegistryKey : public RegistryKeyHandle {
@@ -18,6 +20,10 @@ public:
     // Sets value `name` (nullptr: the default value) to `text` as REG_SZ,
     // terminating zero included.
     LONG SetStringValue(const char* name, const char* text);
+    // The name of subkey `index` (0, 1, ...); ERROR_NO_MORE_ITEMS past the last.
+    LONG EnumKey(DWORD index, std::string& name) const;
+    // True when the key holds neither subkeys nor values.
+    bool IsEmpty() const;
 
     operator HKEY() const { return Get(); }
 };

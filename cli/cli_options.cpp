@@ -1,6 +1,8 @@
 #include "cli/cli_options.h"
 
+#include "protect/policies.h"
 #include "protect/protect_job.h"
+#include "text/ascii.h"
 
 const char kCliUsage[] =
     "usage: sealmoor-cli [options] SOURCE TARGET                 one file\n"
@@ -24,10 +26,14 @@ const char kCliUsage[] =
     "A PDF/A source is protected with a warning: PDF/A does not allow encryption,\n"
     "so the copy no longer claims PDF/A. A damaged source that loses pages when\n"
     "read is refused; one repaired whole is protected with a warning.\n"
+    "An administrator's MinimumEncryption policy refuses weaker encryptions and\n"
+    "raises the default to its minimum.\n"
     "Exit status: 0 all done, 1 a file failed or the run was stopped, 2 usage error.\n";
 
-bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error) {
+bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error,
+                     EncryptionType minimum) {
     std::vector<std::string> paths;
+    options.settings.encryptionType = EncryptionAtLeast(options.settings.encryptionType, minimum);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -47,16 +53,18 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
         } else if (arg == "--encryption") {
             std::string name;
             if (!value(name)) return false;
-            if (name == "rc4-128") {
-                options.settings.encryptionType = Rc4_128;
-            } else if (name == "aes-128") {
-                options.settings.encryptionType = Aes_128;
-            } else if (name == "aes-256") {
-                options.settings.encryptionType = Aes_256;
-            } else {
+            const std::optional<EncryptionType> type = name == AsciiLowered(name) ? ParseEncryptionName(name)
+                                                                                  : std::nullopt;
+            if (!type) {
                 error = "unknown encryption '" + name + "'";
                 return false;
             }
+            if (*type < minimum) {
+                error = std::string("--encryption ") + name + " is weaker than " + EncryptionName(minimum) +
+                        ", the minimum that the administrator's MinimumEncryption policy sets";
+                return false;
+            }
+            options.settings.encryptionType = *type;
         } else if (arg == "--user-password-file") {
             if (!value(options.userPasswordFile)) return false;
         } else if (arg == "--permission-password-file") {

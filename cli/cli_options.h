@@ -35,5 +35,8 @@ std::string CliFailureText(const JobResult& result);
 int CliExitStatus(JobOutcome kind);
 
 // Parses the arguments after the program name. Returns false with a reason
-// in `error` when they are not a valid call.
-bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error);
+// in `error` when they are not a valid call, or when --encryption names one
+// weaker than `minimum` (the MinimumEncryption policy); without
+// --encryption the default, raised to `minimum`.
+bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error,
+                     EncryptionType minimum = Rc4_128);

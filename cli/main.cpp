@@ -14,6 +14,7 @@
 #include "cli/cli_options.h"
 #include "cli/console.h"
 #include "cli/password_input.h"
+#include "protect/policies.h"
 #include "protect/protect_job.h"
 #include "protect/system_path.h"
 #include "res/version.h"
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     }
     CliOptions options;
     std::string error;
-    if (!ParseCliOptions(args, options, error)) return Usage(error);
+    if (!ParseCliOptions(args, options, error, ReadPolicies().minimumEncryption)) return Usage(error);
 
     std::string userPassword;
     if (!options.listFile.empty()) {

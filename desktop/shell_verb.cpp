@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "classlib/registry_key.h"
 #include "desktop/windows_version.h"
@@ -85,4 +87,60 @@ int RegisterShellVerb() {
 
     for (const char* fileType : kShellVerbFileTypes) WriteVerb(fileType, command);
     return 1;
+}
+
+namespace {
+
+const char kClassesKey[] = "Software\\Classes";
+
+// Removes the verb from `fileType` under `root`'s classes, then the keys
+// above it that it leaves empty, up to the classes key itself.
+void RemoveVerbFrom(HKEY root, const std::string& fileType) {
+    const std::string typeKey = std::string(kClassesKey) + "\\" + fileType;
+    const std::string verbKey = typeKey + "\\shell\\" + kShellVerbName;
+    {
+        CRegistryKey verb;
+        if (verb.Open(root, verbKey.c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS) return;
+    }
+    ::RegDeleteKeyA(root, (verbKey + "\\command").c_str());
+    ::RegDeleteKeyA(root, verbKey.c_str());
+    std::string key = typeKey + "\\shell";
+    while (key.size() > sizeof kClassesKey - 1) {
+        {
+            CRegistryKey above;
+            if (above.Open(root, key.c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS || !above.IsEmpty()) return;
+        }
+        if (::RegDeleteKeyA(root, key.c_str()) != ERROR_SUCCESS) return;
+        key.erase(key.rfind('\\'));
+    }
+}
+
+// Every file type that ".pdf" named at some start got the verb, so every
+// type key of the root is looked at, not only today's.
+void RemoveVerbsFrom(HKEY root) {
+    std::vector<std::string> fileTypes;
+    {
+        CRegistryKey classes;
+        if (classes.Open(root, kClassesKey, KEY_ENUMERATE_SUB_KEYS) != ERROR_SUCCESS) return;
+        std::string name;
+        for (DWORD index = 0; classes.EnumKey(index, name) == ERROR_SUCCESS; ++index) fileTypes.push_back(name);
+    }
+    for (const std::string& fileType : fileTypes) RemoveVerbFrom(root, fileType);
+    RemoveVerbFrom(root, "SystemFileAssociations\\.pdf");
+}
+
+}  // namespace
+
+void RemoveShellVerb() {
+    RemoveVerbsFrom(HKEY_LOCAL_MACHINE);
+    RemoveVerbsFrom(HKEY_CURRENT_USER);
+}
+
+bool MachineAllowsShellVerb() {
+    DWORD value = 1;
+    DWORD size = sizeof value;
+    if (::RegGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Sealmoor", "RegisterShellVerb", RRF_RT_REG_DWORD, nullptr,
+                       &value, &size) != ERROR_SUCCESS)
+        return true;
+    return value != 0;
 }

@@ -5,6 +5,7 @@
 #include "desktop/code_page.h"
 #include "dialogs/settings_rules.h"
 #include "handles/system_handles_win.h"
+#include "protect/policies.h"
 #include "ui/dialog_look.h"
 #include "ui/high_contrast.h"
 
@@ -13,7 +14,7 @@ namespace {
 const char kNoPermissionPasswordMessage[] = "Please enter the Permission Password";
 const char kPermissionPasswordTooLongMessage[] = "This edition supports a Permission Password of up to 8 characters.";
 
-// The list's items, in the order of EncryptionType.
+// The list's item texts, by EncryptionType.
 const char* const kEncryptionNames[] = {"RC4 128-bit", "AES 128-bit", "AES 256-bit"};
 
 constexpr UINT kPermissionPasswordTypingLimit = 256;
@@ -98,12 +99,19 @@ BOOL CSettingsDlg::OnInitDialog() {
     permissionPasswordEdit.SetLimitText(kPermissionPasswordTypingLimit);
     permissionPasswordEdit.EnableWindow(settings.usePermissionPassword != 0);
 
+    // Each item carries its type: the administrator's minimum may leave the
+    // weaker ones out, and a weaker stored type shows as the minimum.
+    const EncryptionType minimum = ReadPolicies().minimumEncryption;
     encryptionList.ResetContent();
-    for (const char* name : kEncryptionNames) encryptionList.AddString(name);
-    // A stored value that names no item leaves the list without a selection.
-    encryptionList.SetCurSel(settings.encryptionType >= 0 && settings.encryptionType < encryptionList.GetCount()
-                                 ? settings.encryptionType
-                                 : -1);
+    const int32_t shown = ShownEncryptionType(settings.encryptionType, minimum);
+    int selection = -1;
+    for (EncryptionType type : OfferedEncryptionTypes(minimum)) {
+        const int item = encryptionList.AddString(kEncryptionNames[type]);
+        encryptionList.SetItemData(item, static_cast<DWORD_PTR>(type));
+        if (type == shown) selection = item;
+    }
+    // A stored value that names no type leaves the list without a selection.
+    encryptionList.SetCurSel(selection);
 
     SetFittingBoldFont(headingStatic, headingFont, kHeadingHeight, WindowDpi(m_hWnd));
 
@@ -151,7 +159,7 @@ void CSettingsDlg::OnSave() {
         preventCopyingBox.GetCheck() == BST_CHECKED ? 1 : 0,
         preventEditingBox.GetCheck() == BST_CHECKED ? 1 : 0,
         usePermissionPasswordBox.GetCheck() == BST_CHECKED ? 1 : 0,
-        encryptionList.GetCurSel(),
+        SelectedEncryptionType(),
         password,
     };
     // Where the system's code page cannot hold a character, the narrow text
@@ -171,6 +179,11 @@ void CSettingsDlg::OnSave() {
             break;
     }
     CDialogEx::OnOK();
+}
+
+int32_t CSettingsDlg::SelectedEncryptionType() const {
+    const int item = encryptionList.GetCurSel();
+    return item >= 0 ? static_cast<int32_t>(encryptionList.GetItemData(item)) : -1;
 }
 
 int CSettingsDlg::ShowMessage(const char* text) { return MessageBox(text, kProgramName, MB_OK | MB_ICONINFORMATION); }

@@ -53,6 +53,8 @@ private:
     // Ticks an unticked box; unticks a ticked or undetermined one.
     void FlipCheckBox(CButton& box);
     int ShowMessage(const char* text);
+    // The type the list's selected item carries; -1 when none is selected.
+    int32_t SelectedEncryptionType() const;
     // The label beside check box `boxId`, and the rectangle of the dialog
     // that its focus cue takes.
     HWND LabelOf(int boxId) const;

@@ -33,3 +33,16 @@ SettingsRefusal SaveSettingsChoice(const SettingsChoice& choice, ProtectionSetti
     settings.encryptionType = choice.encryptionType;
     return SettingsRefusal::None;
 }
+
+std::vector<EncryptionType> OfferedEncryptionTypes(EncryptionType minimum) {
+    std::vector<EncryptionType> types;
+    for (EncryptionType type : {Rc4_128, Aes_128, Aes_256}) {
+        if (type >= minimum) types.push_back(type);
+    }
+    return types;
+}
+
+int32_t ShownEncryptionType(int32_t encryptionType, EncryptionType minimum) {
+    if (encryptionType < Rc4_128 || encryptionType > Aes_256) return -1;
+    return encryptionType < minimum ? minimum : encryptionType;
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "protect/protection_settings.h"
 
@@ -22,7 +23,7 @@ struct SettingsChoice {
     int32_t preventCopying;
     int32_t preventEditing;
     int32_t usePermissionPassword;
-    int32_t encryptionType;         // the list's selection, -1 for none
+    int32_t encryptionType;         // the selected item's type, -1 for none
     const char* permissionField;    // the password field's text as typed
 };
 
@@ -37,3 +38,12 @@ enum class SettingsRefusal {
 // password, so that the job falls back to the user password as owner
 // password.
 SettingsRefusal SaveSettingsChoice(const SettingsChoice& choice, ProtectionSettings& settings);
+
+// The encryption list's items, in their order: the types at or above
+// `minimum` (the MinimumEncryption policy). Each item carries its type, so
+// that the stored value keeps naming a type whatever the list leaves out.
+std::vector<EncryptionType> OfferedEncryptionTypes(EncryptionType minimum);
+
+// The type the list shows selected for the stored `encryptionType`: the
+// minimum for a weaker type, none (-1) for a value that names no type.
+int32_t ShownEncryptionType(int32_t encryptionType, EncryptionType minimum);

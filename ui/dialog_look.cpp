@@ -128,6 +128,12 @@ void SetUpLink(CStaticHyperLink& link, const char* address, const char* tip, COL
     link.SetHoverColor(hover);
 }
 
+void HideLink(CWnd& link) {
+    link.ShowWindow(SW_HIDE);
+    link.EnableWindow(FALSE);
+    link.ModifyStyle(WS_TABSTOP, 0);
+}
+
 namespace {
 
 // Top-level windows hear of the change; their controls only through them.

@@ -62,6 +62,9 @@ HBRUSH ColorOnShadedBackground(HDC dc, HWND control, HBRUSH given, std::initiali
 // A link that opens `address`, with the tooltip `tip`, in `normal` and, under
 // the pointer, in `hover`.
 void SetUpLink(CStaticHyperLink& link, const char* address, const char* tip, COLORREF normal, COLORREF hover);
+// Takes a link off the dialog where no web page may be opened: hidden,
+// disabled and out of the Tab order.
+void HideLink(CWnd& link);
 
 // Repaints `dialog` and all its controls after the system's colours
 // (WM_SYSCOLORCHANGE) or a setting, high contrast among them

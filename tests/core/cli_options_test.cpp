@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "protect/policies.h"
+
 namespace {
 
 TEST(CliOptions, ValidCalls) {
@@ -81,6 +83,42 @@ TEST(CliOptions, BatchOptions) {
         EXPECT_EQ(options.jobs, c.jobs);
         EXPECT_EQ(options.quiet, c.quiet);
         EXPECT_EQ(options.overwrite, c.overwrite);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The MinimumEncryption policy: weaker choices refused with its name, the
+// default raised to it.
+TEST(CliOptions, MinimumEncryption) {
+    struct Case {
+        const char* encryption;  // nullptr: no --encryption
+        EncryptionType minimum;
+        int used;                // -1: refused
+    };
+    const Case cases[] = {
+        {nullptr, Rc4_128, Aes_128},   {nullptr, Aes_128, Aes_128},   {nullptr, Aes_256, Aes_256},
+        {"rc4-128", Rc4_128, Rc4_128}, {"rc4-128", Aes_128, -1},      {"rc4-128", Aes_256, -1},
+        {"aes-128", Aes_128, Aes_128}, {"aes-128", Aes_256, -1},      {"aes-256", Aes_256, Aes_256},
+        {"aes-256", Aes_128, Aes_256},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"in.pdf", "out.pdf"};
+        if (c.encryption != nullptr) args.insert(args.begin(), {"--encryption", c.encryption});
+        SCOPED_TRACE(::testing::PrintToString(args) + " under " + EncryptionName(c.minimum));
+        CliOptions options;
+        std::string error;
+        const bool parsed = ParseCliOptions(args, options, error, c.minimum);
+        if (c.used < 0) {
+            EXPECT_FALSE(parsed);
+            EXPECT_NE(error.find("MinimumEncryption"), std::string::npos) << error;
+            EXPECT_NE(error.find(EncryptionName(c.minimum)), std::string::npos) << error;
+        } else {
+            ASSERT_TRUE(parsed) << error;
+            EXPECT_EQ(options.settings.encryptionType, c.used);
+        }
     }
 }
 

@@ -74,6 +74,11 @@ TEST(ExtractCommandLineFile, Cases) {
         {"app.exe \t\"D:\\x y.pdf\"\t", R"(d:\x y.pdf)"},
         // Only the first ".exe" counts.
         {R"(app.exe D:\setup.exe)", R"(d:\setup.exe)"},
+        // The verb's removal is a switch, not a file; a path ending in it is a file.
+        {R"("C:\Tools\app.exe" /RemoveShellVerb)", nullptr},
+        {R"(app.exe "/removeshellverb" )", nullptr},
+        {R"(app.exe D:\removeshellverb)", R"(d:\removeshellverb)"},
+        {R"(app.exe /RemoveShellVerb D:\x.pdf)", R"(/removeshellverb d:\x.pdf)"},
     };
     const auto nothingExists = [](const std::string&) { return false; };
     for (const Case& c : cases) ExpectResult(c, ExtractCommandLineFile(c.input, nothingExists));
@@ -104,6 +109,24 @@ TEST(ExtractCommandLineFile, AnExistingNameKeepsItsApostrophes) {
     asked.clear();
     EXPECT_FALSE(ExtractCommandLineFile(R"("C:\Tools\app.exe"   )", exists).has_value());
     EXPECT_TRUE(asked.empty());
+}
+
+TEST(IsRemoveShellVerbRequest, Cases) {
+    const struct {
+        const char* commandLine;
+        bool removal;
+    } cases[] = {
+        {R"("C:\Program Files\Sealmoor\Sealmoor.exe" /RemoveShellVerb)", true},
+        {R"(Sealmoor.exe /REMOVESHELLVERB  )", true},
+        {R"(Sealmoor.exe "/RemoveShellVerb")", true},
+        {R"(Sealmoor.exe)", false},
+        {R"(Sealmoor.exe /RemoveShellVerbs)", false},
+        {R"(Sealmoor.exe -RemoveShellVerb)", false},
+        {R"(Sealmoor.exe D:\report.pdf)", false},
+        // Without ".exe" nothing after the program is read.
+        {R"(Sealmoor /RemoveShellVerb)", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsRemoveShellVerbRequest(c.commandLine), c.removal) << c.commandLine;
 }
 
 TEST(HasPdfExtension, Names) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +121,28 @@ TEST(SaveSettingsChoice, ReadsAtMost999Characters) {
     const std::string field = std::string(999, ' ') + "pw";
     const SettingsChoice choice{0, 0, 0, 1, 1, field.c_str()};
     EXPECT_EQ(SaveSettingsChoice(choice, settings), SettingsRefusal::NoPermissionPassword);
+}
+
+// The encryption list under the MinimumEncryption policy: what it offers,
+// and what it shows for each stored value.
+TEST(EncryptionList, UnderAMinimum) {
+    struct Case {
+        EncryptionType minimum;
+        std::vector<EncryptionType> offered;
+        int32_t shownFor[5];  // for the stored -1, 0, 1, 2, 3
+    };
+    const Case cases[] = {
+        {Rc4_128, {Rc4_128, Aes_128, Aes_256}, {-1, Rc4_128, Aes_128, Aes_256, -1}},
+        {Aes_128, {Aes_128, Aes_256}, {-1, Aes_128, Aes_128, Aes_256, -1}},
+        {Aes_256, {Aes_256}, {-1, Aes_256, Aes_256, Aes_256, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minimum);
+        EXPECT_EQ(OfferedEncryptionTypes(c.minimum), c.offered);
+        for (int32_t stored = -1; stored <= 3; ++stored) {
+            EXPECT_EQ(ShownEncryptionType(stored, c.minimum), c.shownFor[stored + 1]) << "stored " << stored;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+#include "protect/policies.h"
+
+// No registry here: no administrator sets anything.
+Policies ReadPolicies() { return Policies(); }
