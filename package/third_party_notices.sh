@@ -42,7 +42,7 @@ for pair in "$@"; do
     members && /^[^ \t].*\)$/ { sub(/\([^()]*\)$/, ""); print program "\t" $0 }
     /^LOAD .*\.(o|obj)$/ { sub(/^LOAD /, ""); print program "\t" $0 }
   ' "$map"
-done | while IFS=$'\t' read -r program file; do
+done | LC_ALL=C sort -u | while IFS=$'\t' read -r program file; do
   case "$file" in
     /*) printf '%s\t%s\n' "$program" "$(realpath -s -m "$file")" ;;
   esac
@@ -52,15 +52,14 @@ done | LC_ALL=C sort -u >"$linked"
 # The key of each linked file: deb:PACKAGE when a Debian package holds it,
 # else file:NAME.
 declare -A key_of
-while IFS=$'\t' read -r _ file; do
-  [ -n "${key_of[$file]:-}" ] && continue
-  if package="$(dpkg-query -S "$file" 2>/dev/null | head -n1)" && [ -n "$package" ]; then
-    package="${package%%:*}"
-    key_of[$file]="deb:${package%%,*}"
-  else
-    key_of[$file]="file:$(basename "$file")"
-  fi
-done <"$linked"
+mapfile -t files < <(cut -f2 "$linked" | LC_ALL=C sort -u)
+for file in "${files[@]}"; do key_of[$file]="file:${file##*/}"; done
+# One query for all ("PACKAGE[, PACKAGE...]: PATH" lines; a file of no
+# package is only reported on standard error).
+while IFS= read -r line; do
+  package="${line%%: *}" file="${line#*: }"
+  [ -n "${key_of[$file]:-}" ] && key_of[$file]="deb:${package%%,*}"
+done < <(dpkg-query -S "${files[@]}" 2>/dev/null || true)
 
 # Each linked file's entry; a file without one fails the whole.
 declare -A entry_of
@@ -98,7 +97,7 @@ rule="========================================================================"
     while IFS=$'\t' read -r program file; do
       if [ "${entry_of[$program$'\t'$file]}" = "$i" ]; then
         programs+="$program"$'\n'
-        parts+="$(basename "$file")"$'\n'
+        parts+="${file##*/}"$'\n'
       fi
     done <"$linked"
     [ -n "$programs" ] || continue
