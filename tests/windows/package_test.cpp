@@ -418,16 +418,30 @@ fs::path MsiShortcut() {
 }
 
 // What the MSI of this build leaves: the programs `app` and `cli` with the
-// licence and the notices in Program Files\Sealmoor, its shortcut, and one
-// entry with this version and the publisher.
+// licence, the notices and the policy template (when the tree has one) in
+// Program Files\Sealmoor, its shortcut, and one entry with this version and
+// the publisher.
 void ExpectMsiInstalled(const fs::path& app, const fs::path& cli) {
     const fs::path folder = MsiFolder();
     std::vector<fs::path> found;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) found.push_back(entry.path().filename());
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+        found.push_back(entry.path().lexically_relative(folder));
+    }
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<fs::path>{L"LICENSE.txt", L"Sealmoor.exe", L"THIRD-PARTY-NOTICES.txt",
-                                            L"sealmoor-cli.exe"}));
+    std::vector<fs::path> files = {L"LICENSE.txt", L"Sealmoor.exe", L"THIRD-PARTY-NOTICES.txt", L"sealmoor-cli.exe"};
+    const fs::path admx = BuildFile(ADMX_FOLDER);
+    if (fs::exists(admx / L"Sealmoor.admx")) {
+        for (const fs::path& file : {fs::path(L"admx\\Sealmoor.admx"), fs::path(L"admx\\en-US\\Sealmoor.adml")}) {
+            files.push_back(file);
+            EXPECT_TRUE(fixtures::ReadBytes(folder / file) == fixtures::ReadBytes(admx.parent_path() / file))
+                << Utf8(file.wstring());
+        }
+        files.push_back(L"admx");
+        files.push_back(L"admx\\en-US");
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(found, files);
     EXPECT_TRUE(fixtures::ReadBytes(folder / L"Sealmoor.exe") == fixtures::ReadBytes(app)) << "Sealmoor.exe";
     EXPECT_TRUE(fixtures::ReadBytes(folder / L"sealmoor-cli.exe") == fixtures::ReadBytes(cli)) << "sealmoor-cli.exe";
     EXPECT_TRUE(fixtures::ReadBytes(folder / L"THIRD-PARTY-NOTICES.txt") == fixtures::ReadBytes(BuildFile(NOTICES_TXT)));
@@ -500,11 +514,22 @@ protected:
         ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         // Windows has the user's list of installed programs; a fresh Wine
         // prefix has it only once something was installed for the user.
-        HKEY key = nullptr;
-        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 0,
-                                    nullptr, 0, KEY_READ, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        ::RegCloseKey(key);
+        // Windows Installer's own keys, likewise, once it installed a package:
+        // what a package leaves under them is then seen.
+        const std::pair<HKEY, const wchar_t*> keys[] = {
+            {HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+            {HKEY_LOCAL_MACHINE, L"Software\\Classes\\Installer\\Features"},
+            {HKEY_LOCAL_MACHINE, L"Software\\Classes\\Installer\\Products"},
+            {HKEY_LOCAL_MACHINE, L"Software\\Classes\\Installer\\UpgradeCodes"},
+            {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UpgradeCodes"},
+            {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\S-1-5-18\\Components"},
+            {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\S-1-5-18\\Products"}};
+        for (const auto& [root, path] : keys) {
+            HKEY key = nullptr;
+            ASSERT_EQ(::RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_READ, nullptr, &key, nullptr), ERROR_SUCCESS)
+                << Utf8(path);
+            ::RegCloseKey(key);
+        }
     }
 };
 
