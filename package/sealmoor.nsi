@@ -63,7 +63,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 Var AllUsers
 ; The folder of the install of this mode that this one replaces ("" for none).
 Var OldDir
-; Where the MSI package installed Sealmoor (its machine setting; "" for none).
+; The machine's settings, where the MSI package also writes InstallLocation.
 !define MACHINE_KEY "Software\Sealmoor"
 
 !define MUI_ICON "${ICON}"
