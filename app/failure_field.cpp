@@ -1,9 +1,5 @@
 #include "app/failure_field.h"
 
-#include <cstring>
-
-#include "protect/failure_message.h"
-
 RequestField FieldOfProblem(RequestProblem problem) {
     switch (problem) {
         case RequestProblem::NoTarget:
@@ -22,7 +18,34 @@ RequestField FieldOfProblem(RequestProblem problem) {
     return RequestField::Source;
 }
 
-RequestField FieldOfJobFailure(const char* message) {
-    if (message != nullptr && std::strcmp(message, kTargetNotWritableMessage) == 0) return RequestField::Target;
+RequestField FieldAfterJob(JobOutcome outcome) {
+    switch (outcome) {
+        case JobOutcome::Protected:
+            return RequestField::Protect;
+        case JobOutcome::SameFile:
+        case JobOutcome::TargetExists:
+        case JobOutcome::TargetNotRegularFile:
+        case JobOutcome::TargetFolderMissing:
+        case JobOutcome::TargetNotWritable:
+        case JobOutcome::WriteFailed:
+        case JobOutcome::CopyKeptAside:
+            return RequestField::Target;
+        // The copy is checked with the passwords as typed; a copy that does
+        // not open with them asks first of all for another password.
+        case JobOutcome::PasswordNotEncodable:
+        case JobOutcome::CopyFailedCheck:
+            return RequestField::Password;
+        case JobOutcome::SourceMissing:
+        case JobOutcome::SourceNotAFile:
+        case JobOutcome::SourceUnreadable:
+        case JobOutcome::SourceNotPdf:
+        case JobOutcome::SourceDamaged:
+        case JobOutcome::SourceHasNoPages:
+        case JobOutcome::AlreadyProtected:
+        case JobOutcome::SignedDeclined:
+        case JobOutcome::SignedRefused:
+        case JobOutcome::LibraryError:
+            break;
+    }
     return RequestField::Source;
 }

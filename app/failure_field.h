@@ -3,12 +3,15 @@
 #pragma once
 
 #include "app/protect_checks.h"
+#include "protect/job_outcome.h"
 
-enum class RequestField { Source, Target, Password };
+// Protect: the button, after a job that succeeded.
+enum class RequestField { Source, Target, Password, Protect };
 
 // The field a failed check names.
 RequestField FieldOfProblem(RequestProblem problem);
 
-// The field a failed job's message (protect/failure_message.h) is about:
-// the target when it could not be written, else the source that was read.
-RequestField FieldOfJobFailure(const char* message);
+// Where the focus goes after a job that came to `outcome`: the field the
+// failure is about (protect/job_outcome.h holds the table), the Protect
+// button after a success.
+RequestField FieldAfterJob(JobOutcome outcome);

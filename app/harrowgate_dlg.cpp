@@ -229,6 +229,8 @@ int CHarrowgateDlg::ControlOf(RequestField field) {
             return IDC_TARGET_EDIT;
         case RequestField::Password:
             return IDC_PASSWORD_EDIT;
+        case RequestField::Protect:
+            return IDOK;
         case RequestField::Source:
             break;
     }

@@ -27,12 +27,11 @@ public:
     explicit CHarrowgateDlg(CWnd* parentWnd = nullptr);
 
     // The protection job on the settings taken when the job was started.
-    // Returns 1 when the target was written, else 0 with the user message
-    // in `message` (kMessageSize bytes). A signed source is protected only
-    // when the user says yes to the question about it; what the job found
-    // goes into `report` when one is given.
-    int ProtectPdfFile(const char* source, const char* target, const char* userPassword, char* message,
-                       JobReport* report = nullptr);
+    // A signed source is protected only when the user says yes to the
+    // question about it; what the job found goes into `report` when one is
+    // given.
+    JobResult ProtectPdfFile(const char* source, const char* target, const char* userPassword,
+                             JobReport* report = nullptr);
 
     // True from the start of a job until every worker is done with the dialog.
     bool IsJobRunning() const { return jobRunning.load() || workersInDialog.load() > 0; }

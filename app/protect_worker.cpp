@@ -10,6 +10,7 @@
 #include "app/harrowgate_dlg.h"
 #include "build_settings.h"
 #include "desktop/web_page.h"
+#include "protect/platform_files.h"
 #include "protect/protect_job.h"
 #include "ui/dialog_look.h"
 
@@ -29,14 +30,14 @@ int OpenTargetFile(const char* path) {
     return 1;
 }
 
-int CHarrowgateDlg::ProtectPdfFile(const char* source, const char* target, const char* password, char* message,
-                                   JobReport* report) {
+JobResult CHarrowgateDlg::ProtectPdfFile(const char* source, const char* target, const char* password,
+                                         JobReport* report) {
     JobOptions options;
     // Asked on the worker like its outcome boxes, before anything is written.
     options.askSigned = [this] {
         return MessageBox(kSignedSourceQuestion, kProgramName, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
     };
-    return RunProtectionJob(jobSettings, source, target, password, message, options, report);
+    return RunProtectionJob(jobSettings, source, target, password, options, report);
 }
 
 UINT ProtectWorkerProc(LPVOID param) {
@@ -46,12 +47,11 @@ UINT ProtectWorkerProc(LPVOID param) {
         CHarrowgateDlg* dialog;
         ~WorkerEnd() { --dialog->workersInDialog; }
     } workerEnd{dialog};
-    char message[kMessageSize] = "";
     char text[kMessageSize] = "";
     // The Protect command locked the buttons before it started the worker.
     JobReport report;
-    const int done =
-        dialog->ProtectPdfFile(dialog->sourcePath, dialog->targetPath, dialog->userPassword, message, &report);
+    const JobResult result =
+        dialog->ProtectPdfFile(dialog->sourcePath, dialog->targetPath, dialog->userPassword, &report);
 
     // What the worker still needs once the buttons are unlocked is its own:
     // a new job may then fill the request texts and finish before this
@@ -61,9 +61,11 @@ UINT ProtectWorkerProc(LPVOID param) {
     const uint32_t finishedBefore = dialog->finishedJobCount++;
     dialog->SendMessage(WM_JOBDONE);
 
-    if (done) {
+    if (result.Protected()) {
         // A PDF/A source: the user learns that the copy is no longer PDF/A.
-        const std::string pdfANote = report.wasPdfA ? std::string("\n\n") + kPdfANoLongerMessage : std::string();
+        std::string pdfANote;
+        if (report.wasPdfA) pdfANote = std::string("\n\n") + kPdfANoLongerMessage;
+        if (report.mayStillClaimPdfA) pdfANote = std::string("\n\n") + kPdfAMayStillClaimMessage;
         if (finishedBefore % 3 == 0) {
             std::snprintf(text, sizeof text, "%s%s\n\n%s", kShortSuccessMessage, pdfANote.c_str(), kUpgradeQuestion);
             if (dialog->MessageBox(text, kProgramName, MB_YESNO | MB_ICONINFORMATION) == IDYES) {
@@ -73,16 +75,18 @@ UINT ProtectWorkerProc(LPVOID param) {
             std::snprintf(text, sizeof text, "%s%s", kShortSuccessMessage, pdfANote.c_str());
             dialog->MessageBox(text, kProgramName, MB_OK | MB_ICONINFORMATION);
         }
-        dialog->FocusControlLater(IDOK);
+        dialog->FocusControlLater(CHarrowgateDlg::ControlOf(FieldAfterJob(result.kind)));
         OpenTargetFile(target);
-    } else if (report.declined) {
-        // The user said no to the signed source's question: nothing more to
-        // say, and another source is what comes next.
-        dialog->FocusControlLater(IDC_SOURCE_EDIT);
-    } else {
-        std::snprintf(text, sizeof text, kFailureFormat, message);
-        dialog->MessageBox(text, kProgramName, MB_OK | MB_ICONWARNING);
-        dialog->FocusControlLater(CHarrowgateDlg::ControlOf(FieldOfJobFailure(message)));
+        return 0;
     }
+    // A user who said no to the signed source's question needs no more words.
+    if (result.kind != JobOutcome::SignedDeclined) {
+        std::string message;
+        const std::string utf8 = DialogMessage(result);
+        if (!Utf8ToAnsi(utf8, message)) message = utf8;
+        std::snprintf(text, sizeof text, kFailureFormat, message.c_str());
+        dialog->MessageBox(text, kProgramName, MB_OK | MB_ICONWARNING);
+    }
+    dialog->FocusControlLater(CHarrowgateDlg::ControlOf(FieldAfterJob(result.kind)));
     return 0;
 }

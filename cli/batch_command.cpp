@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 int UsageError(const std::string& text) {
-    WriteText(stderr, "sealmoor-cli: " + text + "\n");
+    WriteText(stderr, CliErrorLine(text));
     return 2;
 }
 
@@ -66,7 +66,7 @@ int RunAndReport(const CliOptions& options, const std::vector<BatchItem>& items)
     for (std::size_t i = 0; i < items.size(); ++i) {
         std::string where = items[i].line > 0 ? "line " + std::to_string(items[i].line) + ": " : "";
         if (results[i].outcome == Outcome::Failed) {
-            WriteText(stderr, where + items[i].source + ": " + CliFailureText(results[i].message) + "\n");
+            WriteText(stderr, CliErrorLine(where + CliFailureText(results[i].job)));
         } else if (results[i].outcome == Outcome::Protected) {
             for (const std::string& warning : JobWarnings(results[i].report)) {
                 WriteText(stderr, "warning: " + where + items[i].source + ": " + warning + "\n");
@@ -108,8 +108,7 @@ int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
     }
     if (!Encodable(options, userPassword) ||
         !Encodable(options, std::string(options.settings.permissionPassword))) {
-        WriteText(stderr, std::string(kPasswordNotEncodableMessage) + "\n");
-        return 2;
+        return UsageError(CliFailureText(Failure(JobOutcome::PasswordNotEncodable, "")));
     }
 
     std::vector<std::string> files;
@@ -131,10 +130,10 @@ int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
     std::sort(items.begin(), items.end(), [](const BatchItem& a, const BatchItem& b) { return a.source < b.source; });
     std::vector<std::string> errors;
     if (!CheckBatchFiles(items, "", errors)) {
-        for (const std::string& e : errors) WriteText(stderr, "sealmoor-cli: " + e + "\n");
+        for (const std::string& e : errors) WriteText(stderr, CliErrorLine(e));
         return 2;
     }
-    if (items.empty()) WriteText(stderr, "sealmoor-cli: no PDF file beneath " + options.source + "\n");
+    if (items.empty()) WriteText(stderr, CliErrorLine("no PDF file beneath " + options.source));
     return RunAndReport(options, items);
 }
 
@@ -154,12 +153,11 @@ int RunListBatch(const CliOptions& options) {
     // The files on the disk are checked once the text is right.
     if (!ParseBatchList(text, FolderOfPath(options.listFile), options.settings.encryptionType, items, errors) ||
         !CheckBatchFiles(items, options.listFile, errors)) {
-        for (const std::string& e : errors) WriteText(stderr, options.listFile + ": " + e + "\n");
+        for (const std::string& e : errors) WriteText(stderr, CliErrorLine(options.listFile + ": " + e));
         return 2;
     }
     if (!Encodable(options, std::string(options.settings.permissionPassword))) {
-        WriteText(stderr, std::string(kPasswordNotEncodableMessage) + "\n");
-        return 2;
+        return UsageError(CliFailureText(Failure(JobOutcome::PasswordNotEncodable, "")));
     }
     for (BatchItem& item : items) item.bytes = SizeOf(item.source);
     return RunAndReport(options, items);

@@ -344,6 +344,7 @@ BatchCounts CountOutcomes(const std::vector<BatchResult>& results) {
 std::vector<std::string> JobWarnings(const JobReport& report) {
     std::vector<std::string> warnings;
     if (report.wasPdfA) warnings.push_back(kPdfANoLongerMessage);
+    if (report.mayStillClaimPdfA) warnings.push_back(kPdfAMayStillClaimMessage);
     if (report.warnings > 0) {
         std::string problems = std::to_string(report.warnings) + (report.warnings == 1 ? " problem" : " problems");
         if (!report.firstWarning.empty()) problems += ", the first: " + report.firstWarning;
@@ -351,6 +352,12 @@ std::vector<std::string> JobWarnings(const JobReport& report) {
                            "). Check the protected copy.");
     }
     return warnings;
+}
+
+Outcome BatchOutcomeOf(JobOutcome kind) {
+    if (kind == JobOutcome::Protected) return Outcome::Protected;
+    if (kind == JobOutcome::TargetExists) return Outcome::Skipped;
+    return Outcome::Failed;
 }
 
 int BatchExitStatus(const BatchCounts& counts) { return counts.failed == 0 && counts.notStarted == 0 ? 0 : 1; }

@@ -81,9 +81,13 @@ enum class Outcome { NotStarted, Protected, Skipped, Failed };
 
 struct BatchResult {
     Outcome outcome = Outcome::NotStarted;
-    std::string message;  // the job's message for a failed file
-    JobReport report;     // what the job found in a protected one
+    JobResult job;     // what the job came to
+    JobReport report;  // what the job found in a protected one
 };
+
+// What a job's outcome counts as in a batch: a target that exists (left
+// alone, or written by another run meanwhile) is skipped.
+Outcome BatchOutcomeOf(JobOutcome kind);
 
 // The warnings on a protected file, a sentence each: a PDF/A source whose
 // copy is no longer PDF/A, a damaged source that was repaired.

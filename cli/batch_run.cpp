@@ -6,7 +6,6 @@
 #include <mutex>
 #include <thread>
 
-#include "protect/failure_message.h"
 #include "protect/platform_files.h"
 #include "protect/protect_job.h"
 #include "protect/system_path.h"
@@ -14,9 +13,12 @@
 
 namespace {
 
-Outcome ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& item, bool overwrite,
-                   const JobOptions& jobOptions, std::string& message, JobReport& report) {
-    if (!overwrite && InspectPath(item.target) != PathKind::Missing) return Outcome::Skipped;  // before any folder is made
+JobResult ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& item, bool overwrite,
+                     const JobOptions& jobOptions, JobReport& report) {
+    // Before any folder is made.
+    if (!overwrite && InspectPath(item.target) != PathKind::Missing) {
+        return Failure(JobOutcome::TargetExists, item.target);
+    }
     ProtectionSettings settings = batchSettings;
     if (!item.permissionPassword.empty()) {
         CopyText(settings.permissionPassword, sizeof settings.permissionPassword, item.permissionPassword.c_str());
@@ -30,10 +32,7 @@ Outcome ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& ite
     // only while it is free, and a file that appeared counts as skipped.
     JobOptions options = jobOptions;
     options.existingTarget = overwrite ? TargetRule::Replace : TargetRule::Keep;
-    if (RunProtectionJobUtf8(settings, item.source, item.target, item.userPassword, message, options, &report)) {
-        return Outcome::Protected;
-    }
-    return message == kTargetExistsMessage ? Outcome::Skipped : Outcome::Failed;
+    return RunProtectionJobUtf8(settings, item.source, item.target, item.userPassword, options, &report);
 }
 
 }  // namespace
@@ -58,8 +57,8 @@ std::vector<BatchResult> RunBatch(const ProtectionSettings& settings, const std:
             ++running;
             lock.unlock();
             BatchResult result;
-            result.outcome =
-                ProtectOne(settings, items[index], overwrite, jobOptions, result.message, result.report);
+            result.job = ProtectOne(settings, items[index], overwrite, jobOptions, result.report);
+            result.outcome = BatchOutcomeOf(result.job.kind);
             lock.lock();
             results[index] = std::move(result);
             --running;

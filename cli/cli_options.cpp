@@ -112,7 +112,55 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
     return true;
 }
 
-std::string CliFailureText(const std::string& jobMessage) {
-    if (jobMessage == kSignedSourceMessage) return jobMessage + " Give --invalidate-signatures to protect it anyway.";
-    return jobMessage;
+std::string CliErrorLine(const std::string& text) { return "sealmoor-cli: " + text + "\n"; }
+
+namespace {
+
+// A sentence of the system's words: "Permission denied" or "Access is denied.".
+std::string Sentence(const std::string& text) {
+    if (text.empty() || text.back() == '.') return text;
+    return text + ".";
 }
+
+}  // namespace
+
+std::string CliFailureText(const JobResult& result) {
+    std::string text;
+    switch (result.kind) {
+        case JobOutcome::SourceMissing:
+            text = "The source PDF file is not found.";
+            break;
+        case JobOutcome::SourceUnreadable:
+            text = "The source cannot be read: " + Sentence(result.detail);
+            break;
+        case JobOutcome::SourceNotPdf:
+            text = "The source is not a PDF file.";
+            break;
+        case JobOutcome::TargetFolderMissing:
+            text = "The target's folder does not exist.";
+            break;
+        case JobOutcome::TargetNotWritable:
+            text = "The target cannot be created or replaced" +
+                   (result.detail.empty() ? std::string(".") : ": " + Sentence(result.detail));
+            break;
+        case JobOutcome::WriteFailed:
+            text = "Writing the protected copy failed: " + Sentence(result.detail) + " The target was left as it was.";
+            break;
+        case JobOutcome::SignedRefused:
+            text = DialogMessage(result) + " Give --invalidate-signatures to protect it anyway.";
+            break;
+        case JobOutcome::LibraryError:
+            // The library's words mostly name the file themselves.
+            if (result.detail.compare(0, result.path.size(), result.path) == 0) return Sentence(result.detail);
+            text = Sentence(result.detail);
+            break;
+        default:
+            text = DialogMessage(result);
+            break;
+    }
+    const std::string error = "Error: ";
+    if (text.compare(0, error.size(), error) == 0) text.erase(0, error.size());
+    return result.path.empty() ? text : result.path + ": " + text;
+}
+
+int CliExitStatus(JobOutcome kind) { return kind == JobOutcome::Protected ? 0 : 1; }

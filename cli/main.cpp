@@ -14,7 +14,6 @@
 #include "cli/cli_options.h"
 #include "cli/console.h"
 #include "cli/password_input.h"
-#include "protect/failure_message.h"
 #include "protect/protect_job.h"
 #include "protect/system_path.h"
 #include "res/version.h"
@@ -22,10 +21,25 @@
 
 namespace {
 
+// A call that is not a valid one: what is wrong, then how to call.
 int Usage(const std::string& error) {
-    WriteText(stderr, "sealmoor-cli: " + error + "\n");
+    WriteText(stderr, CliErrorLine(error));
     std::fputs(kCliUsage, stderr);
     return 2;
+}
+
+// A valid call whose input cannot be used: what is wrong, nothing more.
+int InputError(const std::string& error) {
+    WriteText(stderr, CliErrorLine(error));
+    return 2;
+}
+
+bool AsksForHelp(const std::string& arg) {
+#ifdef _WIN32
+    // The form every Windows program takes.
+    if (arg == "/?") return true;
+#endif
+    return arg == "--help" || arg == "-h";
 }
 
 // Reads the password from `file` ("-" is standard input).
@@ -61,7 +75,7 @@ int wmain(int argc, wchar_t** argv) {
 int main(int argc, char** argv) {
 #endif
     std::vector<std::string> args = ProgramArguments(argc, argv);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    if (args.size() == 1 && AsksForHelp(args[0])) {
         std::fputs(kCliUsage, stdout);
         return 0;
     }
@@ -78,23 +92,23 @@ int main(int argc, char** argv) {
         // Each row of the list has its own user password.
     } else if (!options.userPasswordFile.empty()) {
         if (!ReadPasswordFile(options.userPasswordFile, userPassword, error)) {
-            return Usage("cannot read the user password from " + options.userPasswordFile + ": " + error);
+            return InputError("cannot read the user password from " + options.userPasswordFile + ": " + error);
         }
     } else if (StdinIsTerminal()) {
-        if (!PromptNewPassword(userPassword, error)) return Usage(error);
+        if (!PromptNewPassword(userPassword, error)) return InputError(error);
     } else {
         return Usage("no user password: give --user-password-file or run on a terminal");
     }
-    if (userPassword.empty() && options.listFile.empty()) return Usage("the user password is empty");
+    if (userPassword.empty() && options.listFile.empty()) return InputError("the user password is empty");
 
     if (!options.permissionPasswordFile.empty()) {
         std::string permission;
         if (!ReadPasswordFile(options.permissionPasswordFile, permission, error)) {
-            return Usage("cannot read the permission password from " + options.permissionPasswordFile + ": " +
-                         error);
+            return InputError("cannot read the permission password from " + options.permissionPasswordFile + ": " +
+                              error);
         }
         if (permission.size() >= sizeof options.settings.permissionPassword) {
-            return Usage("the permission password is too long");
+            return InputError("the permission password is too long");
         }
         CopyText(options.settings.permissionPassword, sizeof options.settings.permissionPassword,
                  permission.c_str());
@@ -111,14 +125,14 @@ int main(int argc, char** argv) {
     }
 
     RemoveTempFilesOnInterrupt();
-    std::string message;
     JobOptions jobOptions;
     jobOptions.invalidateSignatures = options.invalidateSignatures;
     JobReport report;
-    if (!RunProtectionJobUtf8(options.settings, options.source, options.target, userPassword, message, jobOptions,
-                              &report)) {
-        WriteText(stderr, CliFailureText(message) + "\n");
-        return 1;
+    const JobResult result =
+        RunProtectionJobUtf8(options.settings, options.source, options.target, userPassword, jobOptions, &report);
+    if (!result.Protected()) {
+        WriteText(stderr, CliErrorLine(CliFailureText(result)));
+        return CliExitStatus(result.kind);
     }
     for (const std::string& warning : JobWarnings(report)) {
         WriteText(stderr, "warning: " + options.source + ": " + warning + "\n");

@@ -1,7 +1,6 @@
 #include "protect/failure_message.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include <qpdf/QPDFExc.hh>
@@ -23,49 +22,42 @@ namespace {
 // Searched in this order in the lower-cased text; the first one found decides.
 struct Pattern {
     const char* text;
-    const char* message;
+    JobOutcome kind;
 };
 const Pattern kPatterns[] = {
-    {": invalid password", kAlreadyProtectedMessage},
-    {": permission denied", kTargetNotWritableMessage},
-    {": no such file", kSourceNotFoundMessage},
+    {": invalid password", JobOutcome::AlreadyProtected},
+    {": permission denied", JobOutcome::TargetNotWritable},
+    {": no such file", JobOutcome::SourceMissing},
 };
 
 constexpr std::size_t kWorkingCopySize = 5000;
 
-// The message the library's own kind of failure decides, or none. The kind
-// holds where the text does not: a system's reason in another language has
-// none of the English words the patterns look for.
-const char* MessageForKind(const std::exception& error) {
-    if (const auto* pdf = dynamic_cast<const QPDFExc*>(&error)) {
-        if (pdf->getErrorCode() == qpdf_e_password) return kAlreadyProtectedMessage;
-    } else if (const auto* system = dynamic_cast<const QPDFSystemError*>(&error)) {
-        if (system->getErrno() == EACCES) return kTargetNotWritableMessage;
-        if (system->getErrno() == ENOENT) return kSourceNotFoundMessage;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
-void WriteFailureMessage(const std::exception& error, const char* what, char* message, std::size_t messageSize) {
-    if (const char* known = MessageForKind(error)) {
-        CopyText(message, messageSize, known);
-        return;
-    }
-    WriteFailureMessage(what, message, messageSize);
-}
-
-void WriteFailureMessage(const char* what, char* message, std::size_t messageSize) {
-    if (what == nullptr) what = "";
+JobOutcome KindOfLibraryText(const char* what) {
+    if (what == nullptr) return JobOutcome::LibraryError;
     char lowered[kWorkingCopySize];
     CopyText(lowered, sizeof lowered, what);
     LowerAsciiInPlace(lowered);
     for (const Pattern& pattern : kPatterns) {
-        if (std::strstr(lowered, pattern.text) != nullptr) {
-            CopyText(message, messageSize, pattern.message);
-            return;
-        }
+        if (std::strstr(lowered, pattern.text) != nullptr) return pattern.kind;
     }
-    if (messageSize > 0) std::snprintf(message, messageSize, "Error: %s", what);
+    return JobOutcome::LibraryError;
+}
+
+// The kind holds where the text does not: a system's reason in another
+// language has none of the English words the patterns look for.
+JobOutcome KindOfLibraryFailure(const std::exception& error, const char* what) {
+    if (const auto* pdf = dynamic_cast<const QPDFExc*>(&error)) {
+        if (pdf->getErrorCode() == qpdf_e_password) return JobOutcome::AlreadyProtected;
+    } else if (const auto* system = dynamic_cast<const QPDFSystemError*>(&error)) {
+        if (system->getErrno() == EACCES) return JobOutcome::TargetNotWritable;
+        if (system->getErrno() == ENOENT) return JobOutcome::SourceMissing;
+    }
+    return KindOfLibraryText(what);
+}
+
+void WriteFailureMessage(const char* what, char* message, std::size_t messageSize) {
+    if (what == nullptr) what = "";
+    CopyText(message, messageSize, DialogMessage(Failure(KindOfLibraryText(what), "", what)).c_str());
 }

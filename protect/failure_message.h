@@ -1,19 +1,28 @@
-// Turns the PDF library's failure texts into messages for the user.
+// Tells the PDF library's failures apart: its texts, meant for developers,
+// name the few failures a user can act on.
 #pragma once
 
 #include <cstddef>
 #include <exception>
+
+#include "protect/job_outcome.h"
 
 // The fixed messages of the failures a user can act on.
 extern const char kAlreadyProtectedMessage[];
 extern const char kTargetNotWritableMessage[];
 extern const char kSourceNotFoundMessage[];
 
-// Writes the user message for the library text `what` into `message`
-// (`messageSize` bytes, always zero-terminated, cut when too long).
-void WriteFailureMessage(const char* what, char* message, std::size_t messageSize);
+// The kind of failure the library text `what` names: a wrong password
+// (AlreadyProtected), a refused access (TargetNotWritable), a missing file
+// (SourceMissing), searched in that order in its lower-cased form;
+// LibraryError for any other text.
+JobOutcome KindOfLibraryText(const char* what);
 
 // The same for an exception of the library: its kind of failure (a wrong
 // password, a system error's number) decides first, and only what has no
 // known kind is recognised from `what`, the text shown for it.
-void WriteFailureMessage(const std::exception& error, const char* what, char* message, std::size_t messageSize);
+JobOutcome KindOfLibraryFailure(const std::exception& error, const char* what);
+
+// Writes the dialog's message for the library text `what` into `message`
+// (`messageSize` bytes, always zero-terminated, cut when too long).
+void WriteFailureMessage(const char* what, char* message, std::size_t messageSize);

@@ -49,7 +49,7 @@ bool WaitUntilReadable(const std::string& path, std::string& error);
 void RemoveUnfinishedTempFiles();
 
 // What became of a finished temporary file.
-enum class Placement { Placed, TargetExists, Failed };
+enum class Placement { Placed, TargetExists, KeptAside, Failed };
 
 // The new file a job writes beside its target, moved to the target only
 // once all of it is on the disk. Held while it lives (a lock, or a handle
@@ -67,9 +67,9 @@ public:
     // destination (a symbolic link is followed, so the link stays), after
     // removing the temporary files that dead runs left in that folder. Where
     // the target exists the new file takes its access rights from the start.
-    // False when that folder takes no new file; `error` then holds a text
-    // for the user where the system's says more than a generic one would
-    // (a name too long, a folder held by another program), else is empty.
+    // False when that folder takes no new file; `error` then holds the
+    // system's text where it says more than a generic one would (a name too
+    // long, a folder held by another program), else is empty.
     bool Create(const std::string& target, std::string& error);
     const std::string& Path() const { return path; }
 
@@ -83,8 +83,10 @@ public:
     // read-only one or a folder is left as it was (Failed, empty `error`).
     // Without it the file is moved there only if nothing is there
     // (TargetExists otherwise). Another program holding a file is waited
-    // for a short while, then Failed with the system's text naming the file
-    // in `error`; a generic failure leaves `error` empty.
+    // for a short while, then Failed with the system's text in `error`; a
+    // generic failure leaves `error` empty. KeptAside: the replace removed
+    // the old file but the new one could not be moved there either; it
+    // stays at Path(), and `error` says what happened.
     Placement PlaceAtTarget(bool replace, std::string& error);
 
 private:

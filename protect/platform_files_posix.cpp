@@ -191,7 +191,7 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            if (errno == ENAMETOOLONG) error = "Error: " + target + ": " + ErrorText(errno);
+            if (errno == ENAMETOOLONG) error = ErrorText(errno);
             return false;
         }
         // Locked before anything else; a run cleaning the folder may have

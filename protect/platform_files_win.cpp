@@ -320,7 +320,7 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
             return true;
         }
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
-        if (IsHeld(code) || code == ERROR_FILENAME_EXCED_RANGE) error = "Error: " + target + ": " + SystemErrorText(code);
+        if (IsHeld(code) || code == ERROR_FILENAME_EXCED_RANGE) error = SystemErrorText(code);
         return false;
     }
     return false;
@@ -330,17 +330,17 @@ bool SiblingTempFile::Write(const unsigned char* data, std::size_t size, std::st
     HANDLE handle = reinterpret_cast<HANDLE>(file);
     while (size > 0) {
         DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-        DWORD written = 0;
-        if (!WriteFile(handle, data, chunk, &written, nullptr)) {
+        DWORD done = 0;
+        if (!WriteFile(handle, data, chunk, &done, nullptr)) {
             error = SystemErrorText(GetLastError());
             return false;
         }
-        if (written == 0) {
+        if (done == 0) {
             error = SystemErrorText(ERROR_WRITE_FAULT);
             return false;
         }
-        data += written;
-        size -= written;
+        data += done;
+        size -= done;
     }
     return true;
 }
@@ -368,8 +368,8 @@ Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
         closeFile();
         return Placement::Placed;
     };
-    auto held = [&](DWORD code, const std::string& name) {
-        error = "Error: " + name + ": " + SystemErrorText(code);
+    auto held = [&](DWORD code) {
+        error = SystemErrorText(code);
         return Placement::Failed;
     };
 
@@ -415,12 +415,11 @@ Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
             placed = true;
             ForgetUnfinished(slot);
             slot = -1;
-            error = "Error: " + destination + " could not be replaced (" + SystemErrorText(code) +
-                    "), and the protected copy could not be moved there (" + SystemErrorText(moved) +
-                    "). The protected copy is kept as " + path + ".";
-            return Placement::Failed;
+            error = destination + " could not be replaced (" + SystemErrorText(code) +
+                    "), and the protected copy could not be moved there (" + SystemErrorText(moved) + ")";
+            return Placement::KeptAside;
         }
-        if (IsHeld(code)) return held(code, destination);
+        if (IsHeld(code)) return held(code);
         if (code == ERROR_FILE_NOT_FOUND) {
             // Gone meanwhile: claimed below like a new target.
         } else if (IsNotSupported(code)) {
@@ -449,6 +448,6 @@ Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
     }
     if (code == ERROR_SUCCESS) return markPlaced();
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return Placement::TargetExists;
-    if (IsHeld(code)) return held(code, destination);
+    if (IsHeld(code)) return held(code);
     return Placement::Failed;
 }

@@ -1,7 +1,10 @@
 #include "protect/protect_job.h"
 
+#include <cerrno>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -9,6 +12,7 @@
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
@@ -17,6 +21,7 @@
 #include "protect/platform_files.h"
 #include "protect/random_text.h"
 #include "protect/source_checks.h"
+#include "protect/system_path.h"
 #include "protect/system_crypto.h"
 #include "text/bounded_text.h"
 
@@ -35,6 +40,9 @@ const char kSignedSourceQuestion[] =
     "Protect it anyway?";
 const char kPdfANoLongerMessage[] =
     "The source is a PDF/A file. PDF/A does not allow encryption, so the protected copy is no longer PDF/A.";
+const char kPdfAMayStillClaimMessage[] =
+    "The source's metadata names PDF/A but could not be read, so the protected copy may still claim PDF/A, "
+    "which does not allow encryption.";
 
 namespace {
 
@@ -98,10 +106,6 @@ std::string LibraryText(const char* what, const std::string& tempPath, const std
     return text;
 }
 
-std::string WriteFailureText(const std::string& target, const std::string& systemText) {
-    return "Error: writing to " + target + ": " + systemText;
-}
-
 // Once per process, before any job: the library's crypto, then its random
 // source, which it sets up on first use without a lock (jobs on several
 // threads would race there).
@@ -131,14 +135,6 @@ void GiveRandomIdWhereMissing(QPDF& pdf) {
 }
 
 }  // namespace
-
-std::string DamagedSourceMessage(std::size_t readable, std::size_t declared) {
-    const std::string start = "Error: The source PDF file is damaged: ";
-    const std::string end = " Nothing was written.";
-    if (readable == 0) return start + "none of its pages could be read." + end;
-    return start + "only " + std::to_string(readable) + " of its " + std::to_string(declared) +
-           " pages could be read." + end;
-}
 
 ProtectionSettings DefaultProtectionSettings() {
     ProtectionSettings settings{};
@@ -173,46 +169,48 @@ namespace {
 
 // The paths' checks made before anything is opened: a folder, a pipe or a
 // device would make the reader fail obscurely or wait for ever. False with
-// the message when one fails.
-bool CheckPaths(const std::string& source, const std::string& target, std::string& message) {
+// the failure when one fails.
+bool CheckPaths(const std::string& source, const std::string& target, JobResult& failure) {
     switch (InspectPath(source)) {
         case PathKind::Missing:
-            message = kSourceNotFoundMessage;
+            failure = Failure(JobOutcome::SourceMissing, source);
             return false;
         case PathKind::Other:
-            message = kSourceNotAFileMessage;
+            failure = Failure(JobOutcome::SourceNotAFile, source);
             return false;
         case PathKind::RegularFile:
             break;
     }
     if (IsSameFile(source, target)) {
-        message = kSameFileMessage;
+        failure = Failure(JobOutcome::SameFile, target);
         return false;
     }
     return true;
 }
 
 // The checks of the opened source, and the one change its kind asks for.
-// False with the message when the source is not to be protected.
-bool CheckSource(QPDF& pdf, const JobOptions& options, JobReport& found, std::string& message) {
+// False with the failure when the source is not to be protected.
+bool CheckSource(QPDF& pdf, const std::string& source, const JobOptions& options, JobReport& found,
+                 JobResult& failure) {
     // A source that opens without a password may still carry its author's
     // restrictions; re-encrypting it would silently drop them.
     if (pdf.isEncrypted()) {
-        message = kAlreadyProtectedMessage;
+        failure = Failure(JobOutcome::AlreadyProtected, source);
         return false;
     }
     // The library repairs what it can as it reads; a copy of what it
     // could not find would be a silently shortened document.
     const PageCounts pages = CountPages(pdf);
     if (LosesPages(pages)) {
-        message = DamagedSourceMessage(pages.readable, pages.declared);
+        failure = Failure(JobOutcome::SourceDamaged, source);
+        failure.readablePages = pages.readable;
+        failure.declaredPages = pages.declared;
         return false;
     }
     if (IsDigitallySigned(pdf) && !options.invalidateSignatures) {
         const bool allowed = options.askSigned && options.askSigned();
         if (!allowed) {
-            found.declined = static_cast<bool>(options.askSigned);
-            message = kSignedSourceMessage;
+            failure = Failure(options.askSigned ? JobOutcome::SignedDeclined : JobOutcome::SignedRefused, source);
             return false;
         }
     }
@@ -222,6 +220,33 @@ bool CheckSource(QPDF& pdf, const JobOptions& options, JobReport& found, std::st
         found.wasPdfA = true;
     }
     return true;
+}
+
+// True when the file starts as a PDF does: "%PDF-" within its first 1024
+// bytes, where readers look for it.
+bool HasPdfHeader(InputSource& input) {
+    try {
+        char head[1024];
+        input.seek(0, SEEK_SET);
+        const std::size_t n = input.read(head, sizeof head);
+        return std::string(head, n).find("%PDF-") != std::string::npos;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// True when the folder that is to hold `target` exists.
+bool TargetFolderExists(const std::string& target) {
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::u8path(SystemPath(target)).parent_path();
+    return folder.empty() || std::filesystem::is_directory(folder, ignored);
+}
+
+// A target the job could not create or replace: its missing folder, or
+// the system's words when it gave any.
+JobResult TargetFailure(const std::string& target, const std::string& systemText) {
+    if (!TargetFolderExists(target)) return Failure(JobOutcome::TargetFolderMissing, target);
+    return Failure(JobOutcome::TargetNotWritable, target, systemText);
 }
 
 // The encryption of the chosen type with the restrictions of `settings`:
@@ -253,31 +278,36 @@ void SetEncryption(QPDFWriter& writer, const ProtectionSettings& settings, const
 
 }  // namespace
 
-int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source, const std::string& target,
-                         const std::string& userPassword, std::string& message, const JobOptions& options,
-                         JobReport* report) {
+JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source,
+                               const std::string& target, const std::string& userPassword, const JobOptions& options,
+                               JobReport* report) {
     JobReport unused;
     JobReport& found = report ? *report : unused;
     found = JobReport();
     PrepareLibrary();
-    if (!CheckPaths(source, target, message)) return 0;
+    JobResult failure;
+    if (!CheckPaths(source, target, failure)) return failure;
     const bool targetExisted = InspectPath(target) != PathKind::Missing;
-    if (targetExisted && options.existingTarget == TargetRule::Keep) {
-        message = kTargetExistsMessage;
-        return 0;
-    }
+    if (targetExisted && options.existingTarget == TargetRule::Keep) return Failure(JobOutcome::TargetExists, target);
     std::string error;
-    if (!WaitUntilReadable(source, error)) {
-        message = "Error: " + source + ": " + error;
-        return 0;
+    if (!WaitUntilReadable(source, error)) return Failure(JobOutcome::SourceUnreadable, source, error);
+
+    std::shared_ptr<InputSource> input;
+    try {
+        input = std::make_shared<BufferedFileSource>(source);
+    } catch (const QPDFSystemError& e) {
+        if (e.getErrno() == ENOENT) return Failure(JobOutcome::SourceMissing, source);
+        return Failure(JobOutcome::SourceUnreadable, source, std::generic_category().message(e.getErrno()));
+    } catch (const std::exception& e) {
+        return Failure(JobOutcome::SourceUnreadable, source, e.what());
     }
 
     SiblingTempFile output;
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processInputSource(std::make_shared<BufferedFileSource>(source), nullptr);
-        if (!CheckSource(pdf, options, found, message)) return 0;
+        pdf.processInputSource(input, nullptr);
+        if (!CheckSource(pdf, source, options, found, failure)) return failure;
         GiveRandomIdWhereMissing(pdf);
 
         const bool aes256 = settings.encryptionType == Aes_256;
@@ -285,17 +315,13 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
         std::string owner;
         if (!EncodePassword(userPassword, aes256, user) ||
             !EncodePassword(ChooseOwnerPassword(settings, userPassword), aes256, owner)) {
-            message = kPasswordNotEncodableMessage;
-            return 0;
+            return Failure(JobOutcome::PasswordNotEncodable, source);
         }
 
         // Written beside the target and moved over it only when all of it is on
         // the disk, so a failure never leaves a partial file or destroys the one
         // that was there.
-        if (!output.Create(target, error)) {
-            message = error.empty() ? kTargetNotWritableMessage : error;
-            return 0;
-        }
+        if (!output.Create(target, error)) return TargetFailure(target, error);
         {
             TempFileOutput pipeline(output);
             QPDFWriter writer(pdf);
@@ -304,60 +330,49 @@ int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& 
             // Keeps fast web view: a reader can show the first page before the rest arrives.
             if (pdf.isLinearized()) writer.setLinearization(true);
             writer.write();
-            if (!pipeline.Error().empty()) {
-                message = WriteFailureText(target, pipeline.Error());
-                return 0;
-            }
+            if (!pipeline.Error().empty()) return Failure(JobOutcome::WriteFailed, target, pipeline.Error());
         }
-        if (!output.Commit(error)) {
-            message = WriteFailureText(target, error);
-            return 0;
-        }
+        if (!output.Commit(error)) return Failure(JobOutcome::WriteFailed, target, error);
         // A target that was missing is taken only while it still is.
         switch (output.PlaceAtTarget(targetExisted && options.existingTarget == TargetRule::Replace, error)) {
             case Placement::Placed: {
                 const std::vector<QPDFExc> warnings = pdf.getWarnings();
                 found.warnings = warnings.size();
                 if (!warnings.empty()) found.firstWarning = warnings.front().getMessageDetail();
-                return 1;
+                return JobResult();
             }
             case Placement::TargetExists:
-                message = kTargetExistsMessage;
-                return 0;
+                return Failure(JobOutcome::TargetExists, target);
+            case Placement::KeptAside: {
+                JobResult kept = Failure(JobOutcome::CopyKeptAside, target, error);
+                kept.keptPath = output.Path();
+                return kept;
+            }
             case Placement::Failed:
                 break;
         }
-        message = error.empty() ? kTargetNotWritableMessage : error;
-        return 0;
+        return TargetFailure(target, error);
     } catch (const std::exception& e) {
-        std::string text = LibraryText(e.what(), output.Path(), target);
-        std::vector<char> buffer(kMessageSize * 4);
-        WriteFailureMessage(e, text.c_str(), buffer.data(), buffer.size());
-        message = buffer.data();
-        return 0;
+        const std::string text = LibraryText(e.what(), output.Path(), target);
+        JobOutcome kind = KindOfLibraryFailure(e, text.c_str());
+        // The library's words on a file that is no PDF at all say little.
+        if (kind == JobOutcome::LibraryError && !HasPdfHeader(*input)) kind = JobOutcome::SourceNotPdf;
+        const bool aboutTarget = kind == JobOutcome::TargetNotWritable;
+        return Failure(kind, aboutTarget ? target : source, text);
     }
 }
 
-int RunProtectionJob(const ProtectionSettings settings, const char* source, const char* target,
-                     const char* userPassword, char* message, const JobOptions& options, JobReport* report) {
+JobResult RunProtectionJob(const ProtectionSettings settings, const char* source, const char* target,
+                           const char* userPassword, const JobOptions& options, JobReport* report) {
     std::string sourcePath, targetPath, password, permission;
-    std::string result;
     ProtectionSettings utf8Settings = settings;
     utf8Settings.permissionPassword[sizeof utf8Settings.permissionPassword - 1] = '\0';
-    if (!AnsiToUtf8(source, sourcePath)) {
-        result = kSourceNotFoundMessage;
-    } else if (!AnsiToUtf8(target, targetPath)) {
-        result = kTargetNotWritableMessage;
-    } else if (!AnsiToUtf8(userPassword, password) ||
-               !AnsiToUtf8(utf8Settings.permissionPassword, permission) ||
-               permission.size() >= sizeof utf8Settings.permissionPassword) {
-        result = kPasswordNotEncodableMessage;
-    } else {
-        CopyText(utf8Settings.permissionPassword, sizeof utf8Settings.permissionPassword, permission.c_str());
-        if (RunProtectionJobUtf8(utf8Settings, sourcePath, targetPath, password, result, options, report)) return 1;
+    if (!AnsiToUtf8(source, sourcePath)) return Failure(JobOutcome::SourceMissing, source);
+    if (!AnsiToUtf8(target, targetPath)) return Failure(JobOutcome::TargetNotWritable, target);
+    if (!AnsiToUtf8(userPassword, password) || !AnsiToUtf8(utf8Settings.permissionPassword, permission) ||
+        permission.size() >= sizeof utf8Settings.permissionPassword) {
+        return Failure(JobOutcome::PasswordNotEncodable, sourcePath);
     }
-    std::string shown;
-    if (!Utf8ToAnsi(result, shown)) shown = result;
-    CopyText(message, kMessageSize, shown.c_str());
-    return 0;
+    CopyText(utf8Settings.permissionPassword, sizeof utf8Settings.permissionPassword, permission.c_str());
+    return RunProtectionJobUtf8(utf8Settings, sourcePath, targetPath, password, options, report);
 }

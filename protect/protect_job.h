@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "protect/job_outcome.h"
 #include "protect/protection_settings.h"
 
 extern const char kPasswordNotEncodableMessage[];
@@ -15,7 +16,7 @@ extern const char kTargetExistsMessage[];
 // How a job treats a file at the target.
 enum class TargetRule {
     Replace,  // an existing target is replaced
-    Keep,     // an existing target is left alone: kTargetExistsMessage
+    Keep,     // an existing target is left alone: TargetExists
 };
 
 // A signed source that the caller did not allow to be protected.
@@ -24,6 +25,9 @@ extern const char kSignedSourceMessage[];
 extern const char kSignedSourceQuestion[];
 // Said after a PDF/A source was protected.
 extern const char kPdfANoLongerMessage[];
+// Said after a source was protected whose metadata names PDF/A in a form
+// that could not be read, so that its claim could not be removed.
+extern const char kPdfAMayStillClaimMessage[];
 
 // What the caller allows for a source whose signatures the copy would break.
 struct JobOptions {
@@ -38,42 +42,37 @@ struct JobOptions {
 
 // What the job found on its way, beside its result.
 struct JobReport {
-    // The source was signed and the question was answered no: nothing was
-    // written and there is nothing more to tell.
-    bool declined = false;
     // The source claimed PDF/A; the copy, which PDF/A forbids to encrypt,
     // no longer claims it.
     bool wasPdfA = false;
+    // The source's metadata names PDF/A but could not be read: the copy may
+    // still claim it.
+    bool mayStillClaimPdfA = false;
     // The library's warnings on a damaged source that it repaired as it read
     // it (and on anything else it met while writing), and the first of them.
     std::size_t warnings = 0;
     std::string firstWarning;
 };
 
-// The sentence on a damaged source whose copy would lose pages: none of them
-// could be read, or only `readable` of the `declared` ones.
-std::string DamagedSourceMessage(std::size_t readable, std::size_t declared);
-
 // Encrypts `source` into `target` with `userPassword` and the given
 // settings. Every text here is UTF-8: the paths, both passwords (the
-// permission password in `settings` too) and the message. Returns 1 when the
-// target was written; otherwise 0, with the user message in `message`. A
-// failed job leaves the target path exactly as it was. A target that was
-// missing when the job began is claimed only if it is still free at the
-// end (another run may have written it meanwhile): 0 with
-// kTargetExistsMessage otherwise, whatever `options` say. Jobs on different
-// files may run at the same time on different threads and processes.
-// A signed source is refused unless `options` allow it; what else the job
-// found goes into `report` when one is given.
-int RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source,
-                         const std::string& target, const std::string& userPassword, std::string& message,
-                         const JobOptions& options = JobOptions(), JobReport* report = nullptr);
+// permission password in `settings` too) and the result's details. The
+// result is Protected when the target was written; any other kind leaves the
+// target path exactly as it was. A target that was missing when the job
+// began is claimed only if it is still free at the end (another run may have
+// written it meanwhile): TargetExists otherwise, whatever `options` say.
+// Jobs on different files may run at the same time on different threads and
+// processes. A signed source is refused unless `options` allow it; what else
+// the job found goes into `report` when one is given.
+JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source,
+                               const std::string& target, const std::string& userPassword,
+                               const JobOptions& options = JobOptions(), JobReport* report = nullptr);
 
 // The same job on texts in the ANSI code page, as the dialog holds them; the
-// message comes back in that code page too, cut to kMessageSize bytes.
-int RunProtectionJob(ProtectionSettings settings, const char* source, const char* target,
-                     const char* userPassword, char* message, const JobOptions& options = JobOptions(),
-                     JobReport* report = nullptr);
+// result's details are UTF-8.
+JobResult RunProtectionJob(ProtectionSettings settings, const char* source, const char* target,
+                           const char* userPassword, const JobOptions& options = JobOptions(),
+                           JobReport* report = nullptr);
 
 // The owner password the job uses: the permission password when there is one;
 // otherwise a fresh random one when any restriction is on (the user password

@@ -42,9 +42,9 @@ for f in "${good[@]}"; do
 done
 opens_with "$dir/Ausgang é/Ωμέγα/報告 ü.pdf" "Stapel ü 🔒" mutool pdfinfo
 [ "$(wc -l <"$dir/err")" = 2 ] || fail "folder: expected two failure lines: $(cat "$dir/err")"
-grep -qxF "Eingang Ünïcode/Ωμέγα/encrypted.pdf: Error: This PDF file is already protected with password." \
+grep -qxF "sealmoor-cli: Eingang Ünïcode/Ωμέγα/encrypted.pdf: This PDF file is already protected with password." \
   <(tr '\\' '/' <"$dir/err" | tr -d '\r') || fail "folder: the encrypted file's line: $(cat "$dir/err")"
-grep -q "^Eingang Ünïcode/sub folder/damaged.pdf: Error: " <(tr '\\' '/' <"$dir/err") \
+grep -q "^sealmoor-cli: Eingang Ünïcode/sub folder/damaged.pdf: ." <(tr '\\' '/' <"$dir/err") \
   || fail "folder: the damaged file's line: $(cat "$dir/err")"
 [ ! -e "$dir/Ausgang é/sub folder/notes.txt" ] && [ ! -e "$dir/Ausgang é/sub folder/damaged.pdf" ] \
   || fail "folder: a file that was not protected reached the target folder"
@@ -60,7 +60,7 @@ batch "signed among others" 1 --user-password-file user.txt mixed mixed-out
 stdout_is "signed among others" "Protected 2 of 3 files (1 no longer PDF/A), 1 failed"
 [ -f "$dir/mixed-out/a.pdf" ] && [ -f "$dir/mixed-out/pdfa.pdf" ] && [ ! -e "$dir/mixed-out/signed.pdf" ] \
   || fail "signed among others: the target folder holds $(ls "$dir/mixed-out")"
-grep -qxF "mixed/signed.pdf: Error: This PDF file is digitally signed. A protected copy would show its signatures as invalid. Give --invalidate-signatures to protect it anyway." \
+grep -qxF "sealmoor-cli: mixed/signed.pdf: This PDF file is digitally signed. A protected copy would show its signatures as invalid. Give --invalidate-signatures to protect it anyway." \
   <(tr '\\' '/' <"$dir/err" | tr -d '\r') || fail "signed among others: the signed file's line: $(cat "$dir/err")"
 grep -qxF "warning: mixed/pdfa.pdf: The source is a PDF/A file. PDF/A does not allow encryption, so the protected copy is no longer PDF/A." \
   <(tr '\\' '/' <"$dir/err" | tr -d '\r') || fail "signed among others: the PDF/A file's line: $(cat "$dir/err")"
@@ -146,12 +146,24 @@ stdout_is "list again" "Protected 0 of 4 files, 4 skipped (target exists)"
   printf ',out/fresh-5.pdf,pw\n'
 } >"$dir/lists/faulty.csv"
 batch "faulty list" 2 --encryption aes-128 --list lists/faulty.csv
-expected="lists/faulty.csv: line 3: 2 fields where the header has 3
-lists/faulty.csv: line 4: the user_password has characters that RC4 128-bit and AES 128-bit encryption cannot hold
-lists/faulty.csv: line 5: the user_password is not UTF-8 text
-lists/faulty.csv: line 6: no source"
+expected="sealmoor-cli: lists/faulty.csv: line 3: 2 fields where the header has 3
+sealmoor-cli: lists/faulty.csv: line 4: the user_password has characters that RC4 128-bit and AES 128-bit encryption cannot hold
+sealmoor-cli: lists/faulty.csv: line 5: the user_password is not UTF-8 text
+sealmoor-cli: lists/faulty.csv: line 6: no source"
 [ "$(tr -d '\r' <"$dir/err")" = "$expected" ] || fail "faulty list: $(cat "$dir/err")"
 [ -z "$(ls "$dir/lists/out" | grep fresh)" ] || fail "faulty list: a file was written"
+
+# Each failed row on a line of its own: the row's line, the file it is about
+# and what happened, as the one-file form says it.
+mkdir -p "$dir/lists/rows"
+printf 'These are plain notes, not a PDF.\n' >"$dir/lists/rows/notes.pdf"
+printf 'source,target,user_password\nrows/missing.pdf,rows/1.pdf,pw\nrows/notes.pdf,rows/2.pdf,pw\n../in.pdf,rows/3.pdf,pw\n' \
+  >"$dir/lists/rows.csv"
+batch "failing rows" 1 --list lists/rows.csv
+stdout_is "failing rows" "Protected 1 of 3 files, 2 failed"
+expected="sealmoor-cli: line 2: lists/rows/missing.pdf: The source PDF file is not found.
+sealmoor-cli: line 3: lists/rows/notes.pdf: The source is not a PDF file."
+[ "$(tr -d '\r' <"$dir/err" | tr '\\' /)" = "$expected" ] || fail "failing rows: $(cat "$dir/err")"
 no_temporary_files "batches"
 
 # --- Paths past 260 characters ----------------------------------------------------

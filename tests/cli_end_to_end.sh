@@ -17,6 +17,7 @@ run() {
   status=$?
   [ "$status" = "$want_status" ] || fail "$name: exit $status, expected $want_status ($(cat "$dir/err"))"
   [ ! -s "$dir/out" ] || fail "$name: printed on stdout: $(cat "$dir/out")"
+  [ "$want_err" = usage ] || ! grep -q '^usage: sealmoor-cli' "$dir/err" || fail "$name: printed the usage text"
   case "$want_err" in
     "") [ ! -s "$dir/err" ] || fail "$name: printed on stderr: $(cat "$dir/err")" ;;
     usage) grep -q '^usage: sealmoor-cli' "$dir/err" || fail "$name: no usage text: $(cat "$dir/err")" ;;
@@ -104,17 +105,39 @@ for enc in aes-128 aes-256; do
     || fail "200 KB page, $enc: qpdf reads other bytes back ($(wc -c <"$dir/noise-$enc.bin") bytes; $(cat "$dir/qpdf-err"))"
 done
 
-run "missing source" 1 "Error: Source PDF file is not found. Please check file or folder path." \
-  --user-password-file "$dir/user.txt" "$dir/missing.pdf" "$dir/d.pdf"
-run "encrypted source" 1 "Error: This PDF file is already protected with password." \
-  --user-password-file "$dir/user.txt" "$dir/a.pdf" "$dir/d.pdf"
+# --- Error lines ---------------------------------------------------------------
+# Every error line starts "sealmoor-cli: " and a job's line names the file it
+# is about; only a call that is not a valid one prints the usage text.
+# NAME | STATUS | STDERR ("usage": the usage text after the line) | ARGUMENTS
+printf 'These are plain notes, not a PDF.\n' >"$dir/notes.pdf"
+mkdir -p "$dir/folder.pdf"
+while IFS='|' read -r name status want args; do
+  [ -n "$name" ] || continue
+  eval "set -- $args"
+  run "$name" "$status" "$want" "$@"
+done <<TABLE
+missing source|1|sealmoor-cli: $dir/missing.pdf: The source PDF file is not found.|--user-password-file "$dir/user.txt" "$dir/missing.pdf" "$dir/d.pdf"
+encrypted source|1|sealmoor-cli: $dir/a.pdf: This PDF file is already protected with password.|--user-password-file "$dir/user.txt" "$dir/a.pdf" "$dir/d.pdf"
+text file as source|1|sealmoor-cli: $dir/notes.pdf: The source is not a PDF file.|--user-password-file "$dir/user.txt" "$dir/notes.pdf" "$dir/d.pdf"
+missing target folder|1|sealmoor-cli: $dir/no-folder/d.pdf: The target's folder does not exist.|--user-password-file "$dir/user.txt" "$dir/in.pdf" "$dir/no-folder/d.pdf"
+folder as target|1|sealmoor-cli: $dir/folder.pdf: The target cannot be created or replaced.|--user-password-file "$dir/user.txt" "$dir/in.pdf" "$dir/folder.pdf"
+empty password|2|sealmoor-cli: the user password is empty|--user-password-file "$dir/empty.txt" "$dir/in.pdf" "$dir/e.pdf"
+missing password file|2|prefix:sealmoor-cli: cannot read the user password from $dir/none.txt: |--user-password-file "$dir/none.txt" "$dir/in.pdf" "$dir/e.pdf"
+no arguments|2|usage|
+unknown encryption|2|usage|--encryption des --user-password-file "$dir/user.txt" "$dir/in.pdf" "$dir/e.pdf"
+no password source|2|usage|"$dir/in.pdf" "$dir/e.pdf"
+TABLE
 [ ! -e "$dir/d.pdf" ] || fail "a failed job left a target"
-
-run "no arguments" 2 usage
-run "unknown encryption" 2 usage --encryption des --user-password-file "$dir/user.txt" "$dir/in.pdf" "$dir/e.pdf"
-run "empty password" 2 usage --user-password-file "$dir/empty.txt" "$dir/in.pdf" "$dir/e.pdf"
-run "no password source" 2 usage "$dir/in.pdf" "$dir/e.pdf"
+[ ! -e "$dir/no-folder" ] || fail "a failed job made the target's folder"
 [ ! -e "$dir/e.pdf" ] || fail "a usage error wrote a target"
+[ -z "$(ls -A "$dir/folder.pdf")" ] || fail "the job wrote into a folder named as the target"
+if under_wine; then
+  # The help as every Windows program gives it.
+  "${cli[@]}" '/?' >"$dir/out" 2>"$dir/err"
+  status=$?
+  [ "$status" = 0 ] && grep -q '^usage: sealmoor-cli' "$dir/out" && [ ! -s "$dir/err" ] \
+    || fail "/?: exit $status, printed '$(cat "$dir/out")' ($(cat "$dir/err"))"
+fi
 
 # --- Passwords beyond ASCII, from every kind of password file -------------
 # Each output is opened by three independent readers with exactly the text
@@ -143,7 +166,7 @@ for i in "${!passwords[@]}"; do
       opens_with "$dir/pw-$enc-$i.pdf" "$pw" qpdf mutool
     else
       run "$enc password $i beyond Latin-1" 1 \
-        "Error: This password has characters that RC4 128-bit and AES 128-bit encryption cannot hold. Please choose AES 256-bit or a different password." \
+        "sealmoor-cli: $dir/in.pdf: This password has characters that RC4 128-bit and AES 128-bit encryption cannot hold. Please choose AES 256-bit or a different password." \
         --encryption "$enc" --user-password-file "$dir/pw-$i.txt" "$dir/in.pdf" "$dir/pw-$enc-$i.pdf"
       [ ! -e "$dir/pw-$enc-$i.pdf" ] || fail "$enc: a refused password wrote a target"
     fi
@@ -158,7 +181,7 @@ grep -q 'Supplied password is owner password' <<<"$shown" \
   || fail "the UTF-16 permission password does not give owner rights"
 
 printf 'M\xfcller\n' >"$dir/latin1.txt"
-run "a Latin-1 password file" 2 usage --user-password-file "$dir/latin1.txt" "$dir/in.pdf" "$dir/e.pdf"
+run "a Latin-1 password file" 2 "prefix:sealmoor-cli: cannot read the user password" --user-password-file "$dir/latin1.txt" "$dir/in.pdf" "$dir/e.pdf"
 grep -q 'neither UTF-8 nor UTF-16' "$dir/err" || fail "Latin-1 file: $(cat "$dir/err")"
 
 # --- File names beyond ASCII ------------------------------------------------
@@ -175,29 +198,33 @@ run "non-ASCII password file name" 0 "" --encryption aes-256 --user-password-fil
 opens_with "$named/two.pdf" "${passwords[1]}" qpdf
 
 # --- Sources the job refuses without reading them ---------------------------
-same="Error: Source and target are the same file. Please specify a different name for the target file."
-not_file="Error: The source is not a PDF file but a folder or a device. Please check file or folder path."
+same="Source and target are the same file. Please specify a different name for the target file."
+not_file="The source is not a PDF file but a folder or a device. Please check file or folder path."
 cp "$dir/in.pdf" "$dir/keep.pdf"
 mkdir -p "$dir/x"
-run "same file, other text" 1 "$same" --user-password-file "$dir/user.txt" "$dir/keep.pdf" "$dir/x/../keep.pdf"
+run "same file, other text" 1 "sealmoor-cli: $dir/x/../keep.pdf: $same" --user-password-file "$dir/user.txt" \
+  "$dir/keep.pdf" "$dir/x/../keep.pdf"
 ln "$dir/keep.pdf" "$dir/hardlink.pdf"
-run "same file, hard link" 1 "$same" --user-password-file "$dir/user.txt" "$dir/keep.pdf" "$dir/hardlink.pdf"
+run "same file, hard link" 1 "sealmoor-cli: $dir/hardlink.pdf: $same" --user-password-file "$dir/user.txt" \
+  "$dir/keep.pdf" "$dir/hardlink.pdf"
 cmp -s "$dir/keep.pdf" "$dir/in.pdf" || fail "same file: the source changed"
-run "folder source" 1 "$not_file" --user-password-file "$dir/user.txt" "$dir/x" "$dir/f.pdf"
+run "folder source" 1 "sealmoor-cli: $dir/x: $not_file" --user-password-file "$dir/user.txt" "$dir/x" "$dir/f.pdf"
 [ ! -e "$dir/f.pdf" ] || fail "folder source: a target was written"
 
 if ! under_wine; then
   # A pipe or a device would block or read for ever if opened.
   mkfifo "$dir/fifo"
-  run "FIFO source" 1 "$not_file" --user-password-file "$dir/user.txt" "$dir/fifo" "$dir/f.pdf"
-  run "device source" 1 "$not_file" --user-password-file "$dir/user.txt" /dev/zero "$dir/f.pdf"
+  run "FIFO source" 1 "sealmoor-cli: $dir/fifo: $not_file" --user-password-file "$dir/user.txt" "$dir/fifo" "$dir/f.pdf"
+  run "device source" 1 "sealmoor-cli: /dev/zero: $not_file" --user-password-file "$dir/user.txt" /dev/zero "$dir/f.pdf"
   [ ! -e "$dir/f.pdf" ] || fail "pipe or device source: a target was written"
-  run "endless password file" 2 usage --user-password-file /dev/zero "$dir/in.pdf" "$dir/f.pdf"
+  run "endless password file" 2 \
+    "sealmoor-cli: cannot read the user password from /dev/zero: no line end within its first 64 KiB" \
+    --user-password-file /dev/zero "$dir/in.pdf" "$dir/f.pdf"
 fi
 
 # --- Sources a protected copy would break or shorten ------------------------
 cp "$qpdf_files/digitally-signed.pdf" "$dir/signed.pdf"
-run "signed source" 1 "Error: This PDF file is digitally signed. A protected copy would show its signatures as invalid. Give --invalidate-signatures to protect it anyway." \
+run "signed source" 1 "sealmoor-cli: $dir/signed.pdf: This PDF file is digitally signed. A protected copy would show its signatures as invalid. Give --invalidate-signatures to protect it anyway." \
   --user-password-file "$dir/user.txt" "$dir/signed.pdf" "$dir/s.pdf"
 [ ! -e "$dir/s.pdf" ] || fail "signed source: a target was written"
 run "signed source allowed" 0 "" --invalidate-signatures --user-password-file "$dir/user.txt" \
@@ -215,7 +242,7 @@ opens_with "$dir/pa.pdf" user-pw qpdf pdfinfo
 cp "$qpdf_files/append-page-content.pdf" "$dir/damaged.pdf"
 printf '(' | dd of="$dir/damaged.pdf" bs=1 seek=403 conv=notrunc 2>/dev/null
 printf 'earlier file\n' >"$dir/dm.pdf"
-run "damaged source" 1 "Error: The source PDF file is damaged: none of its pages could be read. Nothing was written." \
+run "damaged source" 1 "sealmoor-cli: $dir/damaged.pdf: The source PDF file is damaged: none of its pages could be read. Nothing was written." \
   --user-password-file "$dir/user.txt" "$dir/damaged.pdf" "$dir/dm.pdf"
 [ "$(cat "$dir/dm.pdf")" = "earlier file" ] || fail "damaged source: the target changed"
 # A wrong cross-reference offset: QPDF rebuilds the table and finds every page.

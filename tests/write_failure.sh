@@ -45,7 +45,7 @@ for case in existing new; do
   err="$(tr -d '\r' <"$dir/stderr")"
   [ "$status" = 1 ] || fail "$case target: exit $status, expected 1 ($err)"
   case "$err" in
-    "Error: writing to "*"target.pdf: "?*) ;;
+    "sealmoor-cli: "*"target.pdf: Writing the protected copy failed: "?*" The target was left as it was.") ;;
     *) fail "$case target: message '$err'" ;;
   esac
   case "$err" in *"another application"*) fail "$case target: blames another program: '$err'" ;; esac

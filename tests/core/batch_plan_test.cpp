@@ -246,7 +246,7 @@ TEST(BatchReport, CountsStatusAndLines) {
     };
     for (const Case& c : cases) {
         std::vector<BatchResult> results;
-        for (O o : c.outcomes) results.push_back({o, "", {}});
+        for (O o : c.outcomes) results.push_back({o, {}, {}});
         const BatchCounts counts = CountOutcomes(results);
         EXPECT_EQ(BatchExitStatus(counts), c.status) << c.summary;
         EXPECT_EQ(SummaryLine(counts, 1.5, c.stopped), c.summary);
@@ -274,9 +274,11 @@ TEST(BatchReport, WarningsOfProtectedFiles) {
                                                   "protected copy."}));
 
     // Counted among the protected files only: a failed file's report says nothing.
-    std::vector<BatchResult> results = {{Outcome::Protected, "", repaired}, {Outcome::Protected, "", both},
-                                        {Outcome::Protected, "", pdfA},     {Outcome::Protected, "", plain},
-                                        {Outcome::Failed, "Error: x", both}};
+    std::vector<BatchResult> results = {{Outcome::Protected, {}, repaired},
+                                        {Outcome::Protected, {}, both},
+                                        {Outcome::Protected, {}, pdfA},
+                                        {Outcome::Protected, {}, plain},
+                                        {Outcome::Failed, Failure(JobOutcome::LibraryError, "x.pdf", "x"), both}};
     EXPECT_EQ(SummaryLine(CountOutcomes(results), 2.0, false),
               "Protected 4 of 5 files (2 repaired from a damaged source, 2 no longer PDF/A), 1 failed, in 2.0 s.");
     results.resize(1);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "protect/failure_message.h"
 
 namespace {
 
@@ -21,27 +20,6 @@ TEST(FieldOfProblem, EachRefusalNamesTheFieldToCorrect) {
         SCOPED_TRACE(static_cast<int>(c.problem));
         EXPECT_EQ(FieldOfProblem(c.problem), c.field);
     }
-}
-
-// The job's messages as the library's failures become them.
-TEST(FieldOfJobFailure, TargetOnlyWhenItCouldNotBeWritten) {
-    char message[1000];
-    struct Case {
-        const char* libraryText;
-        RequestField field;
-    };
-    const Case cases[] = {
-        {"out.pdf: Permission denied", RequestField::Target},
-        {"in.pdf: No such file or directory", RequestField::Source},
-        {"in.pdf: invalid password", RequestField::Source},
-        {"in.pdf: not a PDF file", RequestField::Source},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.libraryText);
-        WriteFailureMessage(c.libraryText, message, sizeof message);
-        EXPECT_EQ(FieldOfJobFailure(message), c.field);
-    }
-    EXPECT_EQ(FieldOfJobFailure(nullptr), RequestField::Source);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(FailureMessage, TheLibrarysKindDecidesFirst) {
     struct Case {
         const char* name;
         const std::exception& error;
-        std::string message;
+        JobOutcome kind;
     };
     const QPDFExc password(qpdf_e_password, "a.pdf", "", 0, "invalid password");
     const QPDFExc damaged(qpdf_e_damaged_pdf, "a.pdf", "", 0, "file is damaged");
@@ -82,21 +82,19 @@ TEST(FailureMessage, TheLibrarysKindDecidesFirst) {
     const QPDFSystemError full("write x.pdf", ENOSPC);
     const std::runtime_error plain("x.pdf: Permission denied");
     const Case cases[] = {
-        {"password", password, kAlreadyProtectedMessage},
-        {"damaged", damaged, "Error: a.pdf: Zugriff verweigert"},
-        {"access denied", accessDenied, kTargetNotWritableMessage},
-        {"missing", missing, kSourceNotFoundMessage},
-        {"disk full", full, "Error: a.pdf: Zugriff verweigert"},
-        {"text only", plain, kTargetNotWritableMessage},
+        {"password", password, JobOutcome::AlreadyProtected},
+        {"damaged", damaged, JobOutcome::LibraryError},
+        {"access denied", accessDenied, JobOutcome::TargetNotWritable},
+        {"missing", missing, JobOutcome::SourceMissing},
+        {"disk full", full, JobOutcome::LibraryError},
+        {"text only", plain, JobOutcome::TargetNotWritable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The shown text stands for a localised reason the patterns cannot see,
         // except for the exception that has no kind of its own.
         const std::string shown = &c.error == &plain ? plain.what() : "a.pdf: Zugriff verweigert";
-        char message[kMessageSize];
-        WriteFailureMessage(c.error, shown.c_str(), message, sizeof message);
-        EXPECT_EQ(std::string(message), c.message);
+        EXPECT_EQ(KindOfLibraryFailure(c.error, shown.c_str()), c.kind);
     }
 }
 

@@ -24,18 +24,11 @@ using fixtures::TempFolder;
 
 namespace {
 
-struct JobResult {
-    int result;
-    std::string message;
-};
-
 JobResult RunJob(const ProtectionSettings& settings, const fs::path& source, const fs::path& target,
-              const std::string& userPassword) {
+                 const std::string& userPassword) {
     std::string ansiSource, ansiTarget;
     EXPECT_TRUE(fixtures::AnsiPath(source, ansiSource) && fixtures::AnsiPath(target, ansiTarget));
-    char message[kMessageSize] = "untouched";
-    int result = RunProtectionJob(settings, ansiSource.c_str(), ansiTarget.c_str(), userPassword.c_str(), message);
-    return {result, message};
+    return RunProtectionJob(settings, ansiSource.c_str(), ansiTarget.c_str(), userPassword.c_str());
 }
 
 // What a reader learns when it opens the file with `password`.
@@ -111,7 +104,7 @@ TEST_F(ProtectJob, EncryptionTypesAndRestrictions) {
         SCOPED_TRACE(::testing::Message() << "encryption " << c.encryption << " print/copy/edit prevented "
                                           << c.print << c.copy << c.edit);
         JobResult job = RunJob(Settings(c.encryption, c.print, c.copy, c.edit), source, target, "user-pw");
-        ASSERT_EQ(job.result, 1) << job.message;
+        ASSERT_TRUE(job.Protected()) << DialogMessage(job);
         Opened o = Open(target, "user-pw");
         EXPECT_EQ(o.R, c.R);
         EXPECT_EQ(o.V, c.V);
@@ -132,19 +125,19 @@ TEST_F(ProtectJob, EncryptionTypesAndRestrictions) {
 
 TEST_F(ProtectJob, OwnerPassword) {
     // No restriction, no permission password: the user password is the owner's.
-    ASSERT_EQ(RunJob(Settings(Aes_128), source, target, "user-pw").result, 1);
+    ASSERT_TRUE(RunJob(Settings(Aes_128), source, target, "user-pw").Protected());
     EXPECT_TRUE(Open(target, "user-pw").ownerRights);
 
     // Restrictions without a permission password: the user gets no owner rights.
     for (int encryption : {Rc4_128, Aes_128, Aes_256}) {
-        ASSERT_EQ(RunJob(Settings(encryption, true, false, false), source, target, "user-pw").result, 1);
+        ASSERT_TRUE(RunJob(Settings(encryption, true, false, false), source, target, "user-pw").Protected());
         Opened o = Open(target, "user-pw");
         EXPECT_FALSE(o.ownerRights) << encryption;
         EXPECT_FALSE(o.print) << encryption;
     }
 
     // A permission password opens with owner rights; the user password without.
-    ASSERT_EQ(RunJob(Settings(Aes_256, true, true, true, "perm-pw"), source, target, "user-pw").result, 1);
+    ASSERT_TRUE(RunJob(Settings(Aes_256, true, true, true, "perm-pw"), source, target, "user-pw").Protected());
     EXPECT_FALSE(Open(target, "user-pw").ownerRights);
     EXPECT_TRUE(Open(target, "perm-pw").ownerRights);
 
@@ -166,9 +159,7 @@ TEST_F(ProtectJob, EncryptedSourcesAreRefused) {
         SCOPED_TRACE(::testing::Message() << "open password '" << openPassword << "'");
         fs::path locked = folder / "locked.pdf";
         fixtures::WriteEncryptedPdf(locked, openPassword);
-        JobResult job = RunJob(Settings(Aes_128), locked, target, "user-pw");
-        EXPECT_EQ(job.result, 0);
-        EXPECT_EQ(job.message, kAlreadyProtectedMessage);
+        EXPECT_EQ(RunJob(Settings(Aes_128), locked, target, "user-pw").kind, JobOutcome::AlreadyProtected);
         EXPECT_FALSE(fs::exists(target));
         ExpectFolderHolds("locked.pdf;source.pdf;");
     }
@@ -183,25 +174,23 @@ TEST_F(ProtectJob, BadSourcesAndTargets) {
     struct Case {
         const char* source;
         const char* target;
-        std::string message;  // empty: any pass-through "Error: " text
+        JobOutcome kind;
+        const char* path;  // the file the outcome names
     };
     const Case cases[] = {
-        {"missing.pdf", "target.pdf", kSourceNotFoundMessage},
-        {"notes.pdf", "target.pdf", ""},
-        {"damaged.pdf", "target.pdf", ""},
-        {"source.pdf", "no-such-folder/target.pdf", kTargetNotWritableMessage},
-        {"source.pdf", "folder.pdf", kTargetNotWritableMessage},
+        {"missing.pdf", "target.pdf", JobOutcome::SourceMissing, "missing.pdf"},
+        {"notes.pdf", "target.pdf", JobOutcome::SourceNotPdf, "notes.pdf"},
+        {"damaged.pdf", "target.pdf", JobOutcome::LibraryError, "damaged.pdf"},
+        {"source.pdf", "no-such-folder/target.pdf", JobOutcome::TargetFolderMissing, "no-such-folder/target.pdf"},
+        {"source.pdf", "folder.pdf", JobOutcome::TargetNotWritable, "folder.pdf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.source << " -> " << c.target);
         JobResult job = RunJob(Settings(Aes_128), folder / c.source, folder / c.target, "user-pw");
-        EXPECT_EQ(job.result, 0);
-        if (c.message.empty()) {
-            EXPECT_EQ(job.message.rfind("Error: ", 0), 0u) << job.message;
-            EXPECT_EQ(job.message.find("~sealmoor"), std::string::npos) << job.message;
-        } else {
-            EXPECT_EQ(job.message, c.message);
-        }
+        EXPECT_EQ(job.kind, c.kind) << DialogMessage(job);
+        EXPECT_EQ(job.path, (folder / c.path).u8string());
+        // The library's words name the target, never the temporary file.
+        EXPECT_EQ(job.detail.find("~sealmoor"), std::string::npos) << job.detail;
         EXPECT_FALSE(fs::exists(folder / "target.pdf"));
         ExpectFolderHolds("damaged.pdf;folder.pdf;notes.pdf;source.pdf;");
     }
@@ -211,21 +200,19 @@ TEST_F(ProtectJob, FailureKeepsAnExistingTargetByteForByte) {
     const std::string old = "%PDF-1.4 the user's earlier file\n";
     fixtures::WriteBytes(target, old);
     fixtures::WriteBytes(folder / "damaged.pdf", "%PDF-1.7\n1 0 obj <<");
-    EXPECT_EQ(RunJob(Settings(Aes_128), folder / "damaged.pdf", target, "user-pw").result, 0);
+    EXPECT_FALSE(RunJob(Settings(Aes_128), folder / "damaged.pdf", target, "user-pw").Protected());
     EXPECT_EQ(fixtures::ReadBytes(target), old);
 
     // A read-only target cannot be replaced.
     fs::permissions(target, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    JobResult job = RunJob(Settings(Aes_128), source, target, "user-pw");
-    EXPECT_EQ(job.result, 0);
-    EXPECT_EQ(job.message, kTargetNotWritableMessage);
+    EXPECT_EQ(RunJob(Settings(Aes_128), source, target, "user-pw").kind, JobOutcome::TargetNotWritable);
     EXPECT_EQ(fixtures::ReadBytes(target), old);
     ExpectFolderHolds("damaged.pdf;source.pdf;target.pdf;");
 
     // A writable one is replaced by the protected copy.
     fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
-    ASSERT_EQ(RunJob(Settings(Aes_128), source, target, "user-pw").result, 1);
+    ASSERT_TRUE(RunJob(Settings(Aes_128), source, target, "user-pw").Protected());
     EXPECT_EQ(Open(target, "user-pw").R, 4);
 }
 
@@ -244,7 +231,7 @@ TEST_F(ProtectJob, NonAsciiNamesAndPasswords) {
     for (int encryption : {Rc4_128, Aes_128, Aes_256}) {
         SCOPED_TRACE(encryption);
         JobResult job = RunJob(Settings(encryption), namedSource, namedTarget, ansiPassword);
-        ASSERT_EQ(job.result, 1) << job.message;
+        ASSERT_TRUE(job.Protected()) << DialogMessage(job);
         // UTF-8 for AES 256-bit, PDFDocEncoding (here equal to Latin-1) for the others.
         std::string stored;
         ASSERT_TRUE(EncodePassword(utf8Password, encryption == Aes_256, stored));
@@ -273,12 +260,10 @@ TEST_F(ProtectJob, PasswordTheOlderEncryptionsCannotHold) {
         GTEST_SKIP() << "the ANSI code page cannot hold the password";
     }
     for (int encryption : {Rc4_128, Aes_128}) {
-        JobResult job = RunJob(Settings(encryption), source, target, ansiPassword);
-        EXPECT_EQ(job.result, 0);
-        EXPECT_EQ(job.message, kPasswordNotEncodableMessage);
+        EXPECT_EQ(RunJob(Settings(encryption), source, target, ansiPassword).kind, JobOutcome::PasswordNotEncodable);
         EXPECT_FALSE(fs::exists(target));
     }
-    ASSERT_EQ(RunJob(Settings(Aes_256), source, target, ansiPassword).result, 1);
+    ASSERT_TRUE(RunJob(Settings(Aes_256), source, target, ansiPassword).Protected());
     EXPECT_TRUE(Open(target, "\xE5\xAF\x86\xE7\xA0\x81").ownerRights);
 }
 
@@ -294,7 +279,7 @@ TEST_F(ProtectJob, SourcesWithoutAnIdGetKeysOfTheirOwn) {
                          "trailer << /Size 4 /Root 1 0 R >>\n%%EOF\n");
     std::set<std::string> firstWords;
     for (const char* name : {"a.pdf", "b.pdf"}) {
-        ASSERT_EQ(RunJob(Settings(Rc4_128), noId, folder / name, "user-pw").result, 1);
+        ASSERT_TRUE(RunJob(Settings(Rc4_128), noId, folder / name, "user-pw").Protected());
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processFile((folder / name).u8string().c_str(), "user-pw");
@@ -340,14 +325,12 @@ TEST_F(ProtectJob, PathsPastTheSystemsPlainLimit) {
     fixtures::WritePlainPdf(longSource);
 
     JobResult job = RunJob(Settings(Aes_256), longSource, longTarget, "user-pw");
-    ASSERT_EQ(job.result, 1) << job.message;
+    ASSERT_TRUE(job.Protected()) << DialogMessage(job);
     EXPECT_EQ(Open(longTarget, "user-pw").R, 6);
     job = RunJob(Settings(Rc4_128), longSource, viaParent, "other-pw");
-    ASSERT_EQ(job.result, 1) << job.message;
+    ASSERT_TRUE(job.Protected()) << DialogMessage(job);
     EXPECT_EQ(Open(longTarget, "other-pw").R, 4);
-    job = RunJob(Settings(Aes_128), longTarget, viaParent, "user-pw");
-    EXPECT_EQ(job.result, 0);
-    EXPECT_EQ(job.message, kSameFileMessage);
+    EXPECT_EQ(RunJob(Settings(Aes_128), longTarget, viaParent, "user-pw").kind, JobOutcome::SameFile);
 }
 
 // The job on a signed source, by what its caller allows. Nothing is written
@@ -360,16 +343,15 @@ TEST_F(ProtectJob, SignedSources) {
         const char* name;
         bool invalidate;
         int answer;  // -1: no one to ask
-        int result;
-        bool declined;
+        JobOutcome kind;
         int asked;
     };
     const Case cases[] = {
-        {"refused", false, -1, 0, false, 0},
-        {"asked, no", false, 0, 0, true, 1},
-        {"asked, yes", false, 1, 1, false, 1},
-        {"allowed", true, -1, 1, false, 0},
-        {"allowed, not asked", true, 0, 1, false, 0},
+        {"refused", false, -1, JobOutcome::SignedRefused, 0},
+        {"asked, no", false, 0, JobOutcome::SignedDeclined, 1},
+        {"asked, yes", false, 1, JobOutcome::Protected, 1},
+        {"allowed", true, -1, JobOutcome::Protected, 0},
+        {"allowed, not asked", true, 0, JobOutcome::Protected, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,15 +365,11 @@ TEST_F(ProtectJob, SignedSources) {
                 return c.answer == 1;
             };
         }
-        std::string message;
-        JobReport report;
-        const int result = RunProtectionJobUtf8(Settings(Aes_256), signedSource.u8string(), target.u8string(),
-                                                "user-pw", message, options, &report);
-        EXPECT_EQ(result, c.result) << message;
-        EXPECT_EQ(report.declined, c.declined);
+        const JobResult result =
+            RunProtectionJobUtf8(Settings(Aes_256), signedSource.u8string(), target.u8string(), "user-pw", options);
+        EXPECT_EQ(result.kind, c.kind) << DialogMessage(result);
         EXPECT_EQ(asked, c.asked);
-        if (c.result == 0) {
-            EXPECT_EQ(message, kSignedSourceMessage);
+        if (!result.Protected()) {
             ExpectFolderHolds("signed.pdf;source.pdf;");
         } else {
             QPDF copy;
@@ -405,11 +383,8 @@ TEST_F(ProtectJob, SignedSources) {
     int asked = 0;
     JobOptions options;
     options.askSigned = [&] { return ++asked, false; };
-    std::string message;
-    EXPECT_EQ(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), "user-pw", message,
-                                   options),
-              1)
-        << message;
+    EXPECT_TRUE(
+        RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), "user-pw", options).Protected());
     EXPECT_EQ(asked, 0);
 }
 
@@ -420,12 +395,10 @@ TEST_F(ProtectJob, PdfASourceLosesItsClaim) {
     fixtures::WritePdfA(archive);
     for (int encryption : {Rc4_128, Aes_256}) {
         SCOPED_TRACE(encryption);
-        std::string message;
         JobReport report;
-        ASSERT_EQ(RunProtectionJobUtf8(Settings(encryption), archive.u8string(), target.u8string(), "user-pw",
-                                       message, JobOptions(), &report),
-                  1)
-            << message;
+        const JobResult result = RunProtectionJobUtf8(Settings(encryption), archive.u8string(), target.u8string(),
+                                                      "user-pw", JobOptions(), &report);
+        ASSERT_TRUE(result.Protected()) << DialogMessage(result);
         EXPECT_TRUE(report.wasPdfA);
         EXPECT_EQ(report.warnings, 0u) << report.firstWarning;
         QPDF copy;
@@ -437,11 +410,10 @@ TEST_F(ProtectJob, PdfASourceLosesItsClaim) {
         // RC4 leaves the metadata readable in the file itself.
         EXPECT_EQ(fixtures::ReadBytes(target).find("pdfaid:part"), std::string::npos);
     }
-    std::string message;
     JobReport report;
-    ASSERT_EQ(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), "user-pw", message,
-                                   JobOptions(), &report),
-              1);
+    ASSERT_TRUE(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), "user-pw", JobOptions(),
+                                     &report)
+                    .Protected());
     EXPECT_FALSE(report.wasPdfA);
 }
 
@@ -464,18 +436,18 @@ TEST_F(ProtectJob, DamagedSources) {
     fixtures::WriteBytes(target, old);
     const struct {
         const char* source;
-        std::string message;
+        std::size_t readable, declared;
     } cases[] = {
-        {"no-pages.pdf", DamagedSourceMessage(0, 0)},
-        {"short.pdf", DamagedSourceMessage(2, 3)},
+        {"no-pages.pdf", 0, 0},
+        {"short.pdf", 2, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
-        std::string message;
-        EXPECT_EQ(RunProtectionJobUtf8(Settings(Aes_256), (folder / c.source).u8string(), target.u8string(),
-                                       "user-pw", message),
-                  0);
-        EXPECT_EQ(message, c.message);
+        const JobResult result =
+            RunProtectionJobUtf8(Settings(Aes_256), (folder / c.source).u8string(), target.u8string(), "user-pw");
+        EXPECT_EQ(result.kind, JobOutcome::SourceDamaged);
+        EXPECT_EQ(result.readablePages, c.readable);
+        EXPECT_EQ(result.declaredPages, c.declared);
         EXPECT_EQ(fixtures::ReadBytes(target), old);
         ExpectFolderHolds("no-pages.pdf;short.pdf;source.pdf;target.pdf;");
     }
@@ -491,20 +463,18 @@ TEST_F(ProtectJob, DamagedSources) {
     ASSERT_NE(at, std::string::npos);
     whole.replace(at, std::string::npos, "startxref\n9\n%%EOF\n");
     fixtures::WriteBytes(folder / "repairable.pdf", whole);
-    std::string message;
     JobReport report;
-    ASSERT_EQ(RunProtectionJobUtf8(Settings(Aes_128), (folder / "repairable.pdf").u8string(), target.u8string(),
-                                   "user-pw", message, JobOptions(), &report),
-              1)
-        << message;
+    const JobResult repaired = RunProtectionJobUtf8(Settings(Aes_128), (folder / "repairable.pdf").u8string(),
+                                                    target.u8string(), "user-pw", JobOptions(), &report);
+    ASSERT_TRUE(repaired.Protected()) << DialogMessage(repaired);
     EXPECT_GT(report.warnings, 0u);
     EXPECT_FALSE(report.firstWarning.empty());
     EXPECT_EQ(Open(target, "user-pw").R, 4);
 
     // A sound source brings no warnings.
-    ASSERT_EQ(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), "user-pw", message,
-                                   JobOptions(), &report),
-              1);
+    ASSERT_TRUE(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), "user-pw", JobOptions(),
+                                     &report)
+                    .Protected());
     EXPECT_EQ(report.warnings, 0u) << report.firstWarning;
 }
 

@@ -187,10 +187,10 @@ TEST(SystemCrypto, JobsSideBySide) {
                 !fixtures::AnsiPath(folder / ("out" + std::to_string(j) + ".pdf"), ansiTarget)) {
                 return;
             }
-            char message[kMessageSize] = "";
-            results[j] = RunProtectionJob(fixtures::Settings(types[j], false, false, false, "owner-pw"),
-                                          ansiSource.c_str(), ansiTarget.c_str(), "user-pw", message);
-            messages[j] = message;
+            const JobResult result = RunProtectionJob(fixtures::Settings(types[j], false, false, false, "owner-pw"),
+                                                      ansiSource.c_str(), ansiTarget.c_str(), "user-pw");
+            results[j] = result.Protected() ? 1 : 0;
+            messages[j] = DialogMessage(result);
         });
     }
     for (auto& thread : threads) thread.join();
@@ -246,9 +246,8 @@ TEST(SystemCrypto, AesStreamsKeepTheirBytes) {
     ASSERT_TRUE(fixtures::AnsiPath(folder / "target.pdf", target));
     for (const int type : {Aes_128, Aes_256}) {
         SCOPED_TRACE(type == Aes_128 ? "AES 128-bit" : "AES 256-bit");
-        char message[kMessageSize] = "";
-        ASSERT_EQ(RunProtectionJob(fixtures::Settings(type), source.c_str(), target.c_str(), "user-pw", message), 1)
-            << message;
+        const JobResult result = RunProtectionJob(fixtures::Settings(type), source.c_str(), target.c_str(), "user-pw");
+        ASSERT_TRUE(result.Protected()) << DialogMessage(result);
         QPDF pdf;
         pdf.processFile((folder / "target.pdf").u8string().c_str(), "user-pw");
         auto pages = pdf.getAllPages();

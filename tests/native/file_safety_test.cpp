@@ -23,15 +23,9 @@ using fixtures::TempFolder;
 
 namespace {
 
-struct Outcome {
-    int result;
-    std::string message;
-};
-
-Outcome Protect(const fs::path& source, const fs::path& target, const ProtectionSettings& settings = Settings(Aes_128)) {
-    std::string message;
-    int result = RunProtectionJobUtf8(settings, source.u8string(), target.u8string(), "user-pw", message);
-    return {result, message};
+JobResult Protect(const fs::path& source, const fs::path& target,
+                  const ProtectionSettings& settings = Settings(Aes_128)) {
+    return RunProtectionJobUtf8(settings, source.u8string(), target.u8string(), "user-pw");
 }
 
 bool OpensWith(const fs::path& file, const std::string& password) {
@@ -85,13 +79,14 @@ TEST_F(FileSafety, WriteFailingPartWayKeepsTheTargetAndReportsTheSystemText) {
     for (bool targetExists : {true, false}) {
         SCOPED_TRACE(targetExists ? "existing target" : "new target");
         if (!targetExists) fs::remove(target);
-        Outcome outcome;
+        JobResult outcome;
         {
             FileSizeLimit limit(16 * 1024);
             outcome = Protect(source, target);
         }
-        EXPECT_EQ(outcome.result, 0);
-        EXPECT_EQ(outcome.message, "Error: writing to " + target.u8string() + ": File too large");
+        EXPECT_EQ(outcome.kind, JobOutcome::WriteFailed);
+        EXPECT_EQ(outcome.path, target.u8string());
+        EXPECT_EQ(outcome.detail, "File too large");
         if (targetExists) {
             EXPECT_EQ(fixtures::ReadBytes(target), old);
             EXPECT_EQ(fixtures::ListFolder(folder.path()), "source.pdf;target.pdf;");
@@ -106,7 +101,7 @@ TEST_F(FileSafety, ExistingTargetKeepsItsRights) {
         SCOPED_TRACE(mode);
         fixtures::WriteBytes(target, "old");
         ASSERT_EQ(chmod(target.c_str(), mode), 0);
-        ASSERT_EQ(Protect(source, target).result, 1);
+        ASSERT_TRUE(Protect(source, target).Protected());
         struct stat st;
         ASSERT_EQ(stat(target.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, mode);
@@ -118,7 +113,7 @@ TEST_F(FileSafety, ExistingTargetKeepsItsRights) {
     const uid_t other = 4242;
     const gid_t otherGroup = 4343;
     ASSERT_EQ(chown(target.c_str(), other, otherGroup), 0);
-    ASSERT_EQ(Protect(source, target).result, 1);
+    ASSERT_TRUE(Protect(source, target).Protected());
     struct stat st;
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, other);
@@ -134,7 +129,7 @@ TEST_F(FileSafety, SymbolicLinkTargetIsWrittenThrough) {
         fs::remove(destination);
         if (destinationExists) fixtures::WriteBytes(destination, "old");
         fs::create_symlink("real/protected.pdf", target);
-        ASSERT_EQ(Protect(source, target).result, 1);
+        ASSERT_TRUE(Protect(source, target).Protected());
         EXPECT_TRUE(fs::is_symlink(target));
         EXPECT_TRUE(OpensWith(destination, "user-pw"));
         EXPECT_EQ(fixtures::ListFolder(folder / "real"), "protected.pdf;");
@@ -150,23 +145,21 @@ TEST_F(FileSafety, SourcesThatAreNotFilesAreRefusedWithoutOpening) {
     struct Case {
         fs::path source;
         fs::path target;
-        std::string message;
+        JobOutcome kind;
     };
     const Case cases[] = {
-        {fifo, target, kSourceNotAFileMessage},
-        {"/dev/zero", target, kSourceNotAFileMessage},
-        {folder / "adir", target, kSourceNotAFileMessage},
-        {folder / "missing.pdf", target, kSourceNotFoundMessage},
+        {fifo, target, JobOutcome::SourceNotAFile},
+        {"/dev/zero", target, JobOutcome::SourceNotAFile},
+        {folder / "adir", target, JobOutcome::SourceNotAFile},
+        {folder / "missing.pdf", target, JobOutcome::SourceMissing},
         // One file under another name: the job would read what it writes.
-        {source, folder / "adir" / ".." / "source.pdf", kSameFileMessage},
-        {source, folder / "hardlink.pdf", kSameFileMessage},
+        {source, folder / "adir" / ".." / "source.pdf", JobOutcome::SameFile},
+        {source, folder / "hardlink.pdf", JobOutcome::SameFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source.u8string() + " -> " + c.target.u8string());
         const std::string before = fixtures::ReadBytes(source);
-        Outcome outcome = Protect(c.source, c.target);  // a FIFO opened would block for ever
-        EXPECT_EQ(outcome.result, 0);
-        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(Protect(c.source, c.target).kind, c.kind);  // a FIFO opened would block for ever
         EXPECT_EQ(fixtures::ReadBytes(source), before);
         EXPECT_FALSE(fs::exists(target));
     }

@@ -53,8 +53,8 @@ protected:
     void Protect(int encryption, bool print, bool copy, bool edit, const char* permission,
                  const std::string& user = "user-pw") {
         ProtectionSettings settings = fixtures::Settings(encryption, print, copy, edit, permission);
-        char message[kMessageSize];
-        ASSERT_EQ(RunProtectionJob(settings, source.c_str(), target.c_str(), user.c_str(), message), 1) << message;
+        const JobResult result = RunProtectionJob(settings, source.c_str(), target.c_str(), user.c_str());
+        ASSERT_TRUE(result.Protected()) << DialogMessage(result);
     }
     std::string PdfInfo(const std::string& password) {
         Output out = Shell("pdfinfo -upw " + Quote(password) + " " + Quote(target));
@@ -191,10 +191,8 @@ TEST_F(Readers, LinearizedSourcesStayLinearized) {
         }
         SCOPED_TRACE(file.filename().u8string());
         const int encryption = encryptions[linearized++ % 3];
-        std::string message;
-        ASSERT_EQ(RunProtectionJobUtf8(fixtures::Settings(encryption), file.u8string(), target, "user-pw", message),
-                  1)
-            << message;
+        const JobResult result = RunProtectionJobUtf8(fixtures::Settings(encryption), file.u8string(), target, "user-pw");
+        ASSERT_TRUE(result.Protected()) << DialogMessage(result);
         Output check = Shell("qpdf --check-linearization --password=user-pw " + Quote(target));
         EXPECT_EQ(check.status, 0) << check.text;
         EXPECT_NE(check.text.find("no linearization errors"), std::string::npos) << check.text;

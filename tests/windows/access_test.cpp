@@ -17,12 +17,14 @@
 
 #include "app/harrowgate_dlg.h"
 #include "build_settings.h"
+#include "protect/failure_message.h"
 #include "tests/support/pdf_fixtures.h"
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/look_dialog.h"
 #include "tests/windows/program_run.h"
 #include "tests/windows/recorded_starts.h"
 #include "tests/windows/wine_host.h"
+#include "text/handle_win.h"
 #include "ui/high_contrast.h"
 #include "ui/named_check_box.h"
 
@@ -322,21 +324,34 @@ TEST(Keyboard, FocusAfterAJobOrARefusal) {
         const char* password;
         int answer;
         int focus;
+        bool held;  // the target is held by a program that lets others write but not replace it
     };
+    fixtures::WriteBytes(folder / "held.pdf", "%PDF-1.4 open in another program\n");
     const Case cases[] = {
-        {"report.pdf", Ansi(folder / "out.pdf"), "pw", IDNO, IDOK},
-        {"broken.pdf", Ansi(folder / "out2.pdf"), "pw", IDOK, IDC_SOURCE_EDIT},
-        {"report.pdf", "", "pw", IDOK, IDC_TARGET_EDIT},
-        {"report.pdf", Ansi(folder / "out3.pdf"), "", IDOK, IDC_PASSWORD_EDIT},
-        {"missing.pdf", Ansi(folder / "out4.pdf"), "pw", IDOK, IDC_SOURCE_EDIT},
+        {"report.pdf", Ansi(folder / "out.pdf"), "pw", IDNO, IDOK, false},
+        {"broken.pdf", Ansi(folder / "out2.pdf"), "pw", IDOK, IDC_SOURCE_EDIT, false},
+        {"report.pdf", "", "pw", IDOK, IDC_TARGET_EDIT, false},
+        {"report.pdf", Ansi(folder / "out3.pdf"), "", IDOK, IDC_PASSWORD_EDIT, false},
+        {"missing.pdf", Ansi(folder / "out4.pdf"), "pw", IDOK, IDC_SOURCE_EDIT, false},
+        // Passes the Protect command's probe; the job cannot replace it.
+        {"report.pdf", Ansi(folder / "held.pdf"), "pw", IDOK, IDC_TARGET_EDIT, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " -> " + c.target);
+        CHandle holder(c.held ? ::CreateFileW((folder / "held.pdf").wstring().c_str(), GENERIC_READ,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr)
+                              : INVALID_HANDLE_VALUE);
+        ASSERT_EQ(holder.IsValid(), c.held);
         run.Fill(Ansi(folder / c.source), c.target, c.password);
         ASSERT_TRUE(TabTo(run.Main(), run.Item(IDOK)));
         Type(run.Main(), VK_SPACE);
         const driver::MessageBoxSeen box = driver::AnswerMessageBox(run.Main(), c.answer, 20000);
         ASSERT_TRUE(box.shown);
+        // The dialog's own words for a target it cannot replace, not the system's.
+        if (c.held) {
+            EXPECT_EQ(box.text, std::string("Unable to password protect PDF file.\n\n") + kTargetNotWritableMessage);
+        }
         EXPECT_TRUE(driver::WaitUntil([&] { return FocusOf(run.Main()) == run.Item(c.focus); }))
             << box.text << "\nfocus on " << ::GetDlgCtrlID(FocusOf(run.Main()));
         ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }, 15000));

@@ -71,23 +71,26 @@ TEST(HeldByAnotherProgram, BrieflyIsWaitedForLongerIsReportedByName) {
         fixtures::WriteBytes(target, old);
         const auto held = c.holdTarget ? target : source;
 
-        std::string message;
-        int result;
+        JobResult result;
         {
             HeldByAnotherProgram holder(held, c.seconds);
             ASSERT_TRUE(holder.Held());
             result = RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(),
-                                          "user-pw", message);
+                                          "user-pw");
         }
         const std::string bytes = fixtures::ReadBytes(target);
         if (c.protects) {
-            EXPECT_EQ(result, 1) << message;
+            EXPECT_TRUE(result.Protected()) << DialogMessage(result);
             EXPECT_NE(bytes.find("/Encrypt"), std::string::npos);
         } else {
-            EXPECT_EQ(result, 0);
-            const std::string named = "Error: " + held.u8string() + ": ";
-            EXPECT_EQ(message.rfind(named, 0), 0u) << message;
-            EXPECT_GT(message.size(), named.size()) << message;
+            // Named, with the system's words; the dialog keeps its fixed
+            // message for a target it cannot replace.
+            EXPECT_EQ(result.kind, c.holdTarget ? JobOutcome::TargetNotWritable : JobOutcome::SourceUnreadable);
+            EXPECT_EQ(result.path, held.u8string());
+            EXPECT_FALSE(result.detail.empty());
+            if (c.holdTarget) {
+                EXPECT_EQ(DialogMessage(result), kTargetNotWritableMessage);
+            }
             EXPECT_EQ(bytes, old);
         }
         EXPECT_EQ(fixtures::ListFolder(folder.path()), "source.pdf;target.pdf;");
@@ -118,25 +121,21 @@ TEST(ReplaceThatFailsHalfWay, NeverLosesTheNewFile) {
     fixtures::WritePlainPdf(source);
     fixtures::WriteBytes(target, "%PDF-1.4 the earlier file\n");
 
-    std::string message;
     const ReplaceFileFunction system = SetReplaceFileFunction(ReplaceThatLosesTheOldFile);
-    int result =
-        RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(), "user-pw", message);
-    EXPECT_EQ(result, 1) << message;
+    JobResult result = RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(), "user-pw");
+    EXPECT_TRUE(result.Protected()) << DialogMessage(result);
     EXPECT_NE(fixtures::ReadBytes(target).find("/Encrypt"), std::string::npos);
     EXPECT_EQ(fixtures::ListFolder(folder.path()), "source.pdf;target.pdf;");
 
     SetReplaceFileFunction(ReplaceThatLosesTheOldFileAndThePlace);
-    result =
-        RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(), "user-pw", message);
+    result = RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(), "user-pw");
     SetReplaceFileFunction(system);
-    EXPECT_EQ(result, 0);
     // Kept, and named where the user reads the failure.
-    const std::string::size_type at = message.find("The protected copy is kept as ");
-    ASSERT_NE(at, std::string::npos) << message;
-    std::string kept = message.substr(at + std::string("The protected copy is kept as ").size());
-    kept.pop_back();  // the full stop
-    EXPECT_NE(fixtures::ReadBytes(std::filesystem::u8path(kept)).find("/Encrypt"), std::string::npos) << kept;
+    ASSERT_EQ(result.kind, JobOutcome::CopyKeptAside) << DialogMessage(result);
+    const std::string message = DialogMessage(result);
+    EXPECT_NE(message.find("The protected copy is kept as " + result.keptPath + "."), std::string::npos) << message;
+    EXPECT_NE(fixtures::ReadBytes(std::filesystem::u8path(result.keptPath)).find("/Encrypt"), std::string::npos)
+        << result.keptPath;
 }
 
 TEST(HeldTarget, IsReportedAndKept) {
@@ -152,13 +151,15 @@ TEST(HeldTarget, IsReportedAndKept) {
         HANDLE held = CreateFileW(target.wstring().c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        char message[kMessageSize];
-        int result = RunProtectionJob(DefaultProtectionSettings(), source.string().c_str(),
-                                      target.string().c_str(), "user-pw", message);
+        const JobResult result =
+            RunProtectionJob(DefaultProtectionSettings(), source.string().c_str(), target.string().c_str(), "user-pw");
         CloseHandle(held);
-        EXPECT_EQ(result, 0);
-        // Waited for, then named with the system's text.
-        EXPECT_EQ(std::string(message).rfind("Error: " + target.string() + ": ", 0), 0u) << message;
+        // Waited for, then named with the system's text; the dialog says
+        // what it says of any target it cannot replace.
+        EXPECT_EQ(result.kind, JobOutcome::TargetNotWritable);
+        EXPECT_EQ(result.path, target.u8string());
+        EXPECT_FALSE(result.detail.empty());
+        EXPECT_EQ(DialogMessage(result), kTargetNotWritableMessage);
         EXPECT_EQ(fixtures::ReadBytes(target), old);
         EXPECT_EQ(fixtures::ListFolder(folder.path()), "source.pdf;target.pdf;");
     }
@@ -176,11 +177,8 @@ TEST(ReplacedTarget, KeepsItsAttributes) {
     ASSERT_TRUE(SetFileAttributesW(target.wstring().c_str(), attributes));
     ASSERT_EQ(GetFileAttributesW(target.wstring().c_str()), attributes);
 
-    std::string message;
-    ASSERT_EQ(RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(), "user-pw",
-                                   message),
-              1)
-        << message;
+    JobResult result = RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(), "user-pw");
+    ASSERT_TRUE(result.Protected()) << DialogMessage(result);
     EXPECT_EQ(GetFileAttributesW(target.wstring().c_str()), attributes);
     EXPECT_EQ(fixtures::ReadBytes(target).rfind("%PDF-", 0), 0u);
     EXPECT_NE(fixtures::ReadBytes(target).find("/Encrypt"), std::string::npos);
@@ -190,10 +188,9 @@ TEST(ReplacedTarget, KeepsItsAttributes) {
     wchar_t previous[MAX_PATH];
     ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
     ASSERT_TRUE(SetCurrentDirectoryW(folder.path().wstring().c_str()));
-    const int relative = RunProtectionJobUtf8(DefaultProtectionSettings(), "source.pdf", "target.pdf", "other-pw",
-                                              message);
+    result = RunProtectionJobUtf8(DefaultProtectionSettings(), "source.pdf", "target.pdf", "other-pw");
     SetCurrentDirectoryW(previous);
-    EXPECT_EQ(relative, 1) << message;
+    EXPECT_TRUE(result.Protected()) << DialogMessage(result);
     EXPECT_EQ(fixtures::ListFolder(folder.path()), "source.pdf;target.pdf;");
 }
 
