@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QUtil.hh>
@@ -15,7 +16,13 @@ BufferedFileSource::BufferedFileSource(const std::string& path, std::size_t wind
     std::setvbuf(file, nullptr, _IONBF, 0);
 }
 
-BufferedFileSource::~BufferedFileSource() { std::fclose(file); }
+BufferedFileSource::BufferedFileSource(const std::string& name, ReadAt readAt, qpdf_offset_t size,
+                                       std::size_t windowBytes)
+    : name(name), readAt(std::move(readAt)), size(size), window(windowBytes ? windowBytes : 1) {}
+
+BufferedFileSource::~BufferedFileSource() {
+    if (file != nullptr) std::fclose(file);
+}
 
 std::string const& BufferedFileSource::getName() const { return name; }
 
@@ -95,6 +102,7 @@ qpdf_offset_t BufferedFileSource::findAndSkipNextEOL() {
 }
 
 size_t BufferedFileSource::ReadFile(qpdf_offset_t offset, char* buffer, size_t length) {
+    if (readAt) return readAt(offset, buffer, length);
     if (offset != filePosition) {
         if (QUtil::seek(file, offset, SEEK_SET) == -1) {
             QUtil::throw_system_error("seek to " + name + ", offset " + std::to_string(offset) + " (0)");
@@ -110,6 +118,7 @@ size_t BufferedFileSource::ReadFile(qpdf_offset_t offset, char* buffer, size_t l
 }
 
 qpdf_offset_t BufferedFileSource::FileSize() {
+    if (readAt) return size;
     if (QUtil::seek(file, 0, SEEK_END) == -1) {
         QUtil::throw_system_error("seek to " + name + ", offset 0 (" + std::to_string(SEEK_END) + ")");
     }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ public:
     // Opens `path` (UTF-8); throws what the library's own file input throws
     // when the file cannot be opened.
     explicit BufferedFileSource(const std::string& path, std::size_t windowBytes = 128 * 1024);
+    // Reads a file of `size` bytes that another owns, through `readAt`
+    // (bytes at an offset; it throws when the file cannot be read), under
+    // the name `name`.
+    using ReadAt = std::function<size_t(qpdf_offset_t offset, char* buffer, size_t length)>;
+    BufferedFileSource(const std::string& name, ReadAt readAt, qpdf_offset_t size,
+                       std::size_t windowBytes = 128 * 1024);
     ~BufferedFileSource() override;
     BufferedFileSource(const BufferedFileSource&) = delete;
     BufferedFileSource& operator=(const BufferedFileSource&) = delete;
@@ -35,7 +42,9 @@ private:
     qpdf_offset_t FileSize();
 
     std::string name;
-    std::FILE* file;
+    std::FILE* file = nullptr;
+    ReadAt readAt;           // instead of `file`
+    qpdf_offset_t size = 0;  // of the file read through `readAt`
     qpdf_offset_t filePosition = 0;  // where the C stream stands
     qpdf_offset_t position = 0;      // where the library reads next
     std::vector<char> window;

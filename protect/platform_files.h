@@ -78,6 +78,13 @@ public:
     // Forces the data to the disk; false with the system's text. The file
     // stays held until it is placed.
     bool Commit(std::string& error);
+    // Reads the written file back through the handle that holds it: up to
+    // `size` bytes at `offset` into `data`, their count in `read` (0 at the
+    // end). False with the system's text.
+    bool ReadAt(std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& read,
+                std::string& error);
+    // The bytes written.
+    std::uint64_t Size() const { return written; }
     // Puts the file at the destination. With `replace`, an existing
     // destination is replaced and keeps its attributes and security; a
     // read-only one or a folder is left as it was (Failed, empty `error`).
@@ -95,4 +102,5 @@ private:
     std::intptr_t file = -1;  // a file descriptor, or a HANDLE on Windows
     int slot = -1;            // its entry among the unfinished files
     bool placed = false;      // placed, or kept on purpose: never removed
+    std::uint64_t written = 0;
 };

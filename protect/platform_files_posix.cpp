@@ -188,7 +188,8 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = folder + NewTempName();
         // Private until it has the rights of the file it will replace.
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+        // Read too: the copy is checked through it before it is placed.
+        int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             if (errno == ENAMETOOLONG) error = ErrorText(errno);
@@ -229,8 +230,23 @@ bool SiblingTempFile::Write(const unsigned char* data, std::size_t size, std::st
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+        written += static_cast<std::uint64_t>(n);
     }
     return true;
+}
+
+bool SiblingTempFile::ReadAt(std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& read,
+                             std::string& error) {
+    for (;;) {
+        const ssize_t n = ::pread(static_cast<int>(file), data, size, static_cast<off_t>(offset));
+        if (n >= 0) {
+            read = static_cast<std::size_t>(n);
+            return true;
+        }
+        if (errno != EINTR) break;
+    }
+    error = ErrorText(errno);
+    return false;
 }
 
 bool SiblingTempFile::Commit(std::string& error) {

@@ -270,11 +270,11 @@ SiblingTempFile::~SiblingTempFile() {
 
 namespace {
 
-// The handle a job holds its temporary file by: writing, and renaming it
-// through the handle; nobody else may open it, though it may be deleted
-// (by this process's control handler).
+// The handle a job holds its temporary file by: writing, reading it back
+// for the check, and renaming it through the handle; nobody else may open
+// it, though it may be deleted (by this process's control handler).
 HANDLE OpenHeld(const std::wstring& path, DWORD disposition) {
-    return CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, disposition,
+    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, disposition,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -341,7 +341,27 @@ bool SiblingTempFile::Write(const unsigned char* data, std::size_t size, std::st
         }
         data += done;
         size -= done;
+        written += done;
     }
+    return true;
+}
+
+bool SiblingTempFile::ReadAt(std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& read,
+                             std::string& error) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    DWORD n = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(file), data, chunk, &n, &at)) {
+        const DWORD code = GetLastError();
+        if (code != ERROR_HANDLE_EOF) {
+            error = SystemErrorText(code);
+            return false;
+        }
+        n = 0;
+    }
+    read = n;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include <qpdf/QUtil.hh>
 
 #include "protect/buffered_file_source.h"
+#include "protect/copy_check.h"
 #include "protect/failure_message.h"
 #include "protect/platform_files.h"
 #include "protect/random_text.h"
@@ -235,6 +237,21 @@ bool HasPdfHeader(InputSource& input) {
     }
 }
 
+// The written copy as the library reads it: through the handle that holds
+// the temporary file, under the target's name.
+std::shared_ptr<InputSource> WrittenCopy(SiblingTempFile& output, const std::string& target) {
+    auto readAt = [&output, target](qpdf_offset_t offset, char* buffer, size_t length) {
+        std::size_t read = 0;
+        std::string error;
+        if (!output.ReadAt(static_cast<std::uint64_t>(offset), reinterpret_cast<unsigned char*>(buffer), length, read,
+                           error)) {
+            throw std::runtime_error("reading " + target + " back: " + error);
+        }
+        return read;
+    };
+    return std::make_shared<BufferedFileSource>(target, readAt, static_cast<qpdf_offset_t>(output.Size()));
+}
+
 // True when the folder that is to hold `target` exists.
 bool TargetFolderExists(const std::string& target) {
     std::error_code ignored;
@@ -304,7 +321,8 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
 
     SiblingTempFile output;
     try {
-        QPDF pdf;
+        auto document = std::make_unique<QPDF>();
+        QPDF& pdf = *document;
         pdf.setSuppressWarnings(true);
         pdf.processInputSource(input, nullptr);
         if (!CheckSource(pdf, source, options, found, failure)) return failure;
@@ -329,18 +347,28 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
             SetEncryption(writer, settings, user, owner);
             // Keeps fast web view: a reader can show the first page before the rest arrives.
             if (pdf.isLinearized()) writer.setLinearization(true);
+            if (options.adjustWriterForTests) options.adjustWriterForTests(pdf, writer);
             writer.write();
             if (!pipeline.Error().empty()) return Failure(JobOutcome::WriteFailed, target, pipeline.Error());
         }
         if (!output.Commit(error)) return Failure(JobOutcome::WriteFailed, target, error);
+        // What the check needs of the source, and its warnings, before it is
+        // let go: the check's reading then reuses its memory.
+        const SourcePages sourcePages = ReadSourcePages(pdf);
+        const std::vector<QPDFExc> warnings = pdf.getWarnings();
+        document.reset();
+        // Read back from the disk and opened as a reader opens it before it
+        // takes the target's place: a copy that does not open as asked is
+        // worse than none.
+        const std::string differs =
+            CheckProtectedCopy(WrittenCopy(output, target), sourcePages, settings, userPassword);
+        if (!differs.empty()) return Failure(JobOutcome::CopyFailedCheck, target, differs);
         // A target that was missing is taken only while it still is.
         switch (output.PlaceAtTarget(targetExisted && options.existingTarget == TargetRule::Replace, error)) {
-            case Placement::Placed: {
-                const std::vector<QPDFExc> warnings = pdf.getWarnings();
+            case Placement::Placed:
                 found.warnings = warnings.size();
                 if (!warnings.empty()) found.firstWarning = warnings.front().getMessageDetail();
                 return JobResult();
-            }
             case Placement::TargetExists:
                 return Failure(JobOutcome::TargetExists, target);
             case Placement::KeptAside: {

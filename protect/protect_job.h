@@ -8,6 +8,9 @@
 #include "protect/job_outcome.h"
 #include "protect/protection_settings.h"
 
+class QPDF;
+class QPDFWriter;
+
 extern const char kPasswordNotEncodableMessage[];
 extern const char kSourceNotAFileMessage[];
 extern const char kSameFileMessage[];
@@ -38,6 +41,9 @@ struct JobOptions {
     std::function<bool()> askSigned;
     // What becomes of a file at the target.
     TargetRule existingTarget = TargetRule::Replace;
+    // Tests of the copy's check only: changes the writer the job has set up
+    // (or the document) before it writes, to make a copy that is not as asked.
+    std::function<void(QPDF& source, QPDFWriter& writer)> adjustWriterForTests;
 };
 
 // What the job found on its way, beside its result.

@@ -1,0 +1,173 @@
+// The proof of a written copy: copies that are not as asked are refused,
+// each for what differs, and a job whose copy fails it places nothing.
+#include "protect/copy_check.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "protect/buffered_file_source.h"
+#include "protect/protect_job.h"
+#include "tests/support/pdf_fixtures.h"
+
+namespace fs = std::filesystem;
+using fixtures::Settings;
+
+namespace {
+
+TEST(ReaderPasswordBytes, AsReadersTypeThem) {
+    struct Case {
+        std::string typed;
+        bool aes256;
+        bool typable;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"plain-pw", false, true, "plain-pw"},
+        {"P\xC3\xA4ssw\xC3\xB6rd", false, true, "P\xE4ssw\xF6rd"},            // Latin-1 letters keep their codes
+        {"\xE2\x82\xAC \xE2\x80\x94 \xC5\x93", false, true, "\xA0 \x84 \x9C"},  // euro, em dash, oe
+        {"\xE5\xAF\x86", false, false, ""},                                    // CJK: no PDFDocEncoding
+        {"\xC2\xAD", false, false, ""},                                        // soft hyphen: none either
+        {"P\xC3\xA4ssw\xC3\xB6rd", true, true, "P\xC3\xA4ssw\xC3\xB6rd"},      // AES 256-bit: the UTF-8
+        {std::string(200, 'k'), true, true, std::string(127, 'k')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.substr(0, 20) + (c.aes256 ? " (AES 256-bit)" : ""));
+        std::string bytes;
+        EXPECT_EQ(ReaderPasswordBytes(c.typed, c.aes256, bytes), c.typable);
+        if (c.typable) {
+            EXPECT_EQ(bytes, c.bytes);
+        }
+    }
+}
+
+class CopyCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixtures::WritePlainPdf(folder / "source.pdf", 3);
+        source.processFile((folder / "source.pdf").u8string().c_str());
+    }
+    // A copy of the source written with `adjust` applied to a writer that
+    // encrypts as `settings` ask, and the check's verdict on it.
+    std::string Check(const ProtectionSettings& settings, const std::string& password,
+                      const std::function<void(QPDF&, QPDFWriter&)>& adjust) {
+        QPDF pdf;
+        pdf.processFile((folder / "source.pdf").u8string().c_str());
+        const std::string copy = (folder / "copy.pdf").u8string();  // the writer keeps the name's pointer
+        {
+            QPDFWriter writer(pdf, copy.c_str());
+            const std::string owner = settings.permissionPassword[0] ? settings.permissionPassword : "owner-pw";
+            const bool restricted = settings.preventPrinting || settings.preventCopying || settings.preventEditing;
+            const std::string ownerPassword = restricted || settings.permissionPassword[0] ? owner : password;
+            const bool extract = !settings.preventCopying, modify = !settings.preventEditing;
+            const qpdf_r3_print_e print = settings.preventPrinting ? qpdf_r3p_none : qpdf_r3p_full;
+            if (settings.encryptionType == Aes_256) {
+                writer.setR6EncryptionParameters(password.c_str(), ownerPassword.c_str(), extract, extract, extract,
+                                                 modify, modify, modify, print, true);
+            } else {
+                const bool aes = settings.encryptionType != Rc4_128;
+                writer.setR4EncryptionParametersInsecure(password.c_str(), ownerPassword.c_str(), extract, extract,
+                                                         extract, modify, modify, modify, print, aes, aes);
+            }
+            if (adjust) adjust(pdf, writer);
+            writer.write();
+        }
+        return CheckProtectedCopy(std::make_shared<BufferedFileSource>(copy), ReadSourcePages(source),
+                                  settings, password);
+    }
+
+    fixtures::TempFolder folder;
+    QPDF source;
+};
+
+TEST_F(CopyCheck, RefusesEachCopyThatIsNotAsAsked) {
+    const ProtectionSettings restricted = Settings(Aes_256, true, false, false, "perm-pw");
+    struct Case {
+        const char* name;
+        ProtectionSettings settings;
+        std::function<void(QPDF&, QPDFWriter&)> adjust;
+        std::string verdict;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"as asked, AES 256-bit", restricted, nullptr, ""},
+        {"as asked, RC4", Settings(Rc4_128), nullptr, ""},
+        {"as asked, AES 128-bit, no copying", Settings(Aes_128, false, true, false), nullptr, ""},
+        // The bytes the writer stored are not what a reader makes of the typed password.
+        {"wrong password", restricted,
+         [](QPDF&, QPDFWriter& w) {
+             w.setR6EncryptionParameters("user-p", "perm-pw", true, true, true, true, true, true, qpdf_r3p_none,
+                                         true);
+         },
+         "the user password does not open it"},
+        {"wrong permission password", restricted,
+         [](QPDF&, QPDFWriter& w) {
+             w.setR6EncryptionParameters("user-pw", "perm-px", true, true, true, true, true, true, qpdf_r3p_none,
+                                         true);
+         },
+         "the permission password does not open it"},
+        {"printing left allowed", restricted,
+         [](QPDF&, QPDFWriter& w) {
+             w.setR6EncryptionParameters("user-pw", "perm-pw", true, true, true, true, true, true, qpdf_r3p_full,
+                                         true);
+         },
+         "its permissions are -4, not -2056"},
+        {"owner rights through the user password", Settings(Aes_128, false, false, true),
+         [](QPDF&, QPDFWriter& w) {
+             w.setR4EncryptionParametersInsecure("user-pw", "user-pw", true, true, true, false, false, false,
+                                                 qpdf_r3p_full, true, true);
+         },
+         "the user password gives owner rights"},
+        {"another encryption", Settings(Aes_128),
+         [](QPDF&, QPDFWriter& w) {
+             w.setR4EncryptionParametersInsecure("user-pw", "user-pw", true, true, true, true, true, true,
+                                                 qpdf_r3p_full, false, false);
+         },
+         "its encryption is revision 4 (V 4), not the chosen one"},
+        {"a page missing", restricted,
+         [](QPDF& pdf, QPDFWriter&) {
+             QPDFPageDocumentHelper pages(pdf);
+             pages.removePage(pages.getAllPages().back());
+         },
+         "it has 2 pages, the source 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Check(c.settings, "user-pw", c.adjust), c.verdict);
+    }
+}
+
+// Through the job: the copy that fails its check is never placed, the
+// target stays as it was and no temporary file is left.
+TEST_F(CopyCheck, AJobWhoseCopyFailsPlacesNothing) {
+    const fs::path target = folder / "target.pdf";
+    const std::string old = "%PDF-1.4 the user's earlier file\n";
+    for (bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "existing target" : "new target");
+        if (exists) fixtures::WriteBytes(target, old);
+        JobOptions options;
+        options.adjustWriterForTests = [](QPDF&, QPDFWriter& w) {
+            w.setR6EncryptionParameters("typo-pw", "typo-pw", true, true, true, true, true, true, qpdf_r3p_full,
+                                        true);
+        };
+        const JobResult result = RunProtectionJobUtf8(Settings(Aes_256), (folder / "source.pdf").u8string(),
+                                                      target.u8string(), "user-pw", options);
+        EXPECT_EQ(result.kind, JobOutcome::CopyFailedCheck);
+        EXPECT_EQ(result.path, target.u8string());
+        EXPECT_EQ(DialogMessage(result),
+                  "Error: The written copy did not open as intended: the user password does not open it. Nothing "
+                  "was put at the target.");
+        EXPECT_EQ(fixtures::ListFolder(folder.path()), exists ? "source.pdf;target.pdf;" : "source.pdf;");
+        if (exists) {
+            EXPECT_EQ(fixtures::ReadBytes(target), old);
+            fs::remove(target);
+        }
+    }
+}
+
+}  // namespace
