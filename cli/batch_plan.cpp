@@ -332,6 +332,7 @@ BatchCounts CountOutcomes(const std::vector<BatchResult>& results) {
                 ++counts.done;
                 if (result.report.warnings > 0) ++counts.repaired;
                 if (result.report.wasPdfA) ++counts.noLongerPdfA;
+                if (result.report.mayStillClaimPdfA) ++counts.mayStillClaimPdfA;
                 break;
             case Outcome::Skipped: ++counts.skipped; break;
             case Outcome::Failed: ++counts.failed; break;
@@ -381,6 +382,9 @@ std::string SummaryLine(const BatchCounts& counts, double seconds, bool stopped)
     if (counts.repaired > 0) notes += std::to_string(counts.repaired) + " repaired from a damaged source";
     if (counts.noLongerPdfA > 0) {
         notes += (notes.empty() ? "" : ", ") + std::to_string(counts.noLongerPdfA) + " no longer PDF/A";
+    }
+    if (counts.mayStillClaimPdfA > 0) {
+        notes += (notes.empty() ? "" : ", ") + std::to_string(counts.mayStillClaimPdfA) + " may still claim PDF/A";
     }
     if (!notes.empty()) line += " (" + notes + ")";
     if (counts.skipped > 0) line += ", " + std::to_string(counts.skipped) + " skipped (target exists)";

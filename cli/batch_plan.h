@@ -90,13 +90,15 @@ struct BatchResult {
 Outcome BatchOutcomeOf(JobOutcome kind);
 
 // The warnings on a protected file, a sentence each: a PDF/A source whose
-// copy is no longer PDF/A, a damaged source that was repaired.
+// copy is no longer PDF/A (or whose unreadable metadata may still claim it),
+// a damaged source that was repaired.
 std::vector<std::string> JobWarnings(const JobReport& report);
 
 struct BatchCounts {
     std::size_t total = 0, done = 0, skipped = 0, failed = 0, notStarted = 0;
-    // Of the protected ones: from a repaired damaged source, no longer PDF/A.
-    std::size_t repaired = 0, noLongerPdfA = 0;
+    // Of the protected ones: from a repaired damaged source, no longer PDF/A,
+    // with unreadable metadata that may still claim PDF/A.
+    std::size_t repaired = 0, noLongerPdfA = 0, mayStillClaimPdfA = 0;
 };
 BatchCounts CountOutcomes(const std::vector<BatchResult>& results);
 

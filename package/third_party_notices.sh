@@ -19,10 +19,12 @@ here="$(cd "$(dirname "$0")" && pwd)"
 # One row per library: the key that finds it (deb:PACKAGE for the files of a
 # Debian package, file:NAME for a library of scripts/deps, several keys
 # separated by blanks), its heading, a line on how it is used, and its
-# licence files (relative ones are in LICENSE_FOLDER).
+# licence files (relative ones are in LICENSE_FOLDER; expat's are in its own
+# prefix, SEALMOOR_EXPAT_PREFIX in the environment).
 entries=(
   "file:libqpdf.a|QPDF $QPDF_VERSION|Built from Debian's source package qpdf with our patch patches/qpdf-aes-runs.patch (Apache License 2.0; the patch is under the same licence).|qpdf/LICENSE.txt qpdf/NOTICE.md"
   "file:libjpeg.a|libjpeg-turbo $JPEG_VERSION|Built from Debian's source package libjpeg-turbo. This software is based in part on the work of the Independent JPEG Group.|libjpeg-turbo/LICENSE.md libjpeg-turbo/README.ijg"
+  "file:libexpat.a|expat ${EXPAT_VERSION:-}|Built from Debian's source package expat by scripts/deps.|${SEALMOOR_EXPAT_PREFIX:-expat-prefix-not-given}/COPYING"
   "deb:libz-mingw-w64-dev|zlib|Debian's package libz-mingw-w64-dev.|/usr/share/doc/libz-mingw-w64-dev/copyright"
   "deb:mingw-w64-x86-64-dev|MinGW-w64 runtime|Debian's package mingw-w64-x86-64-dev: its start-up code, C run-time additions, thread library and import libraries, of which the parts listed are linked in.|/usr/share/doc/mingw-w64-x86-64-dev/copyright"
   "deb:gcc-mingw-w64-x86-64-posix deb:g++-mingw-w64-x86-64-posix|GCC runtime libraries (libgcc, libstdc++)|Debian's packages gcc-mingw-w64-x86-64-posix and g++-mingw-w64-x86-64-posix. These libraries are GPL version 3 with the GCC Runtime Library Exception, version 3.1, whose text is part of the copyright file below; it permits linking them into programs under any licence.|/usr/share/doc/gcc-mingw-w64-base/copyright"

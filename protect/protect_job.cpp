@@ -201,15 +201,25 @@ bool CheckSource(QPDF& pdf, const std::string& source, const JobOptions& options
         return false;
     }
     // The library repairs what it can as it reads; a copy of what it
-    // could not find would be a silently shortened document.
-    const PageCounts pages = CountPages(pdf);
+    // could not find would be a silently shortened document. It may rebuild
+    // the cross-reference table only when it meets the pages, and a rebuilt
+    // table may hold the root of an older revision than the one readers show.
+    pdf.getAllPages();
+    const QPDFObjectHandle newer = WasRebuilt(pdf) ? NewerCatalog(pdf) : QPDFObjectHandle();
+    const PageCounts pages = CountPages(pdf, newer);
+    // A whole file that says it has no page: there is nothing to protect,
+    // and readers refuse to show it.
+    if (pages.readable == 0 && pages.emptyTree && pdf.numWarnings() == 0) {
+        failure = Failure(JobOutcome::SourceHasNoPages, source);
+        return false;
+    }
     if (LosesPages(pages)) {
         failure = Failure(JobOutcome::SourceDamaged, source);
         failure.readablePages = pages.readable;
         failure.declaredPages = pages.declared;
         return false;
     }
-    if (IsDigitallySigned(pdf) && !options.invalidateSignatures) {
+    if (IsDigitallySigned(pdf, newer) && !options.invalidateSignatures) {
         const bool allowed = options.askSigned && options.askSigned();
         if (!allowed) {
             failure = Failure(options.askSigned ? JobOutcome::SignedDeclined : JobOutcome::SignedRefused, source);
@@ -217,9 +227,10 @@ bool CheckSource(QPDF& pdf, const std::string& source, const JobOptions& options
         }
     }
     // PDF/A forbids encryption: the copy does not claim what it is not.
-    if (ClaimsPdfA(pdf)) {
-        DropPdfAClaim(pdf);
-        found.wasPdfA = true;
+    switch (RemovePdfAClaim(pdf)) {
+        case PdfAClaim::Removed: found.wasPdfA = true; break;
+        case PdfAClaim::Unreadable: found.mayStillClaimPdfA = true; break;
+        case PdfAClaim::None: break;
     }
     return true;
 }

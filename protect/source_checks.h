@@ -5,37 +5,77 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
 
 class QPDF;
 
+// True when the library had to rebuild the source's cross-reference table
+// while reading it (so far). The library's warnings stay as they were.
+bool WasRebuilt(QPDF& pdf);
+
+// The catalog that stands last in the file, by offset, when it is not the
+// root the library uses: a rebuilt file's newer revision that the library
+// passed over. Null when there is none.
+QPDFObjectHandle NewerCatalog(QPDF& pdf);
+
 // True when the source carries a signature that a rewritten copy breaks: a
-// signature field (or document time stamp) whose value has a /ByteRange, or
-// a /Perms entry of the catalog (certification or usage rights). An empty
-// signature field is no signature.
-bool IsDigitallySigned(QPDF& pdf);
+// signature field (or document time stamp) whose value has a /ByteRange,
+// reached from the form's fields or from a widget in a page's /Annots, or a
+// /Perms entry of the catalog (certification or usage rights). An empty
+// signature field is no signature. `newerCatalog` (see NewerCatalog) is
+// looked at too.
+bool IsDigitallySigned(QPDF& pdf, QPDFObjectHandle newerCatalog = QPDFObjectHandle());
+
+// What an XMP packet says of PDF/A, read by an XML parser.
+struct XmpPdfA {
+    // Well-formed, without a document type, and every property found whole:
+    // the properties below can be cut.
+    bool readable = false;
+    // A pdfaid:part property: the packet claims PDF/A.
+    bool claims = false;
+    // The bytes [first, second) of every property of the PDF/A
+    // identification schema, as attribute (with the blanks before it) or as
+    // element, in text order.
+    std::vector<std::pair<std::size_t, std::size_t>> properties;
+};
+XmpPdfA ReadXmpPdfA(const std::string& xmp);
 
 // True when the XMP text identifies the document as PDF/A (a pdfaid:part).
 bool XmpClaimsPdfA(const std::string& xmp);
 
 // The XMP text without its PDF/A identification (every property of the
-// PDF/A identification schema, as attribute or as element); everything else
-// is kept byte for byte.
+// schema); everything else is kept byte for byte. A packet that is not
+// readable is returned as it is.
 std::string RemovePdfAIdentification(const std::string& xmp);
 
-// True when the catalog's metadata claims PDF/A.
-bool ClaimsPdfA(QPDF& pdf);
-// Removes that claim from the catalog's metadata.
-void DropPdfAClaim(QPDF& pdf);
+// True when the bytes name the PDF/A identification schema's namespace.
+bool NamesPdfAIdSchema(const std::string& bytes);
 
-// The pages the library could read, and the count the page tree's root
-// states (0 when it states none that can be read).
+// What became of the catalog's metadata.
+enum class PdfAClaim {
+    None,        // no claim of PDF/A
+    Removed,     // it claimed PDF/A; the claim was cut out, the rest kept
+    Unreadable,  // it cannot be decoded or parsed, names the schema, and was left as it was
+};
+PdfAClaim RemovePdfAClaim(QPDF& pdf);
+
+// The pages the library could read and the count the document states: the
+// page tree's root's count, or more when a newer catalog (see NewerCatalog)
+// reaches pages that the root does not.
 struct PageCounts {
     std::size_t readable = 0;
     std::size_t declared = 0;
+    // Pages of the newer catalog that the root does not reach.
+    std::size_t lostRevision = 0;
+    // The root's page tree is present and says, cleanly, that there are none.
+    bool emptyTree = false;
 };
-PageCounts CountPages(QPDF& pdf);
+PageCounts CountPages(QPDF& pdf, QPDFObjectHandle newerCatalog = QPDFObjectHandle());
 
 // True when a copy with these pages would silently lose part of the document.
 inline bool LosesPages(const PageCounts& pages) {
-    return pages.readable == 0 || pages.readable < pages.declared;
+    return pages.readable == 0 || pages.readable < pages.declared || pages.lostRevision > 0;
 }

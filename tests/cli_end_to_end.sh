@@ -237,6 +237,17 @@ run "PDF/A source" 0 "warning: $dir/pdfa.pdf: The source is a PDF/A file. PDF/A 
   --encryption rc4-128 --user-password-file "$dir/user.txt" "$dir/pdfa.pdf" "$dir/pa.pdf"
 opens_with "$dir/pa.pdf" user-pw qpdf pdfinfo
 ! grep -q 'pdfaid:part' "$dir/pa.pdf" || fail "PDF/A source: the copy's clear metadata still claims PDF/A"
+# Metadata that does not parse is copied as it is, and the user is told.
+make_pdfa "$dir/pdfa-unread.pdf" '<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:Description xmlns:pdfaid="http://www.aiim.org/pdfa/ns/id/" pdfaid:part="1"><dc:title>Minutes</dc:title></x:xmpmeta>'
+run "PDF/A source with unreadable metadata" 0 "warning: $dir/pdfa-unread.pdf: The source's metadata names PDF/A but could not be read, so the protected copy may still claim PDF/A, which does not allow encryption." \
+  --encryption rc4-128 --user-password-file "$dir/user.txt" "$dir/pdfa-unread.pdf" "$dir/pu.pdf"
+grep -q 'pdfaid:part="1"><dc:title>Minutes' "$dir/pu.pdf" || fail "PDF/A source with unreadable metadata: the metadata changed"
+
+# A whole file whose page tree is empty: nothing to protect.
+cp "$qpdf_files/c-empty.pdf" "$dir/empty.pdf"
+run "source without pages" 1 "sealmoor-cli: $dir/empty.pdf: The source PDF file has no pages. Nothing was written." \
+  --user-password-file "$dir/user.txt" "$dir/empty.pdf" "$dir/em.pdf"
+[ ! -e "$dir/em.pdf" ] || fail "source without pages: a target was written"
 
 # One byte changed in the page tree: poppler reads 30 pages, QPDF none.
 cp "$qpdf_files/append-page-content.pdf" "$dir/damaged.pdf"

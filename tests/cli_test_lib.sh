@@ -47,9 +47,9 @@ qpdf "$dir/raw.pdf" "$dir/in.pdf" >/dev/null 2>&1
 qpdf_files="${SEALMOOR_QPDF_TEST_FILES:-}"
 [ -f "$qpdf_files/.complete" ] || { echo "FAIL: QPDF's test files are missing in '$qpdf_files': run scripts/deps"; exit 1; }
 
-# make_pdfa FILE: a one-page PDF whose metadata claims PDF/A-1b.
+# make_pdfa FILE [XMP]: a one-page PDF whose metadata claims PDF/A-1b (or is XMP).
 make_pdfa() {
-  local xmp='<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><rdf:Description rdf:about="" xmlns:pdfaid="http://www.aiim.org/pdfa/ns/id/" pdfaid:part="1" pdfaid:conformance="B"/></rdf:RDF></x:xmpmeta>'
+  local xmp="${2:-<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" pdfaid:part=\"1\" pdfaid:conformance=\"B\"/></rdf:RDF></x:xmpmeta>}"
   cat >"$1.raw" <<PDF
 %PDF-1.4
 1 0 obj << /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >> endobj

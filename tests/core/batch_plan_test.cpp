@@ -254,8 +254,9 @@ TEST(BatchReport, CountsStatusAndLines) {
 }
 
 TEST(BatchReport, WarningsOfProtectedFiles) {
-    JobReport plain, pdfA, repaired, both;
+    JobReport plain, pdfA, repaired, both, unreadable;
     pdfA.wasPdfA = true;
+    unreadable.mayStillClaimPdfA = true;
     repaired.warnings = 3;
     repaired.firstWarning = "EOF while reading token";
     both = repaired;
@@ -265,6 +266,9 @@ TEST(BatchReport, WarningsOfProtectedFiles) {
         "The source is a PDF/A file. PDF/A does not allow encryption, so the protected copy is no longer PDF/A.";
     EXPECT_EQ(JobWarnings(plain), std::vector<std::string>{});
     EXPECT_EQ(JobWarnings(pdfA), std::vector<std::string>{pdfANote});
+    EXPECT_EQ(JobWarnings(unreadable),
+              std::vector<std::string>{"The source's metadata names PDF/A but could not be read, so the protected "
+                                       "copy may still claim PDF/A, which does not allow encryption."});
     EXPECT_EQ(JobWarnings(repaired), std::vector<std::string>{
                                          "The source PDF file is damaged and was repaired as it was read (3 problems, "
                                          "the first: EOF while reading token). Check the protected copy."});
@@ -278,9 +282,11 @@ TEST(BatchReport, WarningsOfProtectedFiles) {
                                         {Outcome::Protected, {}, both},
                                         {Outcome::Protected, {}, pdfA},
                                         {Outcome::Protected, {}, plain},
+                                        {Outcome::Protected, {}, unreadable},
                                         {Outcome::Failed, Failure(JobOutcome::LibraryError, "x.pdf", "x"), both}};
     EXPECT_EQ(SummaryLine(CountOutcomes(results), 2.0, false),
-              "Protected 4 of 5 files (2 repaired from a damaged source, 2 no longer PDF/A), 1 failed, in 2.0 s.");
+              "Protected 5 of 6 files (2 repaired from a damaged source, 2 no longer PDF/A, 1 may still claim "
+              "PDF/A), 1 failed, in 2.0 s.");
     results.resize(1);
     EXPECT_EQ(SummaryLine(CountOutcomes(results), 2.0, false),
               "Protected 1 of 1 file (1 repaired from a damaged source), in 2.0 s.");

@@ -1,9 +1,21 @@
 #include "protect/source_checks.h"
 
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
+
+#include "protect/protect_job.h"
+#include "tests/support/pdf_fixtures.h"
+
+namespace fs = std::filesystem;
+using fixtures::HandMadePdf;
 
 namespace {
 
@@ -70,10 +82,17 @@ TEST(IsDigitallySigned, FieldsThatLoopEnd) {
     EXPECT_TRUE(IsDigitallySigned(pdf));
 }
 
+// Namespaces bound around each case, as in a packet.
+const std::string kHead =
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+    "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">";
+const std::string kTail = "</rdf:RDF></x:xmpmeta>";
+const std::string kPdfAId = "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"";
+
 TEST(PdfAIdentification, ClaimAndRemoval) {
-    const std::string ns = "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"";
+    const std::string ns = kPdfAId;
     struct Case {
-        std::string xmp;
+        std::string body;
         bool claims;
         std::string removed;
     };
@@ -81,32 +100,307 @@ TEST(PdfAIdentification, ClaimAndRemoval) {
         // As attributes, the usual form.
         {"<rdf:Description rdf:about=\"\" " + ns + " pdfaid:part=\"1\" pdfaid:conformance=\"B\"/>", true,
          "<rdf:Description rdf:about=\"\" " + ns + "/>"},
+        // Between other attributes, which stay as they stand.
+        {"<rdf:Description " + ns + " pdfaid:part='2' dc:format='a&amp;b>c' pdfaid:amd=\"2005\"\n\tdc:x='y'></rdf:Description>",
+         true, "<rdf:Description " + ns + " dc:format='a&amp;b>c'\n\tdc:x='y'></rdf:Description>"},
         // As elements, with other properties around them.
         {"<rdf:Description " + ns + ">\n <pdfaid:part>2</pdfaid:part>\n <pdfaid:conformance>U</pdfaid:conformance>"
          "\n <dc:format>application/pdf</dc:format>\n</rdf:Description>",
          true, "<rdf:Description " + ns + ">\n \n \n <dc:format>application/pdf</dc:format>\n</rdf:Description>"},
-        // Blanks around '=', single quotes, an amendment.
-        {"<x " + ns + "\n  pdfaid:part = '3' pdfaid:amd='2005'>", true, "<x " + ns + ">"},
-        // Another prefix bound to the schema.
-        {"<x xmlns:id='http://www.aiim.org/pdfa/ns/id/' id:part='4' id:conformance='F'/>", true,
-         "<x xmlns:id='http://www.aiim.org/pdfa/ns/id/'/>"},
-        // PDF/UA and PDF/X identification are other schemas.
-        {"<x pdfuaid:part=\"1\" pdfxid:GTS_PDFXVersion=\"PDF/X-4\"/>", false,
-         "<x pdfuaid:part=\"1\" pdfxid:GTS_PDFXVersion=\"PDF/X-4\"/>"},
-        // The name inside a value is text, not a property.
-        {"<x dc:title=\"pdfaid:part and more\"/>", false, "<x dc:title=\"pdfaid:part and more\"/>"},
+        // An empty element, and the schema as the default namespace.
+        {"<rdf:Description " + ns + "><pdfaid:amd/><part xmlns='http://www.aiim.org/pdfa/ns/id/'>3</part>"
+         "</rdf:Description>",
+         true, "<rdf:Description " + ns + "></rdf:Description>"},
+        // Blanks around '=', single quotes.
+        {"<rdf:Description " + ns + "\n  pdfaid:part = '3' pdfaid:amd='2005'/>", true,
+         "<rdf:Description " + ns + "/>"},
+        // Another prefix bound to the schema; pdfaid bound to another one.
+        {"<rdf:Description xmlns:id='http://www.aiim.org/pdfa/ns/id/' id:part='4' id:conformance='F'/>", true,
+         "<rdf:Description xmlns:id='http://www.aiim.org/pdfa/ns/id/'/>"},
+        {"<rdf:Description xmlns:pdfaid='http://example.com/other/' pdfaid:part='1'/>", false,
+         "<rdf:Description xmlns:pdfaid='http://example.com/other/' pdfaid:part='1'/>"},
+        // PDF/UA identification is another schema.
+        {"<rdf:Description xmlns:pdfuaid='http://www.aiim.org/pdfua/ns/id/' pdfuaid:part='1'/>", false,
+         "<rdf:Description xmlns:pdfuaid='http://www.aiim.org/pdfua/ns/id/' pdfuaid:part='1'/>"},
+        // Text is never a property: in a value, in content, in a comment.
+        {"<rdf:Description " + ns + " dc:title=\"pdfaid:part='1'\"><dc:description>was pdfaid:part=\"1\" "
+         "&lt;pdfaid:part>1&lt;/pdfaid:part></dc:description><!-- <pdfaid:part>1</pdfaid:part> -->"
+         "<dc:x><![CDATA[<pdfaid:part>1</pdfaid:part>]]></dc:x></rdf:Description>",
+         false,
+         "<rdf:Description " + ns + " dc:title=\"pdfaid:part='1'\"><dc:description>was pdfaid:part=\"1\" "
+         "&lt;pdfaid:part>1&lt;/pdfaid:part></dc:description><!-- <pdfaid:part>1</pdfaid:part> -->"
+         "<dc:x><![CDATA[<pdfaid:part>1</pdfaid:part>]]></dc:x></rdf:Description>"},
         // A conformance level without a part is no claim, yet goes with the schema.
-        {"<x pdfaid:conformance=\"B\"/>", false, "<x/>"},
-        // Cut short: left as it is.
-        {"<x pdfaid:part=\"1", false, "<x pdfaid:part=\"1"},
-        {"<pdfaid:part>1", false, "<pdfaid:part>1"},
-        {"", false, ""},
+        {"<rdf:Description " + ns + " pdfaid:conformance=\"B\"/>", false, "<rdf:Description " + ns + "/>"},
+        // Not well-formed (unclosed, an unbound prefix) or with a document
+        // type: left as it is, and no claim is seen.
+        {"<rdf:Description " + ns + " pdfaid:part=\"1\">", false, "<rdf:Description " + ns + " pdfaid:part=\"1\">"},
+        {"<rdf:Description pdfaid:part=\"1\"/>", false, "<rdf:Description pdfaid:part=\"1\"/>"},
+        {"", true, ""},  // replaced below: the packet in a document with a document type
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.xmp);
-        EXPECT_EQ(XmpClaimsPdfA(c.xmp), c.claims);
-        EXPECT_EQ(RemovePdfAIdentification(c.xmp), c.removed);
-        EXPECT_FALSE(XmpClaimsPdfA(RemovePdfAIdentification(c.xmp)));
+        std::string xmp = kHead + c.body + kTail;
+        std::string removed = kHead + c.removed + kTail;
+        bool claims = c.claims;
+        if (c.body.empty()) {
+            xmp = "<!DOCTYPE x:xmpmeta [<!ENTITY e \"1\">]>" + kHead + "<rdf:Description " + ns +
+                  " pdfaid:part=\"&e;\"/>" + kTail;
+            removed = xmp;
+            claims = false;
+        }
+        SCOPED_TRACE(xmp);
+        EXPECT_EQ(XmpClaimsPdfA(xmp), claims);
+        EXPECT_EQ(RemovePdfAIdentification(xmp), removed);
+        EXPECT_FALSE(XmpClaimsPdfA(RemovePdfAIdentification(xmp)));
+    }
+    // A packet cut short, and an empty one.
+    EXPECT_FALSE(ReadXmpPdfA(kHead + "<rdf:Description " + ns + " pdfaid:part=\"1").readable);
+    EXPECT_FALSE(ReadXmpPdfA("").readable);
+}
+
+// --- Hostile and odd files through the job ------------------------------
+
+const char kPage[] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
+const char kSignature[] = "<< /Type /Sig /Filter /Adobe.PPKLite /ByteRange [0 10 20 30] /Contents <00> >>";
+
+std::string WithWidget(const std::string& widgetKeys, const std::string& catalogKeys = "") {
+    return HandMadePdf()
+        .Object(1, "<< /Type /Catalog /Pages 2 0 R " + catalogKeys + " >>")
+        .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+        .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R] >>")
+        .Object(4, "<< /Type /Annot /Subtype /Widget /Rect [0 0 10 10] /P 3 0 R " + widgetKeys + " >>")
+        .Object(5, kSignature)
+        .Object(6, "<< /FT /Sig /T (parent) /V 5 0 R /Kids [4 0 R] >>")
+        .EndRevision("/Root 1 0 R")
+        .Text();
+}
+
+// A form whose fields nest `depth` deep; the innermost carries `innermostKeys`.
+std::string DeepForm(int depth, const std::string& innermostKeys) {
+    HandMadePdf pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [10 0 R] >> >>")
+        .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+        .Object(3, kPage)
+        .Object(5, kSignature);
+    for (int level = 0; level < depth; ++level) {
+        const int number = 10 + level;
+        std::string keys = level == 0 ? "/FT /Sig " : "/Parent " + std::to_string(number - 1) + " 0 R ";
+        keys += level + 1 < depth ? "/Kids [" + std::to_string(number + 1) + " 0 R]" : innermostKeys;
+        pdf.Object(number, "<< /T (f" + std::to_string(level) + ") " + keys + " >>");
+    }
+    return pdf.EndRevision("/Root 1 0 R").Text();
+}
+
+// Fields and widgets that loop, without a signature.
+std::string LoopingFields() {
+    return HandMadePdf()
+        .Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [10 0 R] >> >>")
+        .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+        .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [11 0 R] >>")
+        .Object(10, "<< /FT /Sig /T (a) /Kids [11 0 R] /Parent 11 0 R >>")
+        .Object(11, "<< /Subtype /Widget /T (b) /Kids [10 0 R] /Parent 10 0 R /Rect [0 0 1 1] >>")
+        .EndRevision("/Root 1 0 R")
+        .Text();
+}
+
+// One page, then a newer revision whose catalog (another object) has
+// `newerCatalogKeys` and `newerObjects`; its last startxref points nowhere,
+// so the library rebuilds the table and takes the older root.
+std::string RevisionAfterDamage(const std::string& newerCatalogKeys,
+                                const std::function<void(HandMadePdf&)>& newerObjects) {
+    HandMadePdf pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+        .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+        .Object(3, kPage)
+        .EndRevision("/Root 1 0 R");
+    pdf.Object(6, "<< /Type /Catalog " + newerCatalogKeys + " >>");
+    newerObjects(pdf);
+    return pdf.EndRevision("/Root 6 0 R").Text(true);
+}
+
+// The same, with the newer revision changing the page tree in place.
+std::string TreeChangedAfterDamage(const std::string& newerTree, int newPages) {
+    HandMadePdf pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+        .Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>")
+        .Object(3, kPage)
+        .Object(4, kPage)
+        .EndRevision("/Root 1 0 R");
+    pdf.Object(2, newerTree);
+    for (int i = 0; i < newPages; ++i) pdf.Object(8 + i, kPage);
+    return pdf.EndRevision("/Root 1 0 R").Text(true);
+}
+
+std::string Packet(const std::string& description) {
+    return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n" + kHead +
+           "\n<rdf:Description rdf:about=\"\" " + kPdfAId +
+           " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">" + description +
+           "</rdf:Description>\n" + kTail + "\n<?xpacket end=\"w\"?>";
+}
+const std::string kTitleAndCreator =
+    "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Archived minutes</rdf:li></rdf:Alt></dc:title>"
+    "<dc:creator><rdf:Seq><rdf:li>A. Clerk</rdf:li></rdf:Seq></dc:creator>";
+const std::string kPdfAPacket =
+    Packet("<pdfaid:part>2</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>" + kTitleAndCreator);
+
+std::string WithMetadata(const std::string& streamKeys, const std::string& data) {
+    return HandMadePdf()
+        .Object(1, "<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>")
+        .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+        .Object(3, kPage)
+        .Stream(4, "/Type /Metadata /Subtype /XML " + streamKeys, data)
+        .EndRevision("/Root 1 0 R")
+        .Text();
+}
+
+// RunLength: literal runs of at most 128 bytes, then the end mark.
+std::string RunLength(const std::string& data) {
+    std::string encoded;
+    for (std::size_t at = 0; at < data.size(); at += 128) {
+        const std::string run = data.substr(at, 128);
+        encoded += static_cast<char>(run.size() - 1);
+        encoded += run;
+    }
+    return encoded + static_cast<char>(128);
+}
+
+std::string Deflated(const std::string& data) {
+    std::string packed;
+    Pl_String output("packed", nullptr, packed);
+    Pl_Flate flate("deflate", &output, Pl_Flate::a_deflate);
+    flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    flate.finish();
+    return packed;
+}
+
+std::string Xmp(QPDF& pdf) {
+    QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
+    if (!metadata.isStream()) return "";
+    std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_specialized);
+    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
+class HostileFiles : public ::testing::Test {
+protected:
+    fixtures::TempFolder folder;
+};
+
+TEST_F(HostileFiles, Outcomes) {
+    const std::string malformed = Packet("<pdfaid:part>1</pdfaid:part>" + kTitleAndCreator + "<dc:format>");
+    const std::string mentioned =
+        Packet(kTitleAndCreator + "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">Once "
+                                  "pdfaid:part=\"1\", no longer</rdf:li></rdf:Alt></dc:description>");
+    // About 4 KB of file: 1.8 MB of XMP that never closes an element.
+    std::string unclosed = "<x:xmpmeta xmlns:x='adobe:ns:meta/' " + kPdfAId + ">";
+    while (unclosed.size() < 1800000) unclosed += "<pdfaid:a>";
+
+    enum class Copy { Refused, Kept, Cut };  // what becomes of the source's metadata
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;
+        std::string message;  // the dialog's; empty: protected
+        std::size_t pages;    // in the copy
+        bool repaired;
+        bool wasPdfA, mayStillClaimPdfA;
+        Copy metadata;
+    };
+    const std::string damagedOneOfThree = DamagedSourceMessage(1, 3);
+    const Case cases[] = {
+        {"signed widget only in /Annots", [] { return WithWidget("/FT /Sig /T (s) /V 5 0 R"); },
+         kSignedSourceMessage, 0, false, false, false, Copy::Refused},
+        {"signed widget under a parent, empty /Fields",
+         [] { return WithWidget("/Parent 6 0 R", "/AcroForm << /Fields [] >>"); }, kSignedSourceMessage, 0,
+         false, false, false, Copy::Refused},
+        {"unsigned widget", [] { return WithWidget("/FT /Sig /T (s)"); }, "", 1, false, false, false, Copy::Refused},
+        {"signed field 200 deep", [] { return DeepForm(200, "/V 5 0 R"); }, kSignedSourceMessage, 0, false, false,
+         false, Copy::Refused},
+        {"empty field 200 deep", [] { return DeepForm(200, ""); }, "", 1, false, false, false, Copy::Refused},
+        {"a loop in /Kids and /Parent", LoopingFields, "", 1, false, false, false, Copy::Refused},
+        {"signature in a damaged file's newer revision",
+         [] {
+             return RevisionAfterDamage("/Pages 2 0 R /AcroForm << /Fields [7 0 R] >>", [](HandMadePdf& pdf) {
+                 pdf.Object(7, "<< /FT /Sig /T (s) /V 5 0 R >>").Object(5, kSignature);
+             });
+         },
+         kSignedSourceMessage, 0, true, false, false, Copy::Refused},
+        {"broken last startxref losing pages",
+         [] {
+             return RevisionAfterDamage("/Pages 7 0 R", [](HandMadePdf& pdf) {
+                 pdf.Object(7, "<< /Type /Pages /Kids [3 0 R 8 0 R 9 0 R] /Count 3 >>")
+                     .Object(8, "<< /Type /Page /Parent 7 0 R /MediaBox [0 0 612 792] >>")
+                     .Object(9, "<< /Type /Page /Parent 7 0 R /MediaBox [0 0 612 792] >>");
+             });
+         },
+         damagedOneOfThree, 0, true, false, false, Copy::Refused},
+        {"broken last startxref, newer tree kept whole",
+         [] { return TreeChangedAfterDamage("<< /Type /Pages /Kids [3 0 R 4 0 R 8 0 R] /Count 3 >>", 1); }, "", 3,
+         true, false, false, Copy::Refused},
+        {"broken last startxref, an older revision's page left over",
+         [] { return TreeChangedAfterDamage("<< /Type /Pages /Kids [3 0 R] /Count 1 >>", 0); }, "", 1, true, false,
+         false, Copy::Refused},
+        {"XMP repeating an unclosed <pdfaid:a>",
+         [&] { return WithMetadata("/Filter /FlateDecode", Deflated(unclosed)); }, "", 1, false, false, true,
+         Copy::Kept},
+        {"malformed XMP naming PDF/A", [&] { return WithMetadata("", malformed); }, "", 1, false, false, true,
+         Copy::Kept},
+        {"XMP with a document type",
+         [] { return WithMetadata("", "<!DOCTYPE x:xmpmeta>" + kPdfAPacket.substr(kPdfAPacket.find("<x:"))); }, "",
+         1, false, false, true, Copy::Kept},
+        {"a description mentioning pdfaid:part", [&] { return WithMetadata("", mentioned); }, "", 1, false, false,
+         false, Copy::Kept},
+        {"XMP claiming PDF/A", [] { return WithMetadata("", kPdfAPacket); }, "", 1, false, true, false, Copy::Cut},
+        {"RunLength XMP claiming PDF/A",
+         [] { return WithMetadata("/Filter /RunLengthDecode", RunLength(kPdfAPacket)); }, "", 1, false, true, false,
+         Copy::Cut},
+        {"XMP behind a filter the library cannot undo",
+         [] { return WithMetadata("/Filter /JBIG2Decode", kPdfAPacket); }, "", 1, false, false, true, Copy::Refused},
+        {"empty page tree",
+         [] {
+             return HandMadePdf()
+                 .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+                 .Object(2, "<< /Type /Pages /Kids [] /Count 0 >>")
+                 .EndRevision("/Root 1 0 R")
+                 .Text();
+         },
+         kSourceHasNoPagesMessage, 0, false, false, false, Copy::Refused},
+        {"QPDF's c-empty.pdf", [] { return fixtures::ReadBytes(fixtures::QpdfTestFile("c-empty.pdf")); },
+         kSourceHasNoPagesMessage, 0, false, false, false, Copy::Refused},
+    };
+    const fs::path source = folder / "source.pdf";
+    const fs::path target = folder / "target.pdf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(target);
+        const std::string bytes = c.make();
+        fixtures::WriteBytes(source, bytes);
+        JobReport report;
+        const JobResult result = RunProtectionJobUtf8(fixtures::Settings(Aes_256), source.u8string(),
+                                                      target.u8string(), "user-pw", JobOptions(), &report);
+        if (!c.message.empty()) {
+            EXPECT_FALSE(result.Protected());
+            EXPECT_EQ(DialogMessage(result), c.message);
+            EXPECT_FALSE(fs::exists(target));
+            continue;
+        }
+        ASSERT_TRUE(result.Protected()) << DialogMessage(result);
+        EXPECT_EQ(report.warnings > 0, c.repaired) << report.firstWarning;
+        EXPECT_EQ(report.wasPdfA, c.wasPdfA);
+        EXPECT_EQ(report.mayStillClaimPdfA, c.mayStillClaimPdfA);
+        QPDF copy;
+        copy.processFile(target.u8string().c_str(), "user-pw");
+        EXPECT_EQ(copy.getAllPages().size(), c.pages);
+        if (c.metadata == Copy::Refused) continue;
+        QPDF original;
+        original.processMemoryFile("source", bytes.data(), bytes.size());
+        const std::string before = Xmp(original), after = Xmp(copy);
+        if (c.metadata == Copy::Kept) {
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_EQ(after.find("pdfaid:"), std::string::npos) << after;
+            EXPECT_NE(after.find("Archived minutes"), std::string::npos) << after;
+            EXPECT_NE(after.find("A. Clerk"), std::string::npos) << after;
+            EXPECT_EQ(after, RemovePdfAIdentification(before));
+        }
     }
 }
 

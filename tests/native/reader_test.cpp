@@ -207,3 +207,44 @@ TEST_F(Readers, LinearizedSourcesStayLinearized) {
 }
 
 }  // namespace
+
+// A damaged file whose last startxref points nowhere, after a newer revision
+// that made three pages of one: a copy shows the pages a reader shows in the
+// source, or is refused when the rebuilt table passes over a newer catalog.
+TEST_F(Readers, RebuiltSourcesKeepThePagesReadersShow) {
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
+    const std::string threePages = "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>";
+    const struct {
+        const char* name;
+        std::string newerCatalog;  // empty: the newer revision keeps catalog 1
+        int pagesObject;
+        const char* failure;
+    } cases[] = {
+        {"page tree changed in place", "", 2, nullptr},
+        {"a newer catalog, the same page tree", "<< /Type /Catalog /Pages 2 0 R >>", 2, nullptr},
+        {"a newer catalog with a page tree of its own", "<< /Type /Catalog /Pages 7 0 R >>", 7,
+         "Error: The source PDF file is damaged: only 1 of its 3 pages could be read. Nothing was written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::HandMadePdf pdf;
+        pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+            .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+            .Object(3, page)
+            .EndRevision("/Root 1 0 R");
+        if (!c.newerCatalog.empty()) pdf.Object(6, c.newerCatalog);
+        pdf.Object(c.pagesObject, threePages).Object(4, page).Object(5, page);
+        fixtures::WriteBytes(source, pdf.EndRevision(c.newerCatalog.empty() ? "/Root 1 0 R" : "/Root 6 0 R").Text(true));
+        EXPECT_EQ(Line(Shell("pdfinfo " + Quote(source)).text, "Pages:"), "Pages:           3");
+        std::filesystem::remove(target);
+        const JobResult result = RunProtectionJobUtf8(fixtures::Settings(Aes_256), source, target, "user-pw");
+        if (c.failure) {
+            EXPECT_EQ(result.kind, JobOutcome::SourceDamaged);
+            EXPECT_EQ(DialogMessage(result), c.failure);
+            EXPECT_FALSE(std::filesystem::exists(target));
+        } else {
+            ASSERT_TRUE(result.Protected()) << DialogMessage(result);
+            EXPECT_EQ(Line(Shell("pdfinfo -upw user-pw " + Quote(target)).text, "Pages:"), "Pages:           3");
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include "tests/support/pdf_fixtures.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -93,7 +94,7 @@ void WriteEncryptedPdf(const fs::path& file, const std::string& userPassword) {
     writer.write();
 }
 
-void WritePdfA(const fs::path& file) {
+void WritePdfA(const fs::path& file, bool wellFormed) {
     QPDF pdf;
     pdf.emptyPDF();
     AddPages(pdf, 1);
@@ -105,7 +106,7 @@ void WritePdfA(const fs::path& file) {
         "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
         "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Archived minutes</rdf:li></rdf:Alt></dc:title>"
         "</rdf:Description>\n"
-        "</rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>";
+        "</rdf:RDF>" + std::string(wellFormed ? "</x:xmpmeta>" : "") + "\n<?xpacket end=\"w\"?>";
     QPDFObjectHandle metadata = QPDFObjectHandle::newStream(&pdf, xmp);
     metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
     metadata.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
@@ -114,6 +115,46 @@ void WritePdfA(const fs::path& file) {
     QPDFWriter writer(pdf, name.c_str());
     writer.setStaticID(true);
     writer.write();
+}
+
+HandMadePdf::HandMadePdf() : text("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n") {}
+
+HandMadePdf& HandMadePdf::Object(int number, const std::string& body) {
+    pending.emplace_back(number, text.size());
+    text += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    size = std::max(size, number + 1);
+    return *this;
+}
+
+HandMadePdf& HandMadePdf::Stream(int number, const std::string& dictionaryKeys, const std::string& data) {
+    return Object(number, "<< " + dictionaryKeys + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
+                              data + "\nendstream");
+}
+
+HandMadePdf& HandMadePdf::EndRevision(const std::string& trailerKeys) {
+    std::sort(pending.begin(), pending.end());
+    const std::size_t xref = text.size();
+    text += "xref\n";
+    if (lastXref == 0) text += "0 1\n0000000000 65535 f\r\n";
+    for (const auto& [number, offset] : pending) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n\r\n", offset);
+        text += std::to_string(number) + " 1\n" + entry;
+    }
+    text += "trailer\n<< " + trailerKeys + " /Size " + std::to_string(size) +
+            (lastXref ? " /Prev " + std::to_string(lastXref) : std::string()) + " >>\nstartxref\n" +
+            std::to_string(xref) + "\n%%EOF\n";
+    lastXref = xref;
+    pending.clear();
+    return *this;
+}
+
+std::string HandMadePdf::Text(bool brokenStartxref) const {
+    if (!brokenStartxref) return text;
+    std::string broken = text;
+    const std::size_t at = broken.rfind("startxref\n");
+    broken.replace(at, std::string::npos, "startxref\n999999\n%%EOF\n");
+    return broken;
 }
 
 fs::path QpdfTestFile(const std::string& name) {

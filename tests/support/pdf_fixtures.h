@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "protect/protection_settings.h"
 
@@ -34,8 +36,32 @@ void WritePlainPdf(const std::filesystem::path& file, int pages = 2);
 // opens without a password but carries restrictions).
 void WriteEncryptedPdf(const std::filesystem::path& file, const std::string& userPassword);
 
-// Writes a one-page PDF whose metadata claims PDF/A-2b and holds a title.
-void WritePdfA(const std::filesystem::path& file);
+// Writes a one-page PDF whose metadata claims PDF/A-2b and holds a title;
+// without `wellFormed` the metadata misses its last end tag.
+void WritePdfA(const std::filesystem::path& file, bool wellFormed = true);
+
+// A PDF written by hand, object by object, for files that the library would
+// not write: odd trees, incremental updates, broken cross-references.
+class HandMadePdf {
+public:
+    HandMadePdf();
+    // "N 0 obj BODY endobj".
+    HandMadePdf& Object(int number, const std::string& body);
+    // A stream object; /Length is added to `dictionaryKeys`.
+    HandMadePdf& Stream(int number, const std::string& dictionaryKeys, const std::string& data);
+    // Ends a revision: the cross-reference section of the objects written
+    // since the last one, the trailer with `trailerKeys`, /Size and /Prev,
+    // and startxref.
+    HandMadePdf& EndRevision(const std::string& trailerKeys);
+    // The file so far; with `brokenStartxref` its last startxref points nowhere.
+    std::string Text(bool brokenStartxref = false) const;
+
+private:
+    std::string text;
+    std::vector<std::pair<int, std::size_t>> pending;  // objects of the open revision and their offsets
+    std::size_t lastXref = 0;
+    int size = 1;
+};
 
 // A file of QPDF's own test set, which scripts/deps puts into the cache
 // (with QPDF's licence); the folder itself for an empty name. Throws when

@@ -560,6 +560,22 @@ TEST(ProtectJob, SignedAndPdfASources) {
     ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }, 15000));
     EXPECT_TRUE(OpensOnlyWith(archiveCopy, "pw"));
     ASSERT_TRUE(recorder.WaitForStartsToEnd());
+
+    // Metadata that does not parse is copied as it is, and the user is told.
+    fixtures::WritePdfA(folder / "unreadable.pdf", false);
+    const fs::path unreadableCopy = folder / "unreadable_protected.pdf";
+    run.Fill(Ansi(folder / "unreadable.pdf"), Ansi(unreadableCopy), "pw");
+    run.ClickProtect();
+    ASSERT_TRUE(WaitForBox(run.Main(), outcome));
+    // The fourth job: the box also offers the upgrade.
+    const std::string note =
+        "\n\nThe source's metadata names PDF/A but could not be read, so the protected copy may still claim "
+        "PDF/A, which does not allow encryption.\n\n";
+    EXPECT_EQ(outcome.text.substr(0, std::strlen(kShortSuccess) + note.size()), kShortSuccess + note);
+    Answer(outcome, IDNO);
+    ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }, 15000));
+    EXPECT_TRUE(OpensOnlyWith(unreadableCopy, "pw"));
+    ASSERT_TRUE(recorder.WaitForStartsToEnd());
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ done <<'EOF'
 QPDF 11.3.0|Apache License;Version 2.0, January 2004;Jay Berkenbilt
 libjpeg-turbo 2.1.5|the Independent JPEG Group;Files linked in: libjpeg.a;The Modified (3-clause) BSD License
 zlib|Jean-loup Gailly and Mark Adler;Files linked in: libz.a
+expat 2.5.0|Permission is hereby granted, free of charge;Files linked in: libexpat.a
 MinGW-w64 runtime|libmingwex.a;crt2.o
 GCC runtime libraries (libgcc, libstdc++)|GCC RUNTIME LIBRARY EXCEPTION;libstdc++.a
 EOF
