@@ -16,6 +16,9 @@ if(WIN32)
   if(NOT EXISTS "${SEALMOOR_MINGW_PREFIX}/lib/libqpdf.a")
     message(FATAL_ERROR "QPDF for MinGW is missing in ${SEALMOOR_MINGW_PREFIX}: run scripts/deps")
   endif()
+  # The licence files of QPDF and libjpeg-turbo for the third-party notices
+  # (scripts/lib/mingw_prefix.sh names the folder the same way).
+  set(SEALMOOR_LICENSE_DIR "${_cache}/licenses-qpdf-${QPDF_VERSION}-jpeg-${JPEG_VERSION}")
   find_library(SEALMOOR_MINGW_ZLIB NAMES libz.a z REQUIRED)
   add_library(qpdf::libqpdf STATIC IMPORTED)
   set_target_properties(qpdf::libqpdf PROPERTIES

@@ -49,3 +49,15 @@ function(sealmoor_layer target folder)
   endif()
 endfunction()
 
+
+# A program that ships in the downloads: the linker writes a map of what it
+# put in (TARGET.map beside the target's build folder), from which
+# package/third_party_notices.sh makes the third-party notices.
+function(sealmoor_shipped_program target)
+  if(WIN32)
+    set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+    target_link_options(${target} PRIVATE -Wl,-Map=${map})
+    set_property(GLOBAL APPEND PROPERTY SEALMOOR_SHIPPED_PROGRAMS "$<TARGET_FILE_NAME:${target}>=${map}")
+    set_property(GLOBAL APPEND PROPERTY SEALMOOR_SHIPPED_TARGETS ${target})
+  endif()
+endfunction()

@@ -3,7 +3,13 @@
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/versions.env _sealmoor_versions REGEX "^[A-Z_]+=")
 foreach(_line IN LISTS _sealmoor_versions)
   string(REGEX MATCH "^([A-Z_]+)=(.*)$" _ "${_line}")
-  set(${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+  set(_name "${CMAKE_MATCH_1}")
+  set(_value "${CMAKE_MATCH_2}")
+  # A value with blanks is quoted for the shell that also reads the file.
+  if(_value MATCHES "^\"(.*)\"$")
+    set(_value "${CMAKE_MATCH_1}")
+  endif()
+  set(${_name} "${_value}")
 endforeach()
 
 # A version resource holds four numbers of 16 bits each.

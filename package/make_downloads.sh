@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
 # Makes what a Windows user downloads from the built programs:
-#   make_downloads.sh FOLDER VERSION SEALMOOR_EXE CLI_EXE README ICON
+#   make_downloads.sh FOLDER VERSION SEALMOOR_EXE CLI_EXE README ICON LICENSE NOTICES
 # writes into FOLDER
 #   Sealmoor-VERSION-setup.exe     the installer (package/sealmoor.nsi)
-#   Sealmoor-VERSION-portable.zip  Sealmoor/ with the two programs and README.txt
-#   SHA256SUMS                     the two files' SHA-256, as sha256sum -c reads it
+#   Sealmoor-VERSION.msi           the Windows Installer package (package/sealmoor.wxs)
+#   Sealmoor-VERSION-portable.zip  Sealmoor/ with the two programs, README.txt,
+#                                  LICENSE.txt and THIRD-PARTY-NOTICES.txt (and
+#                                  the policy template package/admx, when there)
+#   SHA256SUMS                     the three files' SHA-256, as sha256sum -c reads it
 # The same inputs give the same bytes: the zip's entries have fixed modes, a
-# fixed order and the time SOURCE_DATE_EPOCH (else the last commit's), and
-# the installer holds no file times.
-# With SEALMOOR_SIGN_PKCS12 set, the programs, the uninstaller and the
-# installer are signed (package/sign.sh tells the variables); without it
+# fixed order and the time SOURCE_DATE_EPOCH (else the last commit's), the
+# installer holds no file times, and the MSI's package code comes from the
+# version, the commit and its files, its times from SOURCE_DATE_EPOCH.
+#
+# Windows Installer compares three numbers of a version, A.B.C (A and B up
+# to 255, C up to 65535); SEALMOOR_VERSION has four, A.B.C.D. The MSI's
+# version is A.B.(C*1000+D): 9.0.0.0 is 9.0.0, 9.0.1.2 is 9.0.1002. So D
+# stays under 1000 and C under 66, and every newer SEALMOOR_VERSION is a
+# newer MSI.
+# With SEALMOOR_SIGN_PKCS12 set, the programs, the uninstaller, the
+# installer and the MSI are signed (package/sign.sh tells the variables); without it
 # they are not, and the script says so.
 set -euo pipefail
-[ $# = 6 ] || { echo "usage: make_downloads.sh FOLDER VERSION SEALMOOR_EXE CLI_EXE README ICON" >&2; exit 2; }
+[ $# = 8 ] || {
+  echo "usage: make_downloads.sh FOLDER VERSION SEALMOOR_EXE CLI_EXE README ICON LICENSE NOTICES" >&2
+  exit 2
+}
 folder="$1" version="$2" app="$(realpath "$3")" cli="$(realpath "$4")" readme="$(realpath "$5")"
-icon="$(realpath "$6")"
+icon="$(realpath "$6")" license="$(realpath "$7")" notices="$(realpath "$8")"
 here="$(cd "$(dirname "$0")" && pwd)"
 
 # shellcheck source=../scripts/lib/quiet.sh
@@ -28,37 +41,104 @@ fi
 export SOURCE_DATE_EPOCH
 
 setup="Sealmoor-$version-setup.exe"
+msi="Sealmoor-$version.msi"
 zip="Sealmoor-$version-portable.zip"
+
+IFS=. read -r major minor patch tweak <<<"$version"
+if [ "$major" -gt 255 ] || [ "$minor" -gt 255 ] || [ "$tweak" -gt 999 ] || [ $((patch * 1000 + tweak)) -gt 65535 ]; then
+  echo "make_downloads: $version has no MSI version: A.B.C.D needs A, B <= 255, D <= 999 and C*1000+D <= 65535" >&2
+  exit 1
+fi
+msi_version="$major.$minor.$((patch * 1000 + tweak))"
+
+# A GUID made of the SHA-256 of a text (the form of a name-based one).
+guid_of() {
+  local hash
+  hash="$(printf '%s' "$1" | sha256sum | tr a-f A-F)"
+  echo "{${hash:0:8}-${hash:8:4}-5${hash:13:3}-8${hash:17:3}-${hash:20:12}}"
+}
 mkdir -p "$folder"
 folder="$(cd "$folder" && pwd)"
 stage="$(mktemp -d "$folder/.stage.XXXXXX")"
 trap 'rm -rf "$stage"' EXIT
-rm -f "$folder/$setup" "$folder/$zip" "$folder/SHA256SUMS"
+rm -f "$folder/$setup" "$folder/$msi" "$folder/$zip" "$folder/SHA256SUMS"
 
 mkdir "$stage/Sealmoor"
 cp "$app" "$stage/Sealmoor/Sealmoor.exe"
 cp "$cli" "$stage/Sealmoor/sealmoor-cli.exe"
-cp "$readme" "$stage/Sealmoor/README.txt"
+# The text on use says whether the download is signed.
+if [ -n "${SEALMOOR_SIGN_PKCS12:-}" ]; then
+  signature="The programs, the setup program and the MSI of this download are signed
+(Authenticode): Properties, Digital Signatures shows the signer."
+else
+  signature="This download is not signed: Windows names no publisher for the programs,
+the setup program and the MSI, and may warn before it runs them. Check them
+against SHA256SUMS from where you downloaded them."
+fi
+signature="${signature//$'\n'/$'\r\n'}"
+while IFS= read -r line; do
+  if [ "$line" = $'{{signature}}\r' ]; then printf '%s\r\n' "$signature"; else printf '%s\n' "$line"; fi
+done <"$readme" >"$stage/Sealmoor/README.txt"
+grep -q '{{signature}}' "$stage/Sealmoor/README.txt" && { echo "make_downloads: README.txt kept its {{signature}} line" >&2; exit 1; }
+# The licence with Windows' line ends, as the other texts have them.
+sed 's/\r*$/\r/' "$license" >"$stage/Sealmoor/LICENSE.txt"
+cp "$notices" "$stage/Sealmoor/THIRD-PARTY-NOTICES.txt"
+# The administrative template of the policies, when the tree has one.
+admx=()
+if [ -f "$here/admx/Sealmoor.admx" ]; then
+  mkdir -p "$stage/Sealmoor/admx/en-US"
+  cp "$here/admx/Sealmoor.admx" "$stage/Sealmoor/admx/"
+  cp "$here/admx/en-US/Sealmoor.adml" "$stage/Sealmoor/admx/en-US/"
+  admx=(Sealmoor/admx/ Sealmoor/admx/Sealmoor.admx Sealmoor/admx/en-US/ Sealmoor/admx/en-US/Sealmoor.adml)
+fi
 
 sign=()
 if [ -n "${SEALMOOR_SIGN_PKCS12:-}" ]; then
   "$here/sign.sh" "$stage/Sealmoor/Sealmoor.exe" "$stage/Sealmoor/sealmoor-cli.exe"
   sign=("-DSIGN=$here/sign.sh")
 else
-  echo "make_downloads: no certificate (SEALMOOR_SIGN_PKCS12): the programs, the uninstaller and the installer are unsigned" >&2
+  echo "make_downloads: no certificate (SEALMOOR_SIGN_PKCS12): the programs, the uninstaller, the installer and the MSI are unsigned" >&2
 fi
 
 quiet makensis -V2 -WX "-DVERSION=$version" "-DAPP_EXE=$stage/Sealmoor/Sealmoor.exe" \
-  "-DCLI_EXE=$stage/Sealmoor/sealmoor-cli.exe" "-DICON=$icon" "-DOUTFILE=$stage/$setup" "${sign[@]}" \
+  "-DCLI_EXE=$stage/Sealmoor/sealmoor-cli.exe" "-DLICENSE_TXT=$stage/Sealmoor/LICENSE.txt" \
+  "-DNOTICES_TXT=$stage/Sealmoor/THIRD-PARTY-NOTICES.txt" "-DICON=$icon" "-DOUTFILE=$stage/$setup" "${sign[@]}" \
   "$here/sealmoor.nsi"
 
-# Modes and times of the entries are the same on every machine; -X leaves
-# out the owner's ids, and UTC the local time zone.
-chmod 755 "$stage/Sealmoor"
-chmod 644 "$stage/Sealmoor/"*
-touch -h -d "@$SOURCE_DATE_EPOCH" "$stage/Sealmoor" "$stage/Sealmoor/"*
-(cd "$stage" && TZ=UTC quiet zip -X -9 "$stage/$zip" Sealmoor/ Sealmoor/README.txt Sealmoor/Sealmoor.exe \
-  Sealmoor/sealmoor-cli.exe)
+# Modes and times of the entries are the same on every machine (the MSI's
+# cabinet keeps the times too); -X leaves out the owner's ids, and UTC the
+# local time zone.
+find "$stage/Sealmoor" -type d -exec chmod 755 {} +
+find "$stage/Sealmoor" -type f -exec chmod 644 {} +
+find "$stage/Sealmoor" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+cp "$icon" "$stage/Sealmoor.ico"
+touch -d "@$SOURCE_DATE_EPOCH" "$stage/Sealmoor.ico"
 
-mv "$stage/$setup" "$stage/$zip" "$folder/"
-(cd "$folder" && sha256sum "$setup" "$zip" >SHA256SUMS)
+# The MSI, from the same files. wixl takes paths relative to where it runs.
+commit="$(git -C "$here" rev-parse HEAD 2>/dev/null || echo none)"
+publisher="$(. "$here/../cmake/versions.env" && echo "$SEALMOOR_PUBLISHER")"
+(cd "$stage" && quiet wixl -a x64 -o "$msi" -D "Version=$version" -D "MsiVersion=$msi_version" \
+  -D "ProductCode=$(guid_of "Sealmoor product $version")" -D "Publisher=$publisher" \
+  -D AppExe=Sealmoor/Sealmoor.exe -D CliExe=Sealmoor/sealmoor-cli.exe -D LicenseTxt=Sealmoor/LICENSE.txt \
+  -D NoticesTxt=Sealmoor/THIRD-PARTY-NOTICES.txt -D Icon=Sealmoor.ico \
+  -D "WithAdmx=$([ ${#admx[@]} -gt 0 ] && echo yes || echo no)" -D AdmxDir=Sealmoor/admx "$here/sealmoor.wxs")
+# wixl makes only advertised shortcuts, which start the program through
+# Windows Installer (and may repair it first): the Start-menu one opens the
+# installed file instead.
+quiet msibuild "$stage/$msi" -q "UPDATE \`Shortcut\` SET \`Target\` = '[#SealmoorExe]' WHERE \`Shortcut\` = 'StartMenuShortcut'"
+# wixl draws the package code at random and stamps the time of the build:
+# the code comes from the version, the commit and the files instead, the
+# times from SOURCE_DATE_EPOCH.
+files_hash="$(cd "$stage" && find Sealmoor -type f | LC_ALL=C sort | xargs sha256sum | sha256sum)"
+quiet msibuild "$stage/$msi" -s "Sealmoor $version" "$publisher" "x64;1033" \
+  "$(guid_of "Sealmoor package $version $commit $files_hash")"
+quiet /usr/bin/python3 "$here/msi_summary_times.py" "$stage/$msi" "$SOURCE_DATE_EPOCH"
+if [ -n "${SEALMOOR_SIGN_PKCS12:-}" ]; then
+  "$here/sign.sh" "$stage/$msi"
+fi
+
+(cd "$stage" && TZ=UTC quiet zip -X -9 "$stage/$zip" Sealmoor/ Sealmoor/LICENSE.txt Sealmoor/README.txt \
+  Sealmoor/Sealmoor.exe Sealmoor/THIRD-PARTY-NOTICES.txt "${admx[@]}" Sealmoor/sealmoor-cli.exe)
+
+mv "$stage/$setup" "$stage/$msi" "$stage/$zip" "$folder/"
+(cd "$folder" && sha256sum "$setup" "$msi" "$zip" >SHA256SUMS)

@@ -1,10 +1,17 @@
 ; Sealmoor's installer. Installs for the current user without administrator
 ; rights (%LOCALAPPDATA%\Programs\Sealmoor); with /AllUsers, run as an
 ; administrator, for every user (Program Files\Sealmoor). /S installs
-; silently; an older version is replaced in its own folder.
+; silently; an older version is replaced in its own folder, or moved to the
+; folder /D= names. It refuses, changing nothing:
+;   a version older than the installed one (exit code 3);
+;   an install for the user when Sealmoor is installed for all users, the
+;   reverse, and either when the MSI installed it (exit code 4), unless
+;   /IgnoreOtherInstall says to go on.
 ;
-; The build defines VERSION (four numbers), APP_EXE, CLI_EXE, ICON and OUTFILE:
-;   makensis -DVERSION=9.0.0.0 -DAPP_EXE=... -DCLI_EXE=... -DICON=... -DOUTFILE=... sealmoor.nsi
+; The build defines VERSION (four numbers), APP_EXE, CLI_EXE, LICENSE_TXT,
+; NOTICES_TXT (the licence and the third-party notices), ICON and OUTFILE:
+;   makensis -DVERSION=9.0.0.0 -DAPP_EXE=... -DCLI_EXE=... -DLICENSE_TXT=... -DNOTICES_TXT=...
+;            -DICON=... -DOUTFILE=... sealmoor.nsi
 ; With -DSIGN=COMMAND, COMMAND FILE signs the uninstaller and the installer
 ; once each is written (package/sign.sh).
 
@@ -23,9 +30,12 @@ RequestExecutionLevel user
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
+!include WordFunc.nsh
 
 !define PRODUCT "Sealmoor"
-!define PUBLISHER "The Sealmoor developers"
+; Who makes it and the copyright line, from the one version source.
+!searchparse /file "${__FILEDIR__}/../cmake/versions.env" 'SEALMOOR_PUBLISHER="' PUBLISHER '"'
+!searchparse /file "${__FILEDIR__}/../cmake/versions.env" 'SEALMOOR_COPYRIGHT="' COPYRIGHT '"'
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Sealmoor"
 ; The context-menu verb Sealmoor.exe writes at every start (desktop/shell_verb.cpp).
 !define VERB "Dadivoda Dovevav ORO"
@@ -47,10 +57,14 @@ VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} Setup"
 VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
-VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 
 ; "1" when installing or removing for every user of the machine.
 Var AllUsers
+; The folder of the install of this mode that this one replaces ("" for none).
+Var OldDir
+; The machine's settings, where the MSI package also writes InstallLocation.
+!define MACHINE_KEY "Software\Sealmoor"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -105,10 +119,45 @@ Function .onInit
   ${EndIf}
   !insertmacro UseMode
 
-  ; /D= wins; else the folder of an installed version, so that a newer one
-  ; replaces it in place; else the usual place for the mode.
+  ; A newer version installed this way stays as it is.
+  ReadRegStr $OldDir SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+  ReadRegStr $1 SHCTX "${UNINSTALL_KEY}" "DisplayVersion"
+  ${If} $1 != ""
+    ${VersionCompare} $1 "${VERSION}" $2
+    ${If} $2 == 1
+      MessageBox MB_ICONSTOP "${PRODUCT} $1 is installed, which is newer than ${VERSION}. Nothing was changed.$\n$\nTo install ${VERSION}, remove ${PRODUCT} $1 first." /SD IDOK
+      SetErrorLevel 3
+      Quit
+    ${EndIf}
+  ${EndIf}
+
+  ; One install at a time: for the user, for all users or by the MSI.
+  ClearErrors
+  ${GetOptions} $0 "/IgnoreOtherInstall" $1
+  ${If} ${Errors}
+    ${If} $AllUsers == 1
+      ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+      StrCpy $2 "for your user account"
+    ${Else}
+      ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+      StrCpy $2 "for all users"
+    ${EndIf}
+    ${If} $1 == ""
+      ReadRegStr $1 HKLM "${MACHINE_KEY}" "InstallLocation"
+      StrCpy $2 "for all users by its MSI package"
+    ${EndIf}
+    ${If} $1 != ""
+      MessageBox MB_ICONSTOP "${PRODUCT} is already installed $2, in $1. Nothing was changed.$\n$\nRemove that install first, or start this setup with /IgnoreOtherInstall to install ${PRODUCT} a second time." /SD IDOK
+      SetErrorLevel 4
+      Quit
+    ${EndIf}
+  ${EndIf}
+
+  ; /D= wins (and the install moves there); else the folder of an installed
+  ; version, so that a newer one replaces it in place; else the usual place
+  ; for the mode.
   ${If} $INSTDIR == ""
-    ReadRegStr $INSTDIR SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+    StrCpy $INSTDIR $OldDir
   ${EndIf}
   ${If} $INSTDIR == ""
     ${If} $AllUsers == 1
@@ -120,11 +169,28 @@ Function .onInit
 FunctionEnd
 
 Section "Sealmoor"
+  ; An install moved by /D=: the files that setups put into the old folder
+  ; go, and the folder with them when nothing else is left in it.
+  ${If} $OldDir != ""
+  ${AndIf} $OldDir != $INSTDIR
+    !insertmacro DeleteProgram "$OldDir\Sealmoor.exe"
+    !insertmacro DeleteProgram "$OldDir\sealmoor-cli.exe"
+    Delete "$OldDir\LICENSE.txt"
+    Delete "$OldDir\THIRD-PARTY-NOTICES.txt"
+    Delete "$OldDir\uninstall.exe"
+    RMDir "$OldDir"
+    ${If} $AllUsers != 1
+      RMDir "$LOCALAPPDATA\Programs"
+    ${EndIf}
+  ${EndIf}
+
   SetOutPath "$INSTDIR"
   !insertmacro DeleteProgram "$INSTDIR\Sealmoor.exe"
   !insertmacro DeleteProgram "$INSTDIR\sealmoor-cli.exe"
   File "/oname=Sealmoor.exe" "${APP_EXE}"
   File "/oname=sealmoor-cli.exe" "${CLI_EXE}"
+  File "/oname=LICENSE.txt" "${LICENSE_TXT}"
+  File "/oname=THIRD-PARTY-NOTICES.txt" "${NOTICES_TXT}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\Sealmoor.exe"
 
@@ -224,6 +290,8 @@ FunctionEnd
 Section "Uninstall"
   !insertmacro DeleteProgram "$INSTDIR\Sealmoor.exe"
   !insertmacro DeleteProgram "$INSTDIR\sealmoor-cli.exe"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   ${If} $AllUsers != 1

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -323,12 +324,14 @@ std::wstring ShortcutTarget(const fs::path& shortcut) {
     return target;
 }
 
-// What an install leaves: the two programs of this build in `folder` (and
-// nothing else but the uninstaller), the Start-menu shortcut to Sealmoor.exe
-// and the Add/Remove Programs entry under the user's or the machine's root.
+// What an install leaves: the two programs of this build in `folder` with the
+// licence and the third-party notices (and nothing else but the
+// uninstaller), the Start-menu shortcut to Sealmoor.exe and the Add/Remove
+// Programs entry under the user's or the machine's root.
 void ExpectInstalled(bool allUsers, const fs::path& folder) {
     SCOPED_TRACE(Utf8(folder.wstring()));
-    const fs::path files[] = {L"Sealmoor.exe", L"sealmoor-cli.exe", L"uninstall.exe"};
+    const fs::path files[] = {L"LICENSE.txt", L"Sealmoor.exe", L"THIRD-PARTY-NOTICES.txt", L"sealmoor-cli.exe",
+                              L"uninstall.exe"};
     std::vector<fs::path> found;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) found.push_back(entry.path().filename());
@@ -338,6 +341,8 @@ void ExpectInstalled(bool allUsers, const fs::path& folder) {
         << "Sealmoor.exe is not this build's";
     EXPECT_TRUE(fixtures::ReadBytes(folder / L"sealmoor-cli.exe") == fixtures::ReadBytes(BuildFile(CLI_EXE)))
         << "sealmoor-cli.exe is not this build's";
+    EXPECT_TRUE(fixtures::ReadBytes(folder / L"THIRD-PARTY-NOTICES.txt") == fixtures::ReadBytes(BuildFile(NOTICES_TXT)))
+        << "THIRD-PARTY-NOTICES.txt is not this build's";
 
     const fs::path programs = KnownFolder(allUsers ? FOLDERID_CommonPrograms : FOLDERID_Programs);
     EXPECT_EQ(Lower(ShortcutTarget(programs / L"Sealmoor.lnk")), Lower((folder / L"Sealmoor.exe").wstring()));
@@ -359,6 +364,104 @@ void ExpectInstalled(bool allUsers, const fs::path& folder) {
     const DWORD size = DwordValue(root, kUninstallKey, L"EstimatedSize");
     EXPECT_GE(size + 1, bytes / 1024);
     EXPECT_LE(size, bytes / 1024 + 1);
+}
+
+// ---- The MSI ----
+
+const wchar_t kMachineKey[] = L"Software\\Sealmoor";
+
+DWORD Msiexec(const std::wstring& arguments) { return RunAndWait(L"msiexec " + arguments, 180000); }
+
+// The version Windows Installer shows for A.B.C.D: A.B.(C*1000+D).
+std::wstring MsiVersion(DWORD major, DWORD minor, DWORD patch, DWORD tweak) {
+    return std::to_wstring(major) + L"." + std::to_wstring(minor) + L"." + std::to_wstring(patch * 1000 + tweak);
+}
+
+// The versions of the Add/Remove Programs entries that Windows Installer
+// keeps for Sealmoor (under their product codes).
+std::vector<std::wstring> MsiEntries() {
+    const std::wstring root = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    std::vector<std::wstring> versions;
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, root.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return versions;
+    wchar_t name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD size = 256;
+        if (::RegEnumKeyExW(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        const std::wstring entry = root + L"\\" + name;
+        if (name[0] == L'{' && StringValue(HKEY_LOCAL_MACHINE, entry, L"DisplayName") == L"Sealmoor") {
+            versions.push_back(StringValue(HKEY_LOCAL_MACHINE, entry, L"DisplayVersion"));
+        }
+    }
+    ::RegCloseKey(key);
+    return versions;
+}
+
+// RegisterShellVerb of the machine's settings, which the MSI keeps.
+std::optional<DWORD> MachineSetting() {
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE, kMachineKey, L"RegisterShellVerb", RRF_RT_REG_DWORD, nullptr, &value,
+                       &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+fs::path MsiFolder() { return KnownFolder(FOLDERID_ProgramFiles) / L"Sealmoor"; }
+
+// The MSI's Start-menu shortcut: in the Start menu of all users, where
+// Windows puts it; Wine's Windows Installer puts it in the user's.
+fs::path MsiShortcut() {
+    const fs::path common = KnownFolder(FOLDERID_CommonPrograms) / L"Sealmoor.lnk";
+    return fs::exists(common) ? common : KnownFolder(FOLDERID_Programs) / L"Sealmoor.lnk";
+}
+
+// What the MSI of this build leaves: the programs `app` and `cli` with the
+// licence, the notices and the policy template (when the tree has one) in
+// Program Files\Sealmoor, its shortcut, and one entry with this version and
+// the publisher.
+void ExpectMsiInstalled(const fs::path& app, const fs::path& cli) {
+    const fs::path folder = MsiFolder();
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+        found.push_back(entry.path().lexically_relative(folder));
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<fs::path> files = {L"LICENSE.txt", L"Sealmoor.exe", L"THIRD-PARTY-NOTICES.txt", L"sealmoor-cli.exe"};
+    const fs::path admx = BuildFile(ADMX_FOLDER);
+    if (fs::exists(admx / L"Sealmoor.admx")) {
+        for (const fs::path& file : {fs::path(L"admx\\Sealmoor.admx"), fs::path(L"admx\\en-US\\Sealmoor.adml")}) {
+            files.push_back(file);
+            EXPECT_TRUE(fixtures::ReadBytes(folder / file) == fixtures::ReadBytes(admx.parent_path() / file))
+                << Utf8(file.wstring());
+        }
+        files.push_back(L"admx");
+        files.push_back(L"admx\\en-US");
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(found, files);
+    EXPECT_TRUE(fixtures::ReadBytes(folder / L"Sealmoor.exe") == fixtures::ReadBytes(app)) << "Sealmoor.exe";
+    EXPECT_TRUE(fixtures::ReadBytes(folder / L"sealmoor-cli.exe") == fixtures::ReadBytes(cli)) << "sealmoor-cli.exe";
+    EXPECT_TRUE(fixtures::ReadBytes(folder / L"THIRD-PARTY-NOTICES.txt") == fixtures::ReadBytes(BuildFile(NOTICES_TXT)));
+    EXPECT_EQ(Lower(ShortcutTarget(MsiShortcut())), Lower((folder / L"Sealmoor.exe").wstring()));
+
+    const DWORD numbers[] = {SEALMOOR_VERSION_NUMBERS};
+    EXPECT_EQ(MsiEntries(), std::vector<std::wstring>{MsiVersion(numbers[0], numbers[1], numbers[2], numbers[3])});
+    const std::wstring root = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, root.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+    wchar_t name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD size = 256;
+        if (::RegEnumKeyExW(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        const std::wstring entry = root + L"\\" + name;
+        if (name[0] == L'{' && StringValue(HKEY_LOCAL_MACHINE, entry, L"DisplayName") == L"Sealmoor") {
+            EXPECT_EQ(StringValue(HKEY_LOCAL_MACHINE, entry, L"Publisher"), Wide(SEALMOOR_PUBLISHER));
+        }
+    }
+    ::RegCloseKey(key);
 }
 
 // ---- Sealmoor.exe ----
@@ -411,13 +514,26 @@ protected:
         ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         // Windows has the user's list of installed programs; a fresh Wine
         // prefix has it only once something was installed for the user.
-        HKEY key = nullptr;
-        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 0,
-                                    nullptr, 0, KEY_READ, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        ::RegCloseKey(key);
+        // Windows Installer's own keys, likewise, once it installed a package:
+        // what a package leaves under them is then seen.
+        const std::pair<HKEY, const wchar_t*> keys[] = {
+            {HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+            {HKEY_LOCAL_MACHINE, L"Software\\Classes\\Installer\\Features"},
+            {HKEY_LOCAL_MACHINE, L"Software\\Classes\\Installer\\Products"},
+            {HKEY_LOCAL_MACHINE, L"Software\\Classes\\Installer\\UpgradeCodes"},
+            {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UpgradeCodes"},
+            {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\S-1-5-18\\Components"},
+            {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\S-1-5-18\\Products"}};
+        for (const auto& [root, path] : keys) {
+            HKEY key = nullptr;
+            ASSERT_EQ(::RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_READ, nullptr, &key, nullptr), ERROR_SUCCESS)
+                << Utf8(path);
+            ::RegCloseKey(key);
+        }
     }
 };
+
+class Msi : public Installer {};
 
 // The older version in a folder of the user's choice; the newer one over it
 // in the same folder; Sealmoor started from the Start menu; the verb also in
@@ -466,14 +582,24 @@ TEST_F(Installer, ForTheUserOverAnOlderVersionThenStartedAndRemoved) {
     ExpectAsBefore(before);
 }
 
-// Installed for the user and for all users side by side, each in its usual
-// place; removing one leaves the other whole.
-TEST_F(Installer, ForTheUserAndForAllUsersSideBySide) {
+// One install at a time: for all users over one for the user (and the
+// reverse), and the MSI over either, are refused and change nothing; the
+// setup over the MSI too. /IgnoreOtherInstall installs for the user and for
+// all users side by side, each in its usual place; removing one leaves the
+// other whole.
+TEST_F(Installer, OneInstallAtATimeUnlessToldToGoOn) {
     const Snapshot before = TakeSnapshot();
     const fs::path userPlace = KnownFolder(FOLDERID_LocalAppData) / L"Programs" / L"Sealmoor";
     const fs::path machinePlace = KnownFolder(FOLDERID_ProgramFiles) / L"Sealmoor";
     ASSERT_EQ(RunAndWait(Quoted(SetupExe()) + L" /S"), 0u);
-    ASSERT_EQ(RunAndWait(Quoted(SetupExe()) + L" /S /AllUsers"), 0u);
+    EXPECT_EQ(RunAndWait(Quoted(SetupExe()) + L" /S /AllUsers"), 4u);
+    EXPECT_NE(Msiexec(L"/i " + Quoted(BuildFile(MSI)) + L" /qn"), 0u);
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_EQ(MsiEntries(), std::vector<std::wstring>{});
+    EXPECT_FALSE(fs::exists(machinePlace));
+    ExpectInstalled(false, userPlace);
+
+    ASSERT_EQ(RunAndWait(Quoted(SetupExe()) + L" /S /AllUsers /IgnoreOtherInstall"), 0u);
     ExpectInstalled(false, userPlace);
     ExpectInstalled(true, machinePlace);
 
@@ -484,10 +610,122 @@ TEST_F(Installer, ForTheUserAndForAllUsersSideBySide) {
 
     UninstallSilently(true);
     ExpectAsBefore(before);
+
+    // The MSI's install, which a setup for the user or for all users leaves alone.
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(MSI)) + L" /qn"), 0u);
+    EXPECT_EQ(RunAndWait(Quoted(SetupExe()) + L" /S"), 4u);
+    EXPECT_EQ(RunAndWait(Quoted(SetupExe()) + L" /S /AllUsers"), 4u);
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kUninstallKey));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(fs::exists(userPlace));
+    ExpectMsiInstalled(BuildFile(SEALMOOR_EXE), BuildFile(CLI_EXE));
+    ASSERT_EQ(Msiexec(L"/x " + Quoted(BuildFile(MSI)) + L" /qn"), 0u);
+    ExpectAsBefore(before);
 }
 
-// The version of cmake/versions.env in the programs' version resources, the
-// setup's and the setup's file name.
+// A newer version installed for the user stays as it is: the older setup
+// says so and ends with exit code 3.
+TEST_F(Installer, RefusesAnOlderVersion) {
+    const Snapshot before = TakeSnapshot();
+    const fs::path place = KnownFolder(FOLDERID_LocalAppData) / L"Programs" / L"Sealmoor";
+    ASSERT_EQ(RunAndWait(Quoted(SetupExe()) + L" /S"), 0u);
+    EXPECT_EQ(RunAndWait(Quoted(BuildFile(OLDER_SETUP_EXE)) + L" /S"), 3u);
+    ExpectInstalled(false, place);
+    UninstallSilently(false);
+    ExpectAsBefore(before);
+}
+
+// /D= over an install moves it: the old folder loses what the setup put
+// there, and goes when nothing else is left in it; a file of the user's
+// keeps it. One entry remains, naming the new folder.
+TEST_F(Installer, MovedByD) {
+    const Snapshot before = TakeSnapshot();
+    const fs::path first = L"C:\\First Place\\Sealmoor";
+    const fs::path second = L"C:\\Second Place\\Sealmoor";
+    const fs::path third = L"C:\\Third Place\\Sealmoor";
+    ASSERT_EQ(RunAndWait(Quoted(SetupExe()) + L" /S /D=" + first.wstring()), 0u);
+    ASSERT_EQ(RunAndWait(Quoted(SetupExe()) + L" /S /D=" + second.wstring()), 0u);
+    ExpectInstalled(false, second);
+    EXPECT_FALSE(fs::exists(first));
+
+    fixtures::WriteBytes(second / L"notes.txt", "the user's own");
+    ASSERT_EQ(RunAndWait(Quoted(SetupExe()) + L" /S /D=" + third.wstring()), 0u);
+    ExpectInstalled(false, third);
+    std::vector<fs::path> left;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(second, error)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<fs::path>{L"notes.txt"});
+
+    UninstallSilently(false);
+    fs::remove_all(second);
+    for (const fs::path& place : {first, second, third}) fs::remove(place.parent_path());
+    ExpectAsBefore(before);
+}
+
+// The MSI for all users: an older one with REGISTERSHELLVERB=0; this
+// build's over it, which keeps that setting; the next build, whose version
+// differs in the fourth number only, over this one, with the setting given
+// again; this build over the next, which is refused; and the removal, which
+// runs the installed Sealmoor.exe with /RemoveShellVerb and leaves
+// everything as before.
+TEST_F(Msi, InstallUpgradeRefusedDowngradeAndRemove) {
+    const fs::path log = BuildFile(RECORDER_LOG);
+    fs::remove(log);
+    ASSERT_TRUE(::SetEnvironmentVariableW(L"SEALMOOR_RECORDER_LOG", log.c_str()));
+    const Snapshot before = TakeSnapshot();
+
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(OLDER_MSI)) + L" /qn REGISTERSHELLVERB=0"), 0u);
+    EXPECT_EQ(MsiEntries(), std::vector<std::wstring>{L"1.0.0"});
+    EXPECT_EQ(MachineSetting(), std::optional<DWORD>(0));
+
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(MSI)) + L" /qn"), 0u);
+    ExpectMsiInstalled(BuildFile(SEALMOOR_EXE), BuildFile(CLI_EXE));
+    EXPECT_EQ(MachineSetting(), std::optional<DWORD>(0)) << "REGISTERSHELLVERB=0 did not last the upgrade";
+
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(NEXT_MSI)) + L" /qn REGISTERSHELLVERB=1"), 0u);
+    const DWORD numbers[] = {SEALMOOR_VERSION_NUMBERS};
+    const std::wstring next = MsiVersion(numbers[0], numbers[1], numbers[2], numbers[3] + 1);
+    EXPECT_NE(next, MsiVersion(numbers[0], numbers[1], numbers[2], numbers[3]));
+    EXPECT_EQ(MsiEntries(), std::vector<std::wstring>{next});
+    EXPECT_EQ(MachineSetting(), std::optional<DWORD>(1));
+
+    // Under Wine the refusal ends with 67, under Windows with 1603.
+    EXPECT_NE(Msiexec(L"/i " + Quoted(BuildFile(MSI)) + L" /qn"), 0u);
+    EXPECT_EQ(MsiEntries(), std::vector<std::wstring>{next});
+    EXPECT_TRUE(fixtures::ReadBytes(MsiFolder() / L"Sealmoor.exe") == fixtures::ReadBytes(BuildFile(RECORDER_EXE)))
+        << "the refused package changed Sealmoor.exe";
+
+    ASSERT_EQ(Msiexec(L"/x " + Quoted(BuildFile(NEXT_MSI)) + L" /qn"), 0u);
+    EXPECT_EQ(MsiEntries(), std::vector<std::wstring>{});
+    EXPECT_NE(fixtures::ReadBytes(log).find("Sealmoor.exe\" /RemoveShellVerb"), std::string::npos)
+        << "the removal did not run Sealmoor.exe /RemoveShellVerb: " << fixtures::ReadBytes(log);
+    ::SetEnvironmentVariableW(L"SEALMOOR_RECORDER_LOG", nullptr);
+    ExpectAsBefore(before);
+}
+
+// The MSI's removal takes away the verb that the installed Sealmoor.exe
+// wrote at its start, and only that.
+TEST_F(Msi, RemovalTakesTheVerbAway) {
+    WriteOtherProgramsKeys();
+    SetSealmoorWindowsVersion(L"win10");
+    const std::wstring pdfProgId = StringValue(HKEY_CLASSES_ROOT, L".pdf", nullptr);
+    const Snapshot before = TakeSnapshot();
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(MSI)) + L" /qn"), 0u);
+    {
+        ASSERT_TRUE(OpenShortcut(MsiShortcut()));
+        SealmoorProcess sealmoor(30000);
+        ASSERT_TRUE(sealmoor.Running()) << "Sealmoor did not start";
+    }
+    const std::wstring command = L"\"" + (MsiFolder() / L"Sealmoor.exe").wstring() + L"\" \"%1\"";
+    for (const std::wstring& type : VerbFileTypes(pdfProgId)) {
+        EXPECT_EQ(StringValue(HKEY_CLASSES_ROOT, VerbCommandPath(type), nullptr), command) << Utf8(type);
+    }
+    ASSERT_EQ(Msiexec(L"/x " + Quoted(BuildFile(MSI)) + L" /qn"), 0u);
+    ExpectAsBefore(before);
+}
+
+// The version, the publisher and the copyright of cmake/versions.env in the
+// programs' version resources, the setup's and the setup's file name.
 TEST(Version, InTheResourcesAndTheSetupName) {
     EXPECT_EQ(SetupExe().filename().wstring(), L"Sealmoor-" + Wide(SEALMOOR_VERSION_TEXT) + L"-setup.exe");
     const DWORD numbers[] = {SEALMOOR_VERSION_NUMBERS};
@@ -509,6 +747,15 @@ TEST(Version, InTheResourcesAndTheSetupName) {
                                          reinterpret_cast<void**>(&text), &size))
                 << Utf8(name);
             EXPECT_EQ(std::wstring(text), Wide(SEALMOOR_VERSION_TEXT)) << Utf8(name);
+        }
+        const std::pair<const wchar_t*, const char*> owners[] = {{L"CompanyName", SEALMOOR_PUBLISHER},
+                                                                 {L"LegalCopyright", SEALMOOR_COPYRIGHT}};
+        for (const auto& [name, expected] : owners) {
+            wchar_t* text = nullptr;
+            ASSERT_TRUE(::VerQueryValueW(info.data(), (std::wstring(L"\\StringFileInfo\\040904b0\\") + name).c_str(),
+                                         reinterpret_cast<void**>(&text), &size))
+                << Utf8(name);
+            EXPECT_EQ(std::wstring(text), Wide(expected)) << Utf8(name);
         }
     }
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The portable zip holds one folder, Sealmoor, with this build's two programs
-# and the text on use, and nothing else; SHA256SUMS beside it is right.
-#   portable_zip.sh ZIP SEALMOOR_EXE CLI_EXE README
+# The portable zip holds one folder, Sealmoor, with this build's two programs,
+# the text on use, the licence and the third-party notices, and nothing
+# else but the policy template of ADMX_FOLDER when the tree has one;
+# SHA256SUMS beside it is right.
+#   portable_zip.sh ZIP SEALMOOR_EXE CLI_EXE README LICENSE NOTICES ADMX_FOLDER
 set -uo pipefail
-zip="$1" app="$2" cli="$3" readme="$4"
+zip="$1" app="$2" cli="$3" readme="$4" license="$5" notices="$6" admx="$7"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 failures=0
@@ -11,19 +13,37 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 (cd "$dir" && cmake -E tar xf "$zip") || { echo "FAIL: cannot unpack $zip"; exit 1; }
 listed="$(cd "$dir" && find . -mindepth 1 | sort | tr '\n' ' ')"
-[ "$listed" = "./Sealmoor ./Sealmoor/README.txt ./Sealmoor/Sealmoor.exe ./Sealmoor/sealmoor-cli.exe " ] \
-  || fail "the zip holds: $listed"
+template=
+if [ -f "$admx/Sealmoor.admx" ]; then
+  template="./Sealmoor/admx ./Sealmoor/admx/Sealmoor.admx ./Sealmoor/admx/en-US ./Sealmoor/admx/en-US/Sealmoor.adml "
+  cmp -s "$dir/Sealmoor/admx/Sealmoor.admx" "$admx/Sealmoor.admx" || fail "admx/Sealmoor.admx is not the tree's"
+  cmp -s "$dir/Sealmoor/admx/en-US/Sealmoor.adml" "$admx/en-US/Sealmoor.adml" \
+    || fail "admx/en-US/Sealmoor.adml is not the tree's"
+fi
+[ "$listed" = "./Sealmoor ./Sealmoor/LICENSE.txt ./Sealmoor/README.txt ./Sealmoor/Sealmoor.exe \
+./Sealmoor/THIRD-PARTY-NOTICES.txt ${template}./Sealmoor/sealmoor-cli.exe " ] || fail "the zip holds: $listed"
 cmp -s "$dir/Sealmoor/Sealmoor.exe" "$app" || fail "Sealmoor.exe is not this build's"
 cmp -s "$dir/Sealmoor/sealmoor-cli.exe" "$cli" || fail "sealmoor-cli.exe is not this build's"
-cmp -s "$dir/Sealmoor/README.txt" "$readme" || fail "README.txt is not the one made from package/README.txt.in"
-# Every line ends in CRLF, for Windows' editor.
-[ "$(grep -c $'\r$' "$dir/Sealmoor/README.txt")" = "$(wc -l <"$dir/Sealmoor/README.txt")" ] \
-  || fail "README.txt has lines without CRLF"
+# README.txt is the one made from package/README.txt.in, with the paragraph
+# that says this build is unsigned in place of its {{signature}} line.
+unsigned="This download is not signed: Windows names no publisher for the programs,"
+grep -q "^$unsigned"$'\r$' "$dir/Sealmoor/README.txt" || fail "README.txt does not say the build is unsigned"
+diff <(grep -v '^{{signature}}' "$readme") \
+  <(grep -v -e "^$unsigned" -e '^the setup program and the MSI, and may warn' -e '^against SHA256SUMS from where' \
+    "$dir/Sealmoor/README.txt") >/dev/null || fail "README.txt is not the one made from package/README.txt.in"
+cmp -s "$dir/Sealmoor/THIRD-PARTY-NOTICES.txt" "$notices" || fail "THIRD-PARTY-NOTICES.txt is not this build's"
+[ "$(tr -d '\r' <"$dir/Sealmoor/LICENSE.txt")" = "$(cat "$license")" ] || fail "LICENSE.txt is not LICENSE"
+# Every line of the texts ends in CRLF, for Windows' editor.
+for text in README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+  [ "$(grep -c $'\r$' "$dir/Sealmoor/$text")" = "$(wc -l <"$dir/Sealmoor/$text")" ] \
+    || fail "$text has lines without CRLF"
+done
 
-# SHA256SUMS beside the downloads names both and matches them.
+# SHA256SUMS beside the downloads names all three and matches them.
 sums="$(dirname "$zip")/SHA256SUMS"
-[ "$(sed 's/^[0-9a-f]\{64\}  //' "$sums" 2>/dev/null | sort | tr '\n' ' ')" \
-  = "$(basename "$zip") $(basename "${zip%-portable.zip}")-setup.exe " ] || fail "SHA256SUMS lists: $(cat "$sums")"
+name="$(basename "${zip%-portable.zip}")"
+[ "$(sed 's/^[0-9a-f]\{64\}  //' "$sums" 2>/dev/null | LC_ALL=C sort | tr '\n' ' ')" \
+  = "$name-portable.zip $name-setup.exe $name.msi " ] || fail "SHA256SUMS lists: $(cat "$sums")"
 (cd "$(dirname "$zip")" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not match the downloads"
 
 [ "$failures" = 0 ] && echo "portable zip: all passed"

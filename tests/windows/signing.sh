@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # package/make_downloads.sh with a certificate: a throwaway self-signed one
 # made here. osslsigncode verifies every signature made (the programs in the
-# zip, the installer, and what it installs under Wine, the uninstaller too),
+# zip, the installer, the MSI, and what the installer puts in place under
+# Wine, the uninstaller too),
 # and refuses a file changed after signing.
-#   signing.sh WINE_RUN VERSION SEALMOOR_EXE CLI_EXE README ICON
+#   signing.sh WINE_RUN VERSION SEALMOOR_EXE CLI_EXE README ICON LICENSE NOTICES
 set -uo pipefail
-wine_run="$1" version="$2" app="$3" cli="$4" readme="$5" icon="$6"
+wine_run="$1" version="$2" app="$3" cli="$4" readme="$5" icon="$6" license="$7" notices="$8"
 here="$(cd "$(dirname "$0")" && pwd)"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
@@ -31,14 +32,18 @@ verified() {
 
 SEALMOOR_SIGN_PKCS12="$dir/signer.p12" SEALMOOR_SIGN_PASSWORD_FILE="$dir/password.txt" \
   bash "$here/../../package/make_downloads.sh" "$dir/out" "$version" "$app" "$cli" "$readme" "$icon" \
+  "$license" "$notices" \
   >"$dir/make.log" 2>&1 || { cat "$dir/make.log"; echo "FAIL: make_downloads.sh with a certificate"; exit 1; }
 grep -q unsigned "$dir/make.log" && fail "says unsigned while signing: $(cat "$dir/make.log")"
 setup="$dir/out/Sealmoor-$version-setup.exe"
 verified "$setup"
+verified "$dir/out/Sealmoor-$version.msi"
 (cd "$dir/out" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not match the signed files"
 
 mkdir "$dir/zip"
 (cd "$dir/zip" && cmake -E tar xf "$dir/out/Sealmoor-$version-portable.zip") || fail "cannot unpack the zip"
+grep -q "^The programs, the setup program and the MSI of this download are signed" "$dir/zip/Sealmoor/README.txt" \
+  || fail "README.txt does not say the download is signed"
 verified "$dir/zip/Sealmoor/Sealmoor.exe"
 verified "$dir/zip/Sealmoor/sealmoor-cli.exe"
 
