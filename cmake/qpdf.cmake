@@ -1,24 +1,15 @@
 # The PDF library as the imported target qpdf::libqpdf: Debian's package when
 # building natively, the static MinGW build of scripts/deps for Windows.
+include(${CMAKE_CURRENT_LIST_DIR}/deps_cache.cmake)
 if(WIN32)
-  if(DEFINED ENV{SEALMOOR_CACHE})
-    set(_cache "$ENV{SEALMOOR_CACHE}")
-  else()
-    set(_cache "$ENV{HOME}/.cache/sealmoor")
-  endif()
-  # Named as scripts/lib/mingw_prefix.sh names it: with a short hash of our
-  # patch to QPDF, so that a changed patch means another build.
-  set(_patch "${CMAKE_CURRENT_LIST_DIR}/../patches/qpdf-aes-runs.patch")
-  file(SHA256 "${_patch}" _patch_hash)
-  string(SUBSTRING "${_patch_hash}" 0 8 _patch_hash)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_patch}")
-  set(SEALMOOR_MINGW_PREFIX "${_cache}/mingw-qpdf-${QPDF_VERSION}-${_patch_hash}-jpeg-${JPEG_VERSION}")
+  sealmoor_patch_hash(_patch_hash "${CMAKE_CURRENT_LIST_DIR}/../patches/qpdf-aes-runs.patch")
+  set(SEALMOOR_MINGW_PREFIX "${SEALMOOR_CACHE}/mingw-qpdf-${QPDF_VERSION}-${_patch_hash}-jpeg-${JPEG_VERSION}")
   if(NOT EXISTS "${SEALMOOR_MINGW_PREFIX}/lib/libqpdf.a")
     message(FATAL_ERROR "QPDF for MinGW is missing in ${SEALMOOR_MINGW_PREFIX}: run scripts/deps")
   endif()
   # The licence files of QPDF and libjpeg-turbo for the third-party notices
   # (scripts/lib/mingw_prefix.sh names the folder the same way).
-  set(SEALMOOR_LICENSE_DIR "${_cache}/licenses-qpdf-${QPDF_VERSION}-jpeg-${JPEG_VERSION}")
+  set(SEALMOOR_LICENSE_DIR "${SEALMOOR_CACHE}/licenses-qpdf-${QPDF_VERSION}-jpeg-${JPEG_VERSION}")
   find_library(SEALMOOR_MINGW_ZLIB NAMES libz.a z REQUIRED)
   add_library(qpdf::libqpdf STATIC IMPORTED)
   set_target_properties(qpdf::libqpdf PROPERTIES
