@@ -377,23 +377,32 @@ std::wstring MsiVersion(DWORD major, DWORD minor, DWORD patch, DWORD tweak) {
     return std::to_wstring(major) + L"." + std::to_wstring(minor) + L"." + std::to_wstring(patch * 1000 + tweak);
 }
 
-// The versions of the Add/Remove Programs entries that Windows Installer
-// keeps for Sealmoor (under their product codes).
-std::vector<std::wstring> MsiEntries() {
+// The Add/Remove Programs entries that Windows Installer keeps for Sealmoor
+// (under their product codes), as key paths under HKLM.
+std::vector<std::wstring> MsiEntryKeys() {
     const std::wstring root = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-    std::vector<std::wstring> versions;
+    std::vector<std::wstring> entries;
     HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, root.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return versions;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, root.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return entries;
     wchar_t name[256];
     for (DWORD i = 0;; ++i) {
         DWORD size = 256;
         if (::RegEnumKeyExW(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
         const std::wstring entry = root + L"\\" + name;
         if (name[0] == L'{' && StringValue(HKEY_LOCAL_MACHINE, entry, L"DisplayName") == L"Sealmoor") {
-            versions.push_back(StringValue(HKEY_LOCAL_MACHINE, entry, L"DisplayVersion"));
+            entries.push_back(entry);
         }
     }
     ::RegCloseKey(key);
+    return entries;
+}
+
+// The versions of those entries.
+std::vector<std::wstring> MsiEntries() {
+    std::vector<std::wstring> versions;
+    for (const std::wstring& entry : MsiEntryKeys()) {
+        versions.push_back(StringValue(HKEY_LOCAL_MACHINE, entry, L"DisplayVersion"));
+    }
     return versions;
 }
 
@@ -449,19 +458,9 @@ void ExpectMsiInstalled(const fs::path& app, const fs::path& cli) {
 
     const DWORD numbers[] = {SEALMOOR_VERSION_NUMBERS};
     EXPECT_EQ(MsiEntries(), std::vector<std::wstring>{MsiVersion(numbers[0], numbers[1], numbers[2], numbers[3])});
-    const std::wstring root = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-    HKEY key = nullptr;
-    ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, root.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
-    wchar_t name[256];
-    for (DWORD i = 0;; ++i) {
-        DWORD size = 256;
-        if (::RegEnumKeyExW(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        const std::wstring entry = root + L"\\" + name;
-        if (name[0] == L'{' && StringValue(HKEY_LOCAL_MACHINE, entry, L"DisplayName") == L"Sealmoor") {
-            EXPECT_EQ(StringValue(HKEY_LOCAL_MACHINE, entry, L"Publisher"), Wide(SEALMOOR_PUBLISHER));
-        }
+    for (const std::wstring& entry : MsiEntryKeys()) {
+        EXPECT_EQ(StringValue(HKEY_LOCAL_MACHINE, entry, L"Publisher"), Wide(SEALMOOR_PUBLISHER));
     }
-    ::RegCloseKey(key);
 }
 
 // ---- Sealmoor.exe ----
