@@ -37,4 +37,25 @@ TEST(IsUtf8, StrictForms) {
     }
 }
 
+// A limit in characters holds for every script, whatever its bytes.
+TEST(Utf8CharacterCount, CountsCharactersNotBytes) {
+    struct Case {
+        std::string text;
+        std::size_t characters;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"password", 8},
+        {"\xC3\xA9\xC3\xA8\xC3\xA0\xC3\xA7\xC3\xBC", 5},  // five accented Latin letters, 10 bytes
+        {"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1", 5},  // Greek
+        {"\xE5\xAF\x86\xE7\xA0\x81", 2},                  // Japanese, 3 bytes each
+        {"\xF0\x9F\x94\x92pw", 3},                          // four bytes and ASCII
+        {"\xCE", 1},                                          // cut short: still one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(Utf8CharacterCount(c.text), c.characters);
+    }
+}
+
 }  // namespace
