@@ -34,6 +34,21 @@ std::string Text(HWND window) {
 
 std::string ItemText(HWND dialog, int id) { return Text(::GetDlgItem(dialog, id)); }
 
+std::wstring WideText(HWND window) {
+    const auto length = ::SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    std::vector<wchar_t> text(static_cast<std::size_t>(length > 0 ? length : 0) + 1);
+    ::SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    return text.data();
+}
+
+std::wstring WideItemText(HWND dialog, int id) { return WideText(::GetDlgItem(dialog, id)); }
+
+void TypeWide(HWND field, const std::wstring& text) {
+    // Sent, so it is done before the characters posted after it arrive.
+    ::SendMessageW(field, EM_SETSEL, 0, -1);
+    for (wchar_t unit : text) ::PostMessageW(field, WM_CHAR, unit, 1);
+}
+
 HWND FocusIn(HWND window) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;

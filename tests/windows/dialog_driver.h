@@ -17,6 +17,14 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
 
 std::string Text(HWND window);
 std::string ItemText(HWND dialog, int id);
+// What a window shows, in UTF-16 whatever the code page: another process's
+// fields too. Characters a narrow window could not hold read as '?'.
+std::wstring WideText(HWND window);
+std::wstring WideItemText(HWND dialog, int id);
+// Types `text` into `field` in place of what it holds, the way the keyboard
+// does: a WM_CHAR per UTF-16 unit through the message loop of the field's
+// thread, after selecting all. Returns at once: wait for the field to show it.
+void TypeWide(HWND field, const std::wstring& text);
 
 // The window that has the keyboard focus in `window`'s thread.
 HWND FocusIn(HWND window);
