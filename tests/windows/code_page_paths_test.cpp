@@ -75,6 +75,15 @@ HDROP MakeWideDrop(const std::wstring& name) {
                                          << "\" instead of \"" << Utf8(expected) << "\"";
 }
 
+// Both fields show their paths; each one that does not is a failure.
+bool ShowsBoth(HWND dialog, const std::wstring& source, const std::wstring& target) {
+    const ::testing::AssertionResult sourceShown = Shows(::GetDlgItem(dialog, IDC_SOURCE_EDIT), source);
+    EXPECT_TRUE(sourceShown) << "Source";
+    const ::testing::AssertionResult targetShown = Shows(::GetDlgItem(dialog, IDC_TARGET_EDIT), target);
+    EXPECT_TRUE(targetShown) << "Target";
+    return sourceShown && targetShown;
+}
+
 // Presses Protect on `dialog` (of this process or another) and answers the
 // success box, declining the upgrade when asked. The box seen.
 driver::MessageBoxSeen ProtectAndAnswer(HWND dialog) {
@@ -119,7 +128,7 @@ protected:
         driver::TypeWide(::GetDlgItem(dialog, IDC_PASSWORD_EDIT), password);
         const driver::MessageBoxSeen box = ProtectAndAnswer(dialog);
         ASSERT_TRUE(box.shown) << "no box after Protect";
-        EXPECT_EQ(box.text.rfind(kSuccess, 0), 0u) << box.text;
+        ASSERT_TRUE(box.text.rfind(kSuccess, 0) == 0) << "the box says: " << box.text;
         ASSERT_TRUE(driver::WaitUntil([&] { return fs::exists(target); }));
         KeepForTheReaders(target, password);
     }
@@ -183,8 +192,7 @@ TEST_F(CodePagePaths, ByTheCommandLine) {
         // The drive letter as the lower-cased command line gives it; the rest
         // as the system finds it on the disk.
         const std::wstring shown = static_cast<wchar_t>(std::towlower(source[0])) + source.substr(1);
-        ASSERT_TRUE(Shows(::GetDlgItem(program.window, IDC_SOURCE_EDIT), shown));
-        ASSERT_TRUE(Shows(::GetDlgItem(program.window, IDC_TARGET_EDIT), Proposal(shown)));
+        if (!ShowsBoth(program.window, shown, Proposal(shown))) continue;
         ProtectWith(program.window, c.password, Proposal(source));
     }
 }
@@ -196,8 +204,7 @@ TEST_F(CodePagePaths, ByADrop) {
         SCOPED_TRACE(Utf8(source));
         HDROP drop = MakeWideDrop(source);
         ::SendMessageW(run.Main(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-        ASSERT_TRUE(Shows(run.Item(IDC_SOURCE_EDIT), source));
-        ASSERT_TRUE(Shows(run.Item(IDC_TARGET_EDIT), Proposal(source)));
+        if (!ShowsBoth(run.Main(), source, Proposal(source))) continue;
         ProtectWith(run.Main(), name == kGreekName ? L"drop-el" : L"drop-ja", Proposal(source));
         ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }));
     }
@@ -232,9 +239,8 @@ TEST_F(CodePagePaths, ByTypedPaths) {
         const std::wstring target = (folder / c.target).wstring();
         SCOPED_TRACE(Utf8(source));
         driver::TypeWide(run.Item(IDC_SOURCE_EDIT), source);
-        ASSERT_TRUE(Shows(run.Item(IDC_SOURCE_EDIT), source));
         driver::TypeWide(run.Item(IDC_TARGET_EDIT), target);
-        ASSERT_TRUE(Shows(run.Item(IDC_TARGET_EDIT), target));
+        if (!ShowsBoth(run.Main(), source, target)) continue;
         ProtectWith(run.Main(), c.password, target);
         ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }));
     }
