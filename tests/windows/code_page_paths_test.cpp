@@ -199,11 +199,16 @@ TEST_F(CodePagePaths, ByTheCommandLine) {
 
 TEST_F(CodePagePaths, ByADrop) {
     ProgramRun run;
+    // Unicode windows: their messages carry UTF-16 whatever the code page.
+    for (HWND window : {run.Main(), run.Item(IDC_SOURCE_EDIT), run.Item(IDC_TARGET_EDIT), run.Item(IDC_PASSWORD_EDIT)}) {
+        EXPECT_TRUE(::IsWindowUnicode(window)) << "control " << ::GetDlgCtrlID(window) << " is a code-page window";
+    }
     for (const wchar_t* name : {kGreekName, kJapaneseName}) {
         const std::wstring source = Source(name);
         SCOPED_TRACE(Utf8(source));
         HDROP drop = MakeWideDrop(source);
         ::SendMessageW(run.Main(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        EXPECT_EQ(::GlobalSize(drop), 0u) << "the drop was not released";
         if (!ShowsBoth(run.Main(), source, Proposal(source))) continue;
         ProtectWith(run.Main(), name == kGreekName ? L"drop-el" : L"drop-ja", Proposal(source));
         ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }));
