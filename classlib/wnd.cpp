@@ -22,12 +22,14 @@ int CopyWholeCharacters(const std::string& text, char* buffer, int size) {
     return static_cast<int>(n);
 }
 
-std::string WindowTextUtf8(HWND window) {
+std::wstring WindowTextWide(HWND window) {
     // The length may be more than the text (never less); the copy tells.
     std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(::GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
-    return Utf8FromWide(text);
+    return text;
 }
+
+std::string WindowTextUtf8(HWND window) { return Utf8FromWide(WindowTextWide(window)); }
 
 BOOL CCmdTarget::OnWndMsg(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 

@@ -15,7 +15,8 @@
 class CDataExchange;
 class CString;
 
-// The whole text of `window`, in UTF-8.
+// The whole text of `window`, as the system holds it and in UTF-8.
+std::wstring WindowTextWide(HWND window);
 std::string WindowTextUtf8(HWND window);
 // Copies the longest start of UTF-8 `text` that fits `size` - 1 bytes and
 // ends at a character's end into `buffer`, terminated; the bytes copied.

@@ -212,7 +212,7 @@ HWND CSettingsDlg::LabelOf(int boxId) const {
 
 // Around the label's text, in dialog coordinates.
 RECT CSettingsDlg::FocusCueRect(HWND label) const {
-    const std::wstring text = WideFromUtf8(WindowTextUtf8(label));
+    const std::wstring text = WindowTextWide(label);
     RECT area{};
     ::GetClientRect(label, &area);
     // Without a device context, the whole label.

@@ -28,7 +28,7 @@ namespace {
 
 // Whether the control's text, wrapped as a static text wraps, fits it in `font`.
 bool TextFits(HWND control, HFONT font) {
-    const std::wstring text = WideFromUtf8(WindowTextUtf8(control));
+    const std::wstring text = WindowTextWide(control);
     RECT client{};
     ::GetClientRect(control, &client);
     const WindowDc dc(control);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "desktop/web_page.h"
-#include "text/wide_text_win.h"
 #include "ui/high_contrast.h"
 #include "ui/link_accessible.h"
 
@@ -129,7 +128,7 @@ void CStaticHyperLink::Paint() {
 RECT CStaticHyperLink::FocusCueRect(HDC dc) const {
     RECT client{};
     GetClientRect(&client);
-    const std::wstring text = WideFromUtf8(WindowTextUtf8(m_hWnd));
+    const std::wstring text = WindowTextWide(m_hWnd);
     if (nameHidden || text.empty()) return client;
     HGDIOBJ old = ::SelectObject(dc, GetFont());
     RECT ink = client;

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "text/wide_text_win.h"
 #include "ui/dpi_scale.h"
 #include "ui/high_contrast.h"
 #include "ui/shade_button_layout.h"
@@ -175,7 +174,7 @@ void CxShadeButton::OnMouseLeave() {
 
 void CxShadeButton::DrawCaption(HDC dc, RECT area, UINT format, bool disabled, bool lit) {
     if (captionHidden) return;
-    const std::wstring text = WideFromUtf8(WindowTextUtf8(m_hWnd));
+    const std::wstring text = WindowTextWide(m_hWnd);
     if (text.empty()) return;
     ::SetBkMode(dc, TRANSPARENT);
     if (HighContrastOn()) {
