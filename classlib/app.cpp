@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "classlib/barrier.h"
+#include "text/wide_text_win.h"
 
 namespace {
 
@@ -10,20 +11,20 @@ CWinApp* theApp = nullptr;
 
 std::string ProgramName() {
     // A program in a deep folder has a path longer than MAX_PATH.
-    std::string name(MAX_PATH, '\0');
+    std::wstring name(MAX_PATH, L'\0');
     for (;;) {
-        DWORD n = ::GetModuleFileNameA(nullptr, &name[0], static_cast<DWORD>(name.size()));
+        DWORD n = ::GetModuleFileNameW(nullptr, &name[0], static_cast<DWORD>(name.size()));
         if (n < name.size() || name.size() >= 32768) {
             name.resize(n < name.size() ? n : 0);
             break;
         }
         name.resize(name.size() * 2);
     }
-    std::string::size_type slash = name.find_last_of("\\/");
-    if (slash != std::string::npos) name.erase(0, slash + 1);
-    std::string::size_type dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
+    std::wstring::size_type slash = name.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) name.erase(0, slash + 1);
+    std::wstring::size_type dot = name.rfind(L'.');
+    if (dot != std::wstring::npos) name.erase(dot);
+    return Utf8FromWide(name);
 }
 
 }  // namespace
@@ -39,9 +40,9 @@ BOOL CWinApp::InitInstance() { return TRUE; }
 int CWinApp::Run() {
     MSG msg;
     BOOL got;
-    while ((got = ::GetMessageA(&msg, nullptr, 0, 0)) != 0 && got != -1) {
+    while ((got = ::GetMessageW(&msg, nullptr, 0, 0)) != 0 && got != -1) {
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
     exitCode = got == 0 ? static_cast<int>(msg.wParam) : -1;
     return ExitInstance();
@@ -61,7 +62,7 @@ const char* AfxGetAppName() {
     return name.c_str();
 }
 
-HINSTANCE AfxGetInstanceHandle() { return ::GetModuleHandleA(nullptr); }
+HINSTANCE AfxGetInstanceHandle() { return ::GetModuleHandleW(nullptr); }
 
 int AfxWinMain() {
     CWinApp* app = AfxGetApp();

@@ -37,7 +37,8 @@ private:
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
-// The application's name; without an application object, the program file's.
+// The application's name in UTF-8; without an application object, the
+// program file's.
 const char* AfxGetAppName();
 HINSTANCE AfxGetInstanceHandle();
 

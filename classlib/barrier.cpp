@@ -7,10 +7,16 @@
 #include <cstdio>
 #include <exception>
 
+#include "text/wide_text_win.h"
+
 namespace {
 
 void DefaultReporter(const char* line) {
-    ::OutputDebugStringA(line);
+    try {
+        ::OutputDebugStringW(WideFromUtf8(line).c_str());
+    } catch (...) {
+        // Out of memory: the line is lost, the assertion below still speaks.
+    }
     assert(!"an exception reached a barrier");
 }
 

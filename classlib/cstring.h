@@ -1,4 +1,4 @@
-// A narrow text in the ANSI code page.
+// A text in UTF-8.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +9,7 @@ class CString {
 public:
     CString() = default;
     CString(const char* value) : text(value != nullptr ? value : "") {}  // NOLINT: converts like a text
+    explicit CString(const std::string& value) : text(value) {}
 
     // Loads string `id` of the program's resources; FALSE when there is none.
     BOOL LoadString(UINT id);

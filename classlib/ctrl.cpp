@@ -1,8 +1,10 @@
 #include "classlib/ctrl.h"
 
-#include <cstring>
+#include <iterator>
+#include <string>
 
 #include "classlib/app.h"
+#include "text/wide_text_win.h"
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
     if (control.m_hWnd == nullptr) control.SubclassDlgItem(static_cast<UINT>(id), dx->m_pDlgWnd);
@@ -24,7 +26,8 @@ void CEdit::SetSel(int start, int end) { SendMessage(EM_SETSEL, static_cast<WPAR
 
 void CComboBox::ResetContent() { SendMessage(CB_RESETCONTENT); }
 int CComboBox::AddString(const char* text) {
-    return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+    const std::wstring wide = WideFromUtf8(text != nullptr ? text : "");
+    return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str())));
 }
 int CComboBox::GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
 int CComboBox::SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
@@ -45,17 +48,17 @@ BOOL CToolTipCtrl::Create(CWnd* owner, DWORD style) {
     if (m_hWnd != nullptr) return FALSE;
     INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&classes);
-    m_hWnd = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | style, CW_USEDEFAULT,
+    m_hWnd = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | style, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner != nullptr ? owner->m_hWnd : nullptr,
                                nullptr, AfxGetInstanceHandle(), nullptr);
     return m_hWnd != nullptr;
 }
 
-TOOLINFOA CToolTipCtrl::ToolInfo(CWnd* wnd, UINT_PTR id) const {
-    TOOLINFOA info{};
+TOOLINFOW CToolTipCtrl::ToolInfo(CWnd* wnd, UINT_PTR id) const {
+    TOOLINFOW info{};
     // The size every version of the library takes, with or without the
     // version 6 manifest.
-    info.cbSize = TTTOOLINFOA_V2_SIZE;
+    info.cbSize = TTTOOLINFOW_V2_SIZE;
     info.hwnd = wnd != nullptr ? wnd->m_hWnd : nullptr;
     info.uId = id;
     return info;
@@ -63,7 +66,7 @@ TOOLINFOA CToolTipCtrl::ToolInfo(CWnd* wnd, UINT_PTR id) const {
 
 BOOL CToolTipCtrl::AddTool(CWnd* wnd, const char* text, const RECT* rect, UINT_PTR id) {
     if (m_hWnd == nullptr || wnd == nullptr) return FALSE;
-    TOOLINFOA info = ToolInfo(wnd, id);
+    TOOLINFOW info = ToolInfo(wnd, id);
     if (rect != nullptr) {
         info.rect = *rect;
     } else {
@@ -71,34 +74,37 @@ BOOL CToolTipCtrl::AddTool(CWnd* wnd, const char* text, const RECT* rect, UINT_P
         info.uId = reinterpret_cast<UINT_PTR>(wnd->m_hWnd);
     }
     info.hinst = AfxGetInstanceHandle();
-    info.lpszText = const_cast<char*>(text != nullptr ? text : "");
-    return static_cast<BOOL>(SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info)));
+    // The tooltip keeps a copy of the text.
+    std::wstring wide = WideFromUtf8(text != nullptr ? text : "");
+    info.lpszText = &wide[0];
+    return static_cast<BOOL>(SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)));
 }
 
 void CToolTipCtrl::UpdateTipText(const char* text, CWnd* wnd, UINT_PTR id) {
     if (m_hWnd == nullptr) return;
-    TOOLINFOA info = ToolInfo(wnd, id);
+    TOOLINFOW info = ToolInfo(wnd, id);
     info.hinst = AfxGetInstanceHandle();
-    info.lpszText = const_cast<char*>(text != nullptr ? text : "");
-    SendMessage(TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&info));
+    std::wstring wide = WideFromUtf8(text != nullptr ? text : "");
+    info.lpszText = &wide[0];
+    SendMessage(TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 void CToolTipCtrl::RelayEvent(MSG* msg) {
     if (m_hWnd != nullptr) SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
 }
 
-void CToolTipCtrl::GetText(char* buffer, int size, CWnd* wnd, UINT_PTR id) const {
-    if (size <= 0) return;
+int CToolTipCtrl::GetText(char* buffer, int size, CWnd* wnd, UINT_PTR id) const {
+    if (buffer == nullptr || size <= 0) return 0;
     buffer[0] = '\0';
-    if (m_hWnd == nullptr) return;
-    // The message has no length: read into a buffer large enough for any tip.
-    char text[1024] = "";
-    TOOLINFOA info = ToolInfo(wnd, id);
+    if (m_hWnd == nullptr) return 0;
+    // Before version 6 the message has no length: read into a buffer large
+    // enough for any tip.
+    wchar_t text[1024] = L"";
+    TOOLINFOW info = ToolInfo(wnd, id);
     info.lpszText = text;
-    SendMessage(TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
-    text[sizeof text - 1] = '\0';
-    std::strncpy(buffer, text, static_cast<std::size_t>(size) - 1);
-    buffer[size - 1] = '\0';
+    SendMessage(TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&info));
+    text[std::size(text) - 1] = L'\0';
+    return CopyWholeCharacters(Utf8FromWide(text), buffer, size);
 }
 
 int CToolTipCtrl::SetMaxTipWidth(int width) { return static_cast<int>(SendMessage(TTM_SETMAXTIPWIDTH, 0, width)); }

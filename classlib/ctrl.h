@@ -40,6 +40,7 @@ public:
 class CComboBox : public CWnd {
 public:
     void ResetContent();
+    // `text` in UTF-8.
     int AddString(const char* text);
     int GetCurSel() const;
     int SetCurSel(int index);
@@ -59,18 +60,20 @@ public:
     // (TTS_*) added to WS_POPUP.
     BOOL Create(CWnd* owner, DWORD style = 0);
     // Adds tool `id` of `wnd` over `rect` (client coordinates of `wnd`); with
-    // no rectangle the tool is the whole window, found by its handle.
+    // no rectangle the tool is the whole window, found by its handle. Tips
+    // are UTF-8.
     BOOL AddTool(CWnd* wnd, const char* text, const RECT* rect = nullptr, UINT_PTR id = 0);
     void UpdateTipText(const char* text, CWnd* wnd, UINT_PTR id = 0);
     // Hands a message of a tool's window to the tooltip, so that it sees
     // the pointer.
     void RelayEvent(MSG* msg);
-    // The text of tool `id` of `wnd`, at most `size` - 1 bytes.
-    void GetText(char* buffer, int size, CWnd* wnd, UINT_PTR id = 0) const;
+    // The text of tool `id` of `wnd`, at most `size` - 1 bytes, never cut
+    // inside a character; the bytes copied.
+    int GetText(char* buffer, int size, CWnd* wnd, UINT_PTR id = 0) const;
     int SetMaxTipWidth(int width);
     void SetTipBkColor(COLORREF color);
     void SetTipTextColor(COLORREF color);
 
 private:
-    TOOLINFOA ToolInfo(CWnd* wnd, UINT_PTR id) const;
+    TOOLINFOW ToolInfo(CWnd* wnd, UINT_PTR id) const;
 };

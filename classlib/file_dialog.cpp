@@ -1,21 +1,24 @@
 #include "classlib/file_dialog.h"
 
-#include <cstdio>
-
 #include "classlib/app.h"
+#include "text/wide_text_win.h"
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName, DWORD flags,
                          const char* filter, CWnd* parentWnd)
-    : openDialog(openFileDialog), parent(parentWnd) {
-    if (defaultExt != nullptr) defaultExtension = defaultExt;
-    if (fileName != nullptr) std::snprintf(chosenPath, sizeof chosenPath, "%s", fileName);
+    : openDialog(openFileDialog), parent(parentWnd), fileBuffer(kFileSize, L'\0') {
+    if (defaultExt != nullptr) defaultExtension = WideFromUtf8(defaultExt);
+    if (fileName != nullptr) {
+        const std::wstring name = WideFromUtf8(fileName);
+        fileBuffer.replace(0, name.size() < kFileSize ? name.size() : kFileSize - 1, name);
+        fileBuffer.resize(kFileSize, L'\0');
+    }
     if (filter != nullptr) {
         // The system wants zeros between the parts and two at the end.
-        filterPairs = filter;
-        for (char& c : filterPairs) {
-            if (c == '|') c = '\0';
+        filterPairs = WideFromUtf8(filter);
+        for (wchar_t& c : filterPairs) {
+            if (c == L'|') c = L'\0';
         }
-        filterPairs += '\0';
+        filterPairs += L'\0';
     }
     m_ofn.lStructSize = sizeof m_ofn;
     m_ofn.Flags = flags | OFN_EXPLORER;
@@ -30,13 +33,12 @@ INT_PTR CFileDialog::DoModal() {
     m_ofn.hInstance = AfxGetInstanceHandle();
     m_ofn.lpstrFilter = filterPairs.empty() ? nullptr : filterPairs.c_str();
     m_ofn.lpstrDefExt = defaultExtension.empty() ? nullptr : defaultExtension.c_str();
-    m_ofn.lpstrFile = chosenPath;
+    m_ofn.lpstrFile = &fileBuffer[0];
     m_ofn.nMaxFile = kFileSize;
 
-    BOOL chosen = openDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
-    if (!chosen) {
-        chosenPath[0] = '\0';
-        return IDCANCEL;
-    }
+    const BOOL chosen = openDialog ? ::GetOpenFileNameW(&m_ofn) : ::GetSaveFileNameW(&m_ofn);
+    chosenPath.clear();
+    if (!chosen) return IDCANCEL;
+    chosenPath = Utf8FromWide(fileBuffer.c_str());
     return IDOK;
 }

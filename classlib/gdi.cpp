@@ -1,14 +1,16 @@
 #include "classlib/gdi.h"
 
-#include <cstring>
+#include <cwchar>
+#include <string>
 
 #include "classlib/wnd.h"
+#include "text/wide_text_win.h"
 
 UINT WindowDpi(HWND window) {
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
     // Looked up at run time: Windows before 10 1607 has no such function.
     static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     if (getDpiForWindow != nullptr && window != nullptr) {
         const UINT dpi = getDpiForWindow(window);
         if (dpi != 0) return dpi;
@@ -18,20 +20,20 @@ UINT WindowDpi(HWND window) {
     return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 
-BOOL CFont::CreateFontIndirect(const LOGFONTA* logFont) {
-    Reset(::CreateFontIndirectA(logFont));
+BOOL CFont::CreateFontIndirect(const LOGFONTW* logFont) {
+    Reset(::CreateFontIndirectW(logFont));
     return IsValid();
 }
 
 BOOL CFont::CreateFont(int height, int weight, BOOL italic, BOOL underline, const char* face) {
-    LOGFONTA logFont{};
+    LOGFONTW logFont{};
     logFont.lfHeight = height;
     logFont.lfWeight = weight;
     logFont.lfItalic = static_cast<BYTE>(italic ? 1 : 0);
     logFont.lfUnderline = static_cast<BYTE>(underline ? 1 : 0);
     logFont.lfCharSet = DEFAULT_CHARSET;
     logFont.lfQuality = DEFAULT_QUALITY;
-    std::strncpy(logFont.lfFaceName, face, LF_FACESIZE - 1);
+    std::wcsncpy(logFont.lfFaceName, WideFromUtf8(face != nullptr ? face : "").c_str(), LF_FACESIZE - 1);
     return CreateFontIndirect(&logFont);
 }
 

@@ -14,8 +14,8 @@ UINT WindowDpi(HWND window);
 // A font that the object creates and deletes.
 class CFont : public GdiObject<HFONT> {
 public:
-    BOOL CreateFontIndirect(const LOGFONTA* logFont);
-    // Height in pixels, weight (FW_*), the face name and the flags.
+    BOOL CreateFontIndirect(const LOGFONTW* logFont);
+    // Height in pixels, weight (FW_*), the face name (UTF-8) and the flags.
     BOOL CreateFont(int height, int weight, BOOL italic, BOOL underline, const char* face);
     // FALSE when there was no font.
     BOOL DeleteObject();

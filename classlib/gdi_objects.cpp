@@ -8,13 +8,13 @@ BOOL CBitmap::CreateCompatibleBitmap(HDC dc, int width, int height) {
 }
 
 BOOL CBitmap::Load(UINT id) {
-    Reset(static_cast<HBITMAP>(::LoadImageA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0)));
+    Reset(static_cast<HBITMAP>(::LoadImageW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0)));
     return IsValid();
 }
 
 SIZE CBitmap::Size() const {
     BITMAP bitmap{};
-    if (!IsValid() || ::GetObjectA(Get(), sizeof bitmap, &bitmap) == 0) return SIZE{0, 0};
+    if (!IsValid() || ::GetObjectW(Get(), sizeof bitmap, &bitmap) == 0) return SIZE{0, 0};
     return SIZE{bitmap.bmWidth, bitmap.bmHeight};
 }
 
@@ -59,7 +59,7 @@ struct IconGroupEntry {
 std::vector<int> CIcon::DrawnSizes(UINT id) {
     std::vector<int> sizes;
     HINSTANCE instance = AfxGetInstanceHandle();
-    HRSRC found = ::FindResourceA(instance, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+    HRSRC found = ::FindResourceW(instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
     if (found == nullptr) return sizes;
     HGLOBAL loaded = ::LoadResource(instance, found);
     const auto* bytes = static_cast<const BYTE*>(loaded != nullptr ? ::LockResource(loaded) : nullptr);
@@ -78,7 +78,7 @@ BOOL CIcon::Load(UINT id, int size) {
     Destroy();
     // Size 0 x 0 without LR_DEFAULTSIZE: the first size the icon was drawn at.
     icon.Reset(static_cast<HICON>(
-        ::LoadImageA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+        ::LoadImageW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
     if (!icon.IsValid()) return FALSE;
     ICONINFO info{};
     if (::GetIconInfo(icon.Get(), &info)) {
@@ -87,7 +87,7 @@ BOOL CIcon::Load(UINT id, int size) {
         const GdiObject<HBITMAP> mask(info.hbmMask);
         BITMAP bitmap{};
         HBITMAP measured = colour.IsValid() ? colour.Get() : mask.Get();
-        if (::GetObjectA(measured, sizeof bitmap, &bitmap) != 0) {
+        if (::GetObjectW(measured, sizeof bitmap, &bitmap) != 0) {
             width = bitmap.bmWidth;
             // A mask without colour holds the AND and XOR halves one above the other.
             height = colour.IsValid() ? bitmap.bmHeight : bitmap.bmHeight / 2;

@@ -5,7 +5,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <string>
+
 #include "classlib/wnd.h"
+#include "text/wide_text_win.h"
 
 // In the class: DECLARE_MESSAGE_MAP(). In the source file:
 //   BEGIN_MESSAGE_MAP(CSomeDlg, CDialog)
@@ -147,10 +150,13 @@ protected:                    \
         *result = 0;                       \
         return TRUE;                       \
     }
-// void OnSettingChange(UINT flags, const char* section)
+// void OnSettingChange(UINT flags, const char* section): the section in
+// UTF-8, nullptr when the message names none.
 #define ON_WM_SETTINGCHANGE()                                                                 \
     if (message == WM_SETTINGCHANGE) {                                                        \
-        OnSettingChange(static_cast<UINT>(wParam), reinterpret_cast<const char*>(lParam));    \
+        const std::string section_ =                                                          \
+            lParam != 0 ? Utf8FromWide(reinterpret_cast<const wchar_t*>(lParam)) : std::string(); \
+        OnSettingChange(static_cast<UINT>(wParam), lParam != 0 ? section_.c_str() : nullptr); \
         *result = 0;                                                                          \
         return TRUE;                                                                          \
     }

@@ -14,8 +14,11 @@ public:
     // text, kept across restarts. The system's error code, ERROR_SUCCESS on success.
     LONG Create(HKEY parent, const char* subKey, REGSAM access = KEY_ALL_ACCESS);
     LONG Open(HKEY parent, const char* subKey, REGSAM access = KEY_READ);
+    // Names and texts are UTF-8.
     // Reads value `name` (nullptr: the default value) of any type into
-    // `buffer`; `*size` holds the buffer's size and receives the bytes read.
+    // `buffer`; `*size` holds the buffer's size and receives the bytes read
+    // (or needed, with ERROR_MORE_DATA). A text value (REG_SZ, REG_EXPAND_SZ,
+    // REG_MULTI_SZ) comes as UTF-8, ending in a zero.
     LONG QueryValue(const char* name, void* buffer, DWORD* size, DWORD* type = nullptr) const;
     // Sets value `name` (nullptr: the default value) to `text` as REG_SZ,
     // terminating zero included.

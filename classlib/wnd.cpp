@@ -2,14 +2,34 @@
 
 #include "classlib/app.h"
 #include "classlib/barrier.h"
+#include "classlib/cstring.h"
 #include "classlib/ctrl.h"
+#include "text/bounded_text.h"
+#include "text/wide_text_win.h"
 
 namespace {
 
 // The window property that leads from a window to its CWnd.
-const char kObjectProperty[] = "classlib.CWnd";
+const wchar_t kObjectProperty[] = L"classlib.CWnd";
 
 }  // namespace
+
+int CopyWholeCharacters(const std::string& text, char* buffer, int size) {
+    if (buffer == nullptr || size <= 0) return 0;
+    const std::size_t n = Utf8PrefixLength(text.data(), text.size(), static_cast<std::size_t>(size) - 1);
+    text.copy(buffer, n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}
+
+std::wstring WindowTextWide(HWND window) {
+    // The length may be more than the text (never less); the copy tells.
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
+    return text;
+}
+
+std::string WindowTextUtf8(HWND window) { return Utf8FromWide(WindowTextWide(window)); }
 
 BOOL CCmdTarget::OnWndMsg(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 
@@ -19,12 +39,12 @@ CWnd::~CWnd() {
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
     if (hWnd == nullptr) return nullptr;
-    return static_cast<CWnd*>(::GetPropA(hWnd, kObjectProperty));
+    return static_cast<CWnd*>(::GetPropW(hWnd, kObjectProperty));
 }
 
 BOOL CWnd::SubclassWindow(HWND hWnd) {
     if (m_hWnd != nullptr || hWnd == nullptr || FromHandlePermanent(hWnd) != nullptr) return FALSE;
-    if (!::SetPropA(hWnd, kObjectProperty, this)) return FALSE;
+    if (!::SetPropW(hWnd, kObjectProperty, this)) return FALSE;
     m_hWnd = hWnd;
     // Installed as a wide procedure, so that text typed into a control reaches
     // it, and the control's own procedure, whole: a narrow one in between would
@@ -46,7 +66,7 @@ HWND CWnd::UnsubclassWindow() {
     if (oldWndProc != nullptr) {
         ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldWndProc));
     }
-    ::RemovePropA(hWnd, kObjectProperty);
+    ::RemovePropW(hWnd, kObjectProperty);
     oldWndProc = nullptr;
     m_hWnd = nullptr;
     return hWnd;
@@ -69,7 +89,7 @@ LRESULT CALLBACK CWnd::StdWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
     wnd->currentMessage = saved;
     if (message == WM_NCDESTROY) {
         // The window is gone: the object lives on without it.
-        ::RemovePropA(hWnd, kObjectProperty);
+        ::RemovePropW(hWnd, kObjectProperty);
         wnd->oldWndProc = nullptr;
         wnd->m_hWnd = nullptr;
         wnd->PostNcDestroy();
@@ -141,31 +161,46 @@ HBRUSH CWnd::OnCtlColor(HDC, HWND control, UINT) {
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
-    return ::SendMessageA(m_hWnd, message, wParam, lParam);
+    return ::SendMessageW(m_hWnd, message, wParam, lParam);
 }
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
-    return ::PostMessageA(m_hWnd, message, wParam, lParam);
+    return ::PostMessageW(m_hWnd, message, wParam, lParam);
 }
 
 BOOL CWnd::EnableWindow(BOOL enable) { return ::EnableWindow(m_hWnd, enable); }
 BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
-void CWnd::SetWindowText(const char* text) { ::SetWindowTextA(m_hWnd, text); }
-int CWnd::GetWindowText(char* buffer, int size) const { return ::GetWindowTextA(m_hWnd, buffer, size); }
+void CWnd::SetWindowText(const char* text) {
+    ::SetWindowTextW(m_hWnd, WideFromUtf8(text != nullptr ? text : "").c_str());
+}
+
+int CWnd::GetWindowText(char* buffer, int size) const {
+    return CopyWholeCharacters(WindowTextUtf8(m_hWnd), buffer, size);
+}
+
+void CWnd::GetWindowText(CString& text) const { text = CString(WindowTextUtf8(m_hWnd)); }
 
 int CWnd::GetDlgItemText(int id, char* buffer, int size) const {
-    return static_cast<int>(::GetDlgItemTextA(m_hWnd, id, buffer, size));
+    return CopyWholeCharacters(WindowTextUtf8(::GetDlgItem(m_hWnd, id)), buffer, size);
+}
+
+int CWnd::GetDlgItemText(int id, CString& text) const {
+    text = CString(WindowTextUtf8(::GetDlgItem(m_hWnd, id)));
+    return text.GetLength();
 }
 
 HWND CWnd::GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
-void CWnd::SetDlgItemText(int id, const char* text) { ::SetDlgItemTextA(m_hWnd, id, text); }
+
+void CWnd::SetDlgItemText(int id, const char* text) {
+    ::SetDlgItemTextW(m_hWnd, id, WideFromUtf8(text != nullptr ? text : "").c_str());
+}
 HMENU CWnd::GetSystemMenu(BOOL revert) const { return ::GetSystemMenu(m_hWnd, revert); }
 HWND CWnd::GetParent() const { return ::GetParent(m_hWnd); }
 int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
-DWORD CWnd::GetStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE)); }
+DWORD CWnd::GetStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_STYLE)); }
 
 void CWnd::ModifyStyle(DWORD remove, DWORD add) {
-    ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>((GetStyle() & ~remove) | add));
+    ::SetWindowLongW(m_hWnd, GWL_STYLE, static_cast<LONG>((GetStyle() & ~remove) | add));
 }
 
 void CWnd::GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
@@ -197,7 +232,8 @@ HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
 void CWnd::DragAcceptFiles(BOOL accept) { ::DragAcceptFiles(m_hWnd, accept); }
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) const {
-    return ::MessageBoxA(m_hWnd, text, caption != nullptr ? caption : AfxGetAppName(), type);
+    return ::MessageBoxW(m_hWnd, WideFromUtf8(text != nullptr ? text : "").c_str(),
+                         WideFromUtf8(caption != nullptr ? caption : AfxGetAppName()).c_str(), type);
 }
 
 CDialog::CDialog(UINT dialogTemplateId, CWnd* parentWnd) : templateId(dialogTemplateId), parent(parentWnd) {}
@@ -211,7 +247,7 @@ INT_PTR CDialog::DoModal() {
     if (owner == nullptr && mainWnd != nullptr && mainWnd != this && ::IsWindow(mainWnd->m_hWnd)) {
         owner = mainWnd->m_hWnd;
     }
-    return ::DialogBoxParamA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(templateId), owner,
+    return ::DialogBoxParamW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(templateId), owner,
                              &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
 }
 

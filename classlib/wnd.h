@@ -10,7 +10,17 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <string>
+
 class CDataExchange;
+class CString;
+
+// The whole text of `window`, as the system holds it and in UTF-8.
+std::wstring WindowTextWide(HWND window);
+std::string WindowTextUtf8(HWND window);
+// Copies the longest start of UTF-8 `text` that fits `size` - 1 bytes and
+// ends at a character's end into `buffer`, terminated; the bytes copied.
+int CopyWholeCharacters(const std::string& text, char* buffer, int size);
 
 // Notifications a parent receives about a child come back to the child as
 // WM_REFLECT_BASE + message before the parent's own map sees them.
@@ -56,9 +66,15 @@ public:
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     BOOL EnableWindow(BOOL enable = TRUE);
     BOOL IsWindowEnabled() const;
+    // Texts are UTF-8. A getter into a buffer of `size` bytes copies at most
+    // size - 1 of them, never cutting inside a character, and returns the
+    // bytes copied; the CString forms give the whole text.
     void SetWindowText(const char* text);
     int GetWindowText(char* buffer, int size) const;
+    void GetWindowText(CString& text) const;
     int GetDlgItemText(int id, char* buffer, int size) const;
+    // The text's length in bytes.
+    int GetDlgItemText(int id, CString& text) const;
     HWND GetDlgItem(int id) const;
     void SetDlgItemText(int id, const char* text);
     HMENU GetSystemMenu(BOOL revert) const;
@@ -88,7 +104,7 @@ public:
     HICON SetIcon(HICON icon, BOOL bigIcon);
     void DragAcceptFiles(BOOL accept = TRUE);
     // A modal message box owned by this window; without a caption the
-    // application's name stands in it.
+    // application's name stands in it. Text and caption are UTF-8.
     int MessageBox(const char* text, const char* caption = nullptr, UINT type = MB_OK) const;
 
 protected:

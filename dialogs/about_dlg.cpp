@@ -15,9 +15,9 @@ const UINT kPictureIds[4] = {IDB_ABOUT_PICTURE, IDB_ABOUT_PICTURE_125, IDB_ABOUT
 // The picture is the one static that shows a bitmap.
 HWND PictureStatic(HWND dialog) {
     for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        char className[16] = "";
-        ::GetClassNameA(child, className, sizeof className);
-        if (lstrcmpiA(className, "Static") == 0 && (::GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP)
+        wchar_t className[16] = L"";
+        ::GetClassNameW(child, className, 16);
+        if (lstrcmpiW(className, L"Static") == 0 && (::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP)
             return child;
     }
     return nullptr;

@@ -1,10 +1,12 @@
 #include "dialogs/settings_dlg.h"
 
 #include <iterator>
+#include <string>
 
-#include "desktop/code_page.h"
+#include "classlib/cstring.h"
 #include "dialogs/settings_rules.h"
 #include "handles/system_handles_win.h"
+#include "text/wide_text_win.h"
 #include "protect/policies.h"
 #include "ui/dialog_look.h"
 #include "ui/high_contrast.h"
@@ -152,8 +154,8 @@ void CSettingsDlg::OnSetPermissionPasswordLabelClicked() {
 }
 
 void CSettingsDlg::OnSave() {
-    char password[kRequestTextSize] = {};
-    permissionPasswordEdit.GetWindowText(password, sizeof password);
+    CString password;
+    permissionPasswordEdit.GetWindowText(password);
     const SettingsChoice choice{
         preventPrintingBox.GetCheck() == BST_CHECKED ? 1 : 0,
         preventCopyingBox.GetCheck() == BST_CHECKED ? 1 : 0,
@@ -162,12 +164,6 @@ void CSettingsDlg::OnSave() {
         SelectedEncryptionType(),
         password,
     };
-    // Where the system's code page cannot hold a character, the narrow text
-    // holds '?' instead: refused rather than stored as a different password.
-    if (choice.usePermissionPassword != 0 && !ControlTextFitsAnsiCodePage(permissionPasswordEdit.m_hWnd)) {
-        ShowMessage(kPasswordNotTypableMessage);
-        return;
-    }
     switch (SaveSettingsChoice(choice, settings)) {
         case SettingsRefusal::NoPermissionPassword:
             ShowMessage(kNoPermissionPasswordMessage);
@@ -216,15 +212,14 @@ HWND CSettingsDlg::LabelOf(int boxId) const {
 
 // Around the label's text, in dialog coordinates.
 RECT CSettingsDlg::FocusCueRect(HWND label) const {
-    char text[256] = "";
-    ::GetWindowTextA(label, text, sizeof text);
+    const std::wstring text = WindowTextWide(label);
     RECT area{};
     ::GetClientRect(label, &area);
     // Without a device context, the whole label.
     const WindowDc dc(label);
     if (dc.IsValid()) {
-        HGDIOBJ old = ::SelectObject(dc.Get(), reinterpret_cast<HFONT>(::SendMessageA(label, WM_GETFONT, 0, 0)));
-        ::DrawTextA(dc.Get(), text, -1, &area, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+        HGDIOBJ old = ::SelectObject(dc.Get(), reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+        ::DrawTextW(dc.Get(), text.c_str(), -1, &area, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
         ::SelectObject(dc.Get(), old);
     }
     ::MapWindowPoints(label, m_hWnd, reinterpret_cast<POINT*>(&area), 2);

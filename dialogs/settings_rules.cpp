@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "text/ascii.h"
+#include "text/bounded_text.h"
+#include "text/utf8.h"
 
 void TrimSpaces(char* text) {
     if (text == nullptr) return;
@@ -15,13 +17,18 @@ void TrimSpaces(char* text) {
 }
 
 SettingsRefusal SaveSettingsChoice(const SettingsChoice& choice, ProtectionSettings& settings) {
-    // The field is read as the dialog reads it: at most 999 characters.
+    // The field is read into the record's size: at most 999 bytes, cut at a
+    // character's end.
     char password[kRequestTextSize] = {};
     if (choice.usePermissionPassword != 0) {
-        if (choice.permissionField != nullptr) std::strncpy(password, choice.permissionField, sizeof password - 1);
+        if (choice.permissionField != nullptr) {
+            const std::size_t length = std::strlen(choice.permissionField);
+            std::memcpy(password, choice.permissionField,
+                        Utf8PrefixLength(choice.permissionField, length, sizeof password - 1));
+        }
         TrimSpaces(password);
         if (password[0] == '\0') return SettingsRefusal::NoPermissionPassword;
-        if (std::strlen(password) > kPermissionPasswordLimit) return SettingsRefusal::PermissionPasswordTooLong;
+        if (Utf8CharacterCount(password) > kPermissionPasswordLimit) return SettingsRefusal::PermissionPasswordTooLong;
     }
     static_assert(sizeof password <= sizeof settings.permissionPassword, "the record holds every password read");
     std::memset(settings.permissionPassword, 0, sizeof settings.permissionPassword);

@@ -14,7 +14,8 @@
 void TrimSpaces(char* text);
 constexpr std::size_t kTrimSpacesLimit = 10000;
 
-// This edition's longest permission password, in bytes after trimming.
+// This edition's longest permission password, in characters after trimming
+// (UTF-8: "éèàçü" is 5 of them in 10 bytes).
 constexpr std::size_t kPermissionPasswordLimit = 8;
 
 // The state of the dialog's controls at the moment of saving.
@@ -24,7 +25,7 @@ struct SettingsChoice {
     int32_t preventEditing;
     int32_t usePermissionPassword;
     int32_t encryptionType;         // the selected item's type, -1 for none
-    const char* permissionField;    // the password field's text as typed
+    const char* permissionField;    // the password field's text as typed, UTF-8
 };
 
 enum class SettingsRefusal {

@@ -1,16 +1,18 @@
 #include "ui/dialog_look.h"
 
-#include <cstring>
+#include <cwchar>
+#include <string>
 #include <utility>
 
 #include "classlib/gdi_objects.h"
 #include "handles/system_handles_win.h"
+#include "text/wide_text_win.h"
 #include "ui/dpi_scale.h"
 #include "ui/high_contrast.h"
 #include "ui/shade_painter.h"
 
 BOOL CreateBoldDialogFont(CFont& font, int height, UINT dpi) {
-    LOGFONTA logFont{};
+    LOGFONTW logFont{};
     logFont.lfHeight = ScaleToDpi(height, dpi);
     logFont.lfWeight = FW_BOLD;
     logFont.lfCharSet = ANSI_CHARSET;
@@ -18,7 +20,7 @@ BOOL CreateBoldDialogFont(CFont& font, int height, UINT dpi) {
     logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     logFont.lfQuality = ANTIALIASED_QUALITY;
     logFont.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    std::strncpy(logFont.lfFaceName, "MS Shell Dlg", LF_FACESIZE - 1);
+    std::wcsncpy(logFont.lfFaceName, L"MS Shell Dlg", LF_FACESIZE - 1);
     return font.CreateFontIndirect(&logFont);
 }
 
@@ -26,15 +28,14 @@ namespace {
 
 // Whether the control's text, wrapped as a static text wraps, fits it in `font`.
 bool TextFits(HWND control, HFONT font) {
-    char text[512] = "";
-    ::GetWindowTextA(control, text, sizeof text);
+    const std::wstring text = WindowTextWide(control);
     RECT client{};
     ::GetClientRect(control, &client);
     const WindowDc dc(control);
     if (!dc.IsValid()) return true;
     HGDIOBJ old = ::SelectObject(dc.Get(), font);
     RECT needed = client;
-    ::DrawTextA(dc.Get(), text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    ::DrawTextW(dc.Get(), text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     ::SelectObject(dc.Get(), old);
     return needed.right - needed.left <= client.right && needed.bottom - needed.top <= client.bottom;
 }
@@ -70,7 +71,7 @@ BOOL ShowPictureForDpi(HWND picture, CBitmap& bitmap, const UINT (&ids)[4], UINT
     }
     CBitmap loaded;
     if (!loaded.Load(id)) return FALSE;
-    ::SendMessageA(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(static_cast<HBITMAP>(loaded)));
+    ::SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(static_cast<HBITMAP>(loaded)));
     const SIZE size = loaded.Size();
     ::SetWindowPos(picture, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // The static shows it from now on; the one shown before is ours to free.
@@ -139,7 +140,7 @@ namespace {
 // Top-level windows hear of the change; their controls only through them.
 void RefreshAfterSystemChange(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        ::SendMessageA(child, message, wParam, lParam);
+        ::SendMessageW(child, message, wParam, lParam);
     }
     ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
@@ -149,7 +150,9 @@ void RefreshAfterSystemChange(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 void RefreshAfterColorChange(HWND dialog) { RefreshAfterSystemChange(dialog, WM_SYSCOLORCHANGE, 0, 0); }
 
 void RefreshAfterSettingChange(HWND dialog, UINT flags, const char* section) {
-    RefreshAfterSystemChange(dialog, WM_SETTINGCHANGE, flags, reinterpret_cast<LPARAM>(section));
+    const std::wstring wideSection = section != nullptr ? WideFromUtf8(section) : std::wstring();
+    RefreshAfterSystemChange(dialog, WM_SETTINGCHANGE, flags,
+                             section != nullptr ? reinterpret_cast<LPARAM>(wideSection.c_str()) : 0);
 }
 
 void PaintShadedClient(const CWnd& dialog, HDC dc, CIndexedDib& picture) {

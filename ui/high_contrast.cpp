@@ -11,7 +11,7 @@ namespace {
 std::atomic<int> overrideState{-1};
 
 bool UnderWine() {
-    HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
     return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
@@ -28,9 +28,9 @@ bool WineStandInOn() {
 bool HighContrastOn() {
     const int state = overrideState.load();
     if (state >= 0) return state != 0;
-    HIGHCONTRASTA contrast{};
+    HIGHCONTRASTW contrast{};
     contrast.cbSize = sizeof contrast;
-    if (::SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+    if (::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
         (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0) {
         return true;
     }
@@ -52,7 +52,7 @@ void DrawFocusCue(HDC dc, const RECT& rect) {
 }
 
 bool FocusCuesShown(HWND window) {
-    if ((::SendMessageA(window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0) return false;
+    if ((::SendMessageW(window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0) return false;
     const auto* dialog = dynamic_cast<const CDialog*>(CWnd::FromHandlePermanent(::GetAncestor(window, GA_ROOT)));
     return dialog == nullptr || dialog->KeyboardNavigated();
 }

@@ -1,5 +1,6 @@
 #include "ui/hyperlink_label.h"
 
+#include <string>
 #include <utility>
 
 #include "desktop/web_page.h"
@@ -23,7 +24,7 @@ void CStaticHyperLink::PreSubclassWindow() {
 
     CStatic::PreSubclassWindow();
 
-    linkCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32649));  // IDC_HAND
+    linkCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32649));  // IDC_HAND
 
     // TTS_ALWAYSTIP: the tip shows even while the dialog is not active.
     toolTip.Create(this, TTS_ALWAYSTIP);
@@ -35,8 +36,8 @@ void CStaticHyperLink::PreSubclassWindow() {
 
 void CStaticHyperLink::UnderlineFont(HFONT font) {
     if (font == nullptr) font = static_cast<HFONT>(::GetStockObject(SYSTEM_FONT));
-    LOGFONTA logFont{};
-    if (::GetObjectA(font, sizeof logFont, &logFont) == 0) return;
+    LOGFONTW logFont{};
+    if (::GetObjectW(font, sizeof logFont, &logFont) == 0) return;
     logFont.lfUnderline = TRUE;
     CFont made;
     if (!made.CreateFontIndirect(&logFont)) return;
@@ -127,14 +128,13 @@ void CStaticHyperLink::Paint() {
 RECT CStaticHyperLink::FocusCueRect(HDC dc) const {
     RECT client{};
     GetClientRect(&client);
-    char text[512] = "";
-    GetWindowText(text, sizeof text);
-    if (nameHidden || text[0] == '\0') return client;
+    const std::wstring text = WindowTextWide(m_hWnd);
+    if (nameHidden || text.empty()) return client;
     HGDIOBJ old = ::SelectObject(dc, GetFont());
     RECT ink = client;
     UINT format = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS;
     if ((GetStyle() & SS_NOPREFIX) != 0) format |= DT_NOPREFIX;
-    ::DrawTextA(dc, text, -1, &ink, format);
+    ::DrawTextW(dc, text.c_str(), -1, &ink, format);
     ::SelectObject(dc, old);
     // Centred or right-aligned labels put their text elsewhere in the line.
     const DWORD type = GetStyle() & SS_TYPEMASK;
@@ -217,7 +217,7 @@ HBRUSH CStaticHyperLink::CtlColor(HDC dc, UINT) {
 void CStaticHyperLink::OnClicked() {
     if (notifyParent) {
         // Sent, not posted: whatever the parent does runs to its end first.
-        ::SendMessageA(GetParent(), WM_LINKCLICKED, static_cast<WPARAM>(GetDlgCtrlID()), 0);
+        ::SendMessageW(GetParent(), WM_LINKCLICKED, static_cast<WPARAM>(GetDlgCtrlID()), 0);
     } else {
         CString address = linkAddress;
         OpenWebPage(address);

@@ -5,9 +5,9 @@
 
 #include "text/wide_text_win.h"
 
-// Text the code page cannot read leaves the box without a name of its own.
+// Text that is not UTF-8 leaves the box without a name of its own.
 void CNamedCheckBox::SetName(const char* text) {
-    if (text == nullptr || !WideFromCodePage(text, CP_ACP, name)) name.clear();
+    if (text == nullptr || !WideFromCodePage(text, CP_UTF8, name)) name.clear();
 }
 
 // The procedure is a wide one: a narrow caller's WM_GETTEXT reaches it with

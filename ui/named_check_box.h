@@ -10,7 +10,7 @@
 
 class CNamedCheckBox : public CButton {
 public:
-    // `name` in the system's code page, with an ampersand before a mnemonic.
+    // `name` in UTF-8, with an ampersand before a mnemonic.
     void SetName(const char* name);
 
 protected:

@@ -1,5 +1,6 @@
 #include "ui/shade_button.h"
 
+#include <string>
 #include <vector>
 
 #include "ui/dpi_scale.h"
@@ -79,8 +80,8 @@ void CxShadeButton::MakeCaptionFont() {
         // another one, a copy at the monitor's.
         captionFont.DeleteObject();
         const UINT systemDpi = WindowDpi(nullptr);
-        LOGFONTA logFont{};
-        if (Dpi() == systemDpi || ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont) == 0)
+        LOGFONTW logFont{};
+        if (Dpi() == systemDpi || ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont) == 0)
             return;
         logFont.lfHeight = ::MulDiv(logFont.lfHeight, static_cast<int>(Dpi()), static_cast<int>(systemDpi));
         captionFont.CreateFontIndirect(&logFont);
@@ -173,9 +174,8 @@ void CxShadeButton::OnMouseLeave() {
 
 void CxShadeButton::DrawCaption(HDC dc, RECT area, UINT format, bool disabled, bool lit) {
     if (captionHidden) return;
-    char text[256] = "";
-    GetWindowText(text, sizeof text);
-    if (text[0] == '\0') return;
+    const std::wstring text = WindowTextWide(m_hWnd);
+    if (text.empty()) return;
     ::SetBkMode(dc, TRANSPARENT);
     if (HighContrastOn()) {
         ::SetTextColor(dc, ::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
@@ -184,12 +184,12 @@ void CxShadeButton::DrawCaption(HDC dc, RECT area, UINT format, bool disabled, b
         RECT shifted = area;
         ::OffsetRect(&shifted, 1, 1);
         ::SetTextColor(dc, ::GetSysColor(COLOR_BTNHIGHLIGHT));
-        ::DrawTextA(dc, text, -1, &shifted, format);
+        ::DrawTextW(dc, text.c_str(), -1, &shifted, format);
         ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
     } else {
         ::SetTextColor(dc, lit ? hoverCaptionColor : captionColor);
     }
-    ::DrawTextA(dc, text, -1, &area, format);
+    ::DrawTextW(dc, text.c_str(), -1, &area, format);
 }
 
 namespace {
@@ -217,8 +217,6 @@ void CxShadeButton::DrawItem(DRAWITEMSTRUCT* item) {
     HGDIOBJ font = captionFont.GetSafeHandle() != nullptr ? static_cast<HGDIOBJ>(captionFont.GetSafeHandle())
                                                           : ::GetStockObject(DEFAULT_GUI_FONT);
     dc.SelectObject(font);
-    char text[2] = "";
-    GetWindowText(text, sizeof text);
 
     ShadeButtonState state;
     state.width = width;
@@ -235,11 +233,11 @@ void CxShadeButton::DrawItem(DRAWITEMSTRUCT* item) {
     content.disabledIcon = SizeOf(disabledIcon);
     content.iconPlace = iconAlignment == BS_LEFT ? IconPlace::Left : IconPlace::Centre;
     content.iconLeftOffset = iconLeftOffset;
-    content.hasCaption = text[0] != '\0' && !captionHidden;
+    content.hasCaption = ::GetWindowTextLengthW(m_hWnd) > 0 && !captionHidden;
     if (content.hasCaption && content.iconPlace == IconPlace::Centre) {
         // Only a caption under the icon needs its line's height.
-        TEXTMETRICA metrics{};
-        ::GetTextMetricsA(dc, &metrics);
+        TEXTMETRICW metrics{};
+        ::GetTextMetricsW(dc, &metrics);
         content.captionLineHeight = metrics.tmHeight;
     }
     const ShadeButtonLayout layout = LayOutShadeButton(state, content);
@@ -269,7 +267,7 @@ void CxShadeButton::DrawItem(DRAWITEMSTRUCT* item) {
                                                           : nullptr;
     if (icon != nullptr) {
         if (layout.iconGreyed) {
-            ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(static_cast<HICON>(*icon)), 0, layout.iconX,
+            ::DrawStateW(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(static_cast<HICON>(*icon)), 0, layout.iconX,
                          layout.iconY, layout.iconWidth, layout.iconHeight, DST_ICON | DSS_DISABLED);
         } else {
             ::DrawIconEx(dc, layout.iconX, layout.iconY, *icon, layout.iconWidth, layout.iconHeight, 0, nullptr,

@@ -114,13 +114,63 @@ TEST(SaveSettingsChoice, RefusalsStoreNothing) {
     }
 }
 
-// The field is read as the dialog reads it, 999 characters at most: a long
-// blank run before the password hides the password.
-TEST(SaveSettingsChoice, ReadsAtMost999Characters) {
-    ProtectionSettings settings = Stored();
-    const std::string field = std::string(999, ' ') + "pw";
-    const SettingsChoice choice{0, 0, 0, 1, 1, field.c_str()};
-    EXPECT_EQ(SaveSettingsChoice(choice, settings), SettingsRefusal::NoPermissionPassword);
+// The field is read into the record's 999 bytes: a long blank run before
+// the password hides the password, and a character the cut would split is
+// left out whole rather than stored as a stray byte.
+TEST(SaveSettingsChoice, ReadsAtMost999Bytes) {
+    for (const std::string& field : {std::string(999, ' ') + "pw", std::string(998, ' ') + "\xC3\xA9"}) {
+        SCOPED_TRACE(field.size());
+        ProtectionSettings settings = Stored();
+        const SettingsChoice choice{0, 0, 0, 1, 1, field.c_str()};
+        EXPECT_EQ(SaveSettingsChoice(choice, settings), SettingsRefusal::NoPermissionPassword);
+    }
+}
+
+// The 8-character limit counts characters, whatever bytes each takes in
+// UTF-8; an accepted password is stored whole.
+TEST(SaveSettingsChoice, LimitCountsCharacters) {
+    struct Case {
+        const char* name;
+        const char* field;
+        SettingsRefusal refusal;
+    };
+    const Case cases[] = {
+        {"5 accented letters, 10 bytes", "\xC3\xA9\xC3\xA8\xC3\xA0\xC3\xA7\xC3\xBC", SettingsRefusal::None},
+        {"8 Greek letters, 16 bytes", "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5\xCE\xB6\xCE\xB7\xCE\xB8",
+         SettingsRefusal::None},
+        {"9 Greek letters", "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5\xCE\xB6\xCE\xB7\xCE\xB8\xCE\xB9",
+         SettingsRefusal::PermissionPasswordTooLong},
+        // \u65E5\u672C\u8A9E\u306E\u30D1\u30B9\u30EF\u30FC: 8 characters, 24 bytes.
+        {"8 Japanese characters, 24 bytes",
+         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x91\xE3\x82\xB9\xE3\x83\xAF\xE3\x83\xBC",
+         SettingsRefusal::None},
+        {"9 Japanese characters",
+         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x91\xE3\x82\xB9\xE3\x83\xAF\xE3\x83\xBC"
+         "\xE3\x83\x89",
+         SettingsRefusal::PermissionPasswordTooLong},
+        // Outside the Basic Multilingual Plane: 4 bytes (2 UTF-16 units) each.
+        {"8 emoji, 32 bytes", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+                              "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+         SettingsRefusal::None},
+        {"8 letters between blanks", " \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 ",
+         SettingsRefusal::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProtectionSettings before = Stored();
+        ProtectionSettings settings = before;
+        const SettingsChoice choice{0, 0, 0, 1, Aes_256, c.field};
+        ASSERT_EQ(SaveSettingsChoice(choice, settings), c.refusal);
+        if (c.refusal != SettingsRefusal::None) {
+            EXPECT_EQ(std::memcmp(&settings, &before, sizeof settings), 0) << "the record changed";
+            continue;
+        }
+        const std::string trimmed = Trimmed(c.field);
+        EXPECT_EQ(std::string(settings.permissionPassword), trimmed);
+        for (std::size_t i = trimmed.size(); i < sizeof settings.permissionPassword; ++i) {
+            ASSERT_EQ(settings.permissionPassword[i], '\0') << i;
+        }
+    }
 }
 
 // The encryption list under the MinimumEncryption policy: what it offers,

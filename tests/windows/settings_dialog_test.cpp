@@ -27,6 +27,12 @@ namespace {
 const char kNoPasswordMessage[] = "Please enter the Permission Password";
 const char kTooLongMessage[] = "This edition supports a Permission Password of up to 8 characters.";
 
+// Passwords in UTF-8, which the program and these tests both run in.
+const char kAccented[] = "\xC3\xA9\xC3\xA8\xC3\xA0\xC3\xA7\xC3\xBC";
+const char kEightJapanese[] =
+    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x91\xE3\x82\xB9\xE3\x83\xAF\xE3\x83\xBC";
+const char kNineGreek[] = "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5\xCE\xB6\xCE\xB7\xCE\xB8\xCE\xB9";
+
 // What the dialog shows; selection -1 is no item selected.
 struct Shown {
     int print = 0, copy = 0, edit = 0, usePassword = 0;
@@ -236,6 +242,10 @@ TEST(SettingsDialog, SaveStoresWhatWasShown) {
         {"password", S(0, 0, 0, 1, "perm", 1), S(0, 0, 0, 1, "perm", 1)},
         {"password trimmed", S(1, 1, 1, 1, " \t own pw \t ", 2), S(1, 1, 1, 1, "own pw", 2)},
         {"8 bytes after trimming", S(0, 0, 0, 1, "  12345678  ", 0), S(0, 0, 0, 1, "12345678", 0)},
+        // The limit counts characters: "\u00E9\u00E8\u00E0\u00E7\u00FC" (10 bytes) and 8 Japanese
+        // characters (24 bytes) are kept whole.
+        {"5 accented letters", S(0, 0, 0, 1, kAccented, 1), S(0, 0, 0, 1, kAccented, 1)},
+        {"8 Japanese characters", S(0, 1, 0, 1, kEightJapanese, 2), S(0, 1, 0, 1, kEightJapanese, 2)},
         // Unticking withdraws the password: the field is empty and disabled
         // at the next opening, and stays empty when ticked again.
         {"unticked", S(0, 0, 0, 0, "typed", 1), S(0, 0, 0, 0, "", 1)},
@@ -278,6 +288,7 @@ TEST(SettingsDialog, RefusedSaveKeepsTheDialogOpen) {
         {"123456789", kTooLongMessage},
         {"  123456789  ", kTooLongMessage},
         {"pass word", kTooLongMessage},
+        {kNineGreek, kTooLongMessage},
     };
     ProgramRun run;
     HWND dialog = run.OpenSettings();
