@@ -18,6 +18,7 @@
 #include "tests/support/pdf_fixtures.h"
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/sealmoor_process.h"
+#include "text/wide_text_win.h"
 
 namespace fs = std::filesystem;
 
@@ -31,14 +32,14 @@ std::string VerbKeyPath(const std::string& fileType) {
 }
 
 // The command value for `fileType`, "" when there is none.
+// The verb's command as the shell reads it: UTF-16, given here as UTF-8.
 std::string VerbCommand(const std::string& fileType) {
-    CRegistryKey key;
-    if (key.Open(HKEY_CLASSES_ROOT, VerbKeyPath(fileType).c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS) return "";
-    char value[2048] = "";
-    DWORD size = sizeof value - 1;
-    DWORD type = 0;
-    if (key.QueryValue(nullptr, value, &size, &type) != ERROR_SUCCESS || type != REG_SZ) return "";
-    return value;
+    const std::wstring key = WideFromUtf8(VerbKeyPath(fileType));
+    wchar_t value[2048] = L"";
+    DWORD size = sizeof value;
+    if (::RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+        return "";
+    return Utf8FromWide(value);
 }
 
 bool KeyExists(HKEY root, const std::string& path) {
@@ -81,7 +82,23 @@ std::string InstallSealmoor(const fs::path& folder) {
     std::string built = SEALMOOR_EXE;
     std::replace(built.begin(), built.end(), '/', '\\');
     fs::copy_file(fs::u8path("Z:" + built), folder / "Sealmoor.exe", fs::copy_options::overwrite_existing);
-    return driver::Ansi((folder / "Sealmoor.exe").wstring());
+    return (folder / "Sealmoor.exe").u8string();
+}
+
+// Starts `program` (UTF-8) with its path as the command line, through the
+// wide interface as the shell does: this test runs in a Western code page.
+bool StartProgram(const std::string& program) {
+    const std::wstring path = WideFromUtf8(program);
+    std::wstring line = L"\"" + path + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        return false;
+    }
+    ::CloseHandle(info.hThread);
+    ::CloseHandle(info.hProcess);
+    return true;
 }
 
 TEST(Start, TakesTheFileOfItsCommandLine) {
@@ -153,12 +170,17 @@ TEST(ShellVerb, EveryStartRegistersTheProgramThatRan) {
         const char* windowsVersion;
         bool allFiles;
     };
-    const Start starts[] = {{"first", "win7", false}, {"second folder with blanks", "win8", true}};
+    // The last folder's name is Greek ("Programs"): outside the Western code
+    // pages, so the command must be stored as UTF-16 to start it.
+    const Start starts[] = {{"first", "win7", false},
+                            {"second folder with blanks", "win8", true},
+                            {"\xCE\xA0\xCF\x81\xCE\xBF\xCE\xB3\xCF\x81\xCE\xAC\xCE\xBC\xCE\xBC\xCE\xB1\xCF\x84\xCE\xB1", "win8", true}};
     for (const Start& start : starts) {
         SCOPED_TRACE(start.windowsVersion);
-        const std::string program = InstallSealmoor(folder / start.folder);
+        const std::string program = InstallSealmoor(folder.path() / fs::u8path(start.folder));
         SetSealmoorWindowsVersion(start.windowsVersion);
-        SealmoorProcess run(program, "\"" + program + "\"");
+        ASSERT_TRUE(StartProgram(program));
+        SealmoorProcess run;
         ASSERT_NE(run.window, nullptr);
         run.Close();
 
