@@ -3,24 +3,38 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "desktop/existing_file.h"
 #include "protect/platform_files.h"
+#include "protect/system_path.h"
 #include "text/ascii.h"
+#include "text/utf8.h"
+#include "text/wide_text_win.h"
+
+namespace {
+
+// Opens `path` for appending and closes it unchanged; creates it
+// when it is missing. False when the system refuses.
+bool TouchForAppending(const std::wstring& path) {
+    std::FILE* stream = ::_wfopen(path.c_str(), L"a");
+    if (stream == nullptr) return false;
+    std::fclose(stream);
+    return true;
+}
+
+}  // namespace
 
 bool IsSameExistingFile(const char* first, const char* second) {
     if (!IsExistingFile(first) || !IsExistingFile(second)) return false;
-    std::string a, b;
-    return AnsiToUtf8(first, a) && AnsiToUtf8(second, b) && IsSameFile(a, b);
+    return IsSameFile(first, second);
 }
 
 RequestProblem CheckProtectRequest(const char* source, const char* target, const char* userPassword) {
     if (source[0] == '\0') return RequestProblem::NoSource;
     if (target[0] == '\0') return RequestProblem::NoTarget;
     if (userPassword[0] == '\0') return RequestProblem::NoPassword;
-    if (std::strlen(userPassword) > kMaxUserPasswordLength) return RequestProblem::PasswordTooLong;
+    if (Utf8CharacterCount(userPassword) > kMaxUserPasswordLength) return RequestProblem::PasswordTooLong;
     if (EqualIgnoringAsciiCase(source, target) || IsSameExistingFile(source, target)) {
         return RequestProblem::SameFile;
     }
@@ -29,17 +43,11 @@ RequestProblem CheckProtectRequest(const char* source, const char* target, const
 }
 
 RequestProblem ProbeTargetFile(const char* target) {
-    std::string utf8Target;
-    if (AnsiToUtf8(target, utf8Target) && IsSpecialFile(utf8Target)) return RequestProblem::TargetNotRegularFile;
-    if (IsExistingFile(target)) {
-        std::FILE* stream = std::fopen(target, "a");
-        if (stream == nullptr) return RequestProblem::TargetInUse;
-        std::fclose(stream);
-        return RequestProblem::None;
-    }
-    std::FILE* stream = std::fopen(target, "a");
-    if (stream == nullptr) return RequestProblem::TargetNotCreatable;
-    std::fclose(stream);
-    ::DeleteFileA(target);
+    if (IsSpecialFile(target)) return RequestProblem::TargetNotRegularFile;
+    std::wstring wide;
+    if (!WideFromCodePage(SystemPath(target), CP_UTF8, wide)) return RequestProblem::TargetNotCreatable;
+    if (IsExistingFile(target)) return TouchForAppending(wide) ? RequestProblem::None : RequestProblem::TargetInUse;
+    if (!TouchForAppending(wide)) return RequestProblem::TargetNotCreatable;
+    ::DeleteFileW(wide.c_str());
     return RequestProblem::None;
 }

@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "desktop/code_page.h"
 #include "dialogs/settings_rules.h"
 #include "handles/system_handles_win.h"
 #include "protect/policies.h"
@@ -162,12 +161,6 @@ void CSettingsDlg::OnSave() {
         SelectedEncryptionType(),
         password,
     };
-    // Where the system's code page cannot hold a character, the narrow text
-    // holds '?' instead: refused rather than stored as a different password.
-    if (choice.usePermissionPassword != 0 && !ControlTextFitsAnsiCodePage(permissionPasswordEdit.m_hWnd)) {
-        ShowMessage(kPasswordNotTypableMessage);
-        return;
-    }
     switch (SaveSettingsChoice(choice, settings)) {
         case SettingsRefusal::NoPermissionPassword:
             ShowMessage(kNoPermissionPasswordMessage);
