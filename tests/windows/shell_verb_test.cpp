@@ -54,7 +54,9 @@ void SetPdfDefaultValue(const void* bytes, DWORD size, DWORD type) {
 }
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return static_cast<char>(::tolower(c)); });
+    // A to Z only, as the program lowers a command line.
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return text;
 }
 
@@ -85,11 +87,12 @@ std::string InstallSealmoor(const fs::path& folder) {
     return (folder / "Sealmoor.exe").u8string();
 }
 
-// Starts `program` (UTF-8) with its path as the command line, through the
-// wide interface as the shell does: this test runs in a Western code page.
-bool StartProgram(const std::string& program) {
+// Starts `program` with `commandLine` (UTF-8; by default its quoted path),
+// through the wide interface as the shell does: this test runs in a Western
+// code page.
+bool StartProgram(const std::string& program, const std::string& commandLine = "") {
     const std::wstring path = WideFromUtf8(program);
-    std::wstring line = L"\"" + path + L"\"";
+    std::wstring line = commandLine.empty() ? L"\"" + path + L"\"" : WideFromUtf8(commandLine);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -155,6 +158,42 @@ TEST(Start, TakesTheFileOfItsCommandLine) {
             EXPECT_EQ(HIWORD(selection), std::string(kPlaceholder).size());
         }
     }
+}
+
+// The text of a window's control `id`, read wide, as UTF-8.
+std::string WideItemText(HWND window, int id) {
+    wchar_t text[4096] = L"";
+    ::GetWindowTextW(::GetDlgItem(window, id), text, 4096);
+    return Utf8FromWide(text);
+}
+
+// A file whose path is longer than the field's 519 bytes of UTF-8, though
+// far shorter than MAX_PATH in characters, is refused at the start.
+TEST(Start, ACommandLineFileTooLongForItsFieldIsRefused) {
+    fixtures::TempFolder folder;
+    const std::string program = InstallSealmoor(folder.path());
+    std::string name;
+    for (int i = 0; i < 170; ++i) name += "\xE6\x96\x87";  // 510 bytes, 170 characters
+    name += ".PDF";
+    fixtures::WriteBytes(folder / name, "%PDF-1.4\n");
+    const std::string file = (folder / name).u8string();
+    ASSERT_LT(WideFromUtf8(file).size(), static_cast<std::size_t>(MAX_PATH));
+
+    ASSERT_TRUE(StartProgram(program, "\"" + program + "\" \"" + file + "\""));
+    // The refusal comes before the dialog shows; its box has the dialog's caption.
+    SealmoorProcess refusal;
+    ASSERT_NE(refusal.window, nullptr);
+    EXPECT_EQ(WideItemText(refusal.window, 0xFFFF), PathTooLongMessage(PathField::Source, Lower(file)));
+    const HWND box = refusal.window;
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(driver::WaitUntil([&] { return !::IsWindow(box); }));
+
+    SealmoorProcess run;
+    ASSERT_NE(run.window, nullptr);
+    EXPECT_EQ(driver::ItemText(run.window, IDC_SOURCE_EDIT), kPlaceholder);
+    EXPECT_EQ(driver::ItemText(run.window, IDC_TARGET_EDIT), "");
+    EXPECT_EQ(driver::FocusIn(run.window), ::GetDlgItem(run.window, IDC_SOURCE_EDIT));
+    run.Close();
 }
 
 // Every start writes the command naming the program that ran, "*" only
