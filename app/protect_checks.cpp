@@ -6,6 +6,7 @@
 #include <string>
 
 #include "desktop/existing_file.h"
+#include "handles/system_handles_win.h"
 #include "protect/platform_files.h"
 #include "protect/system_path.h"
 #include "text/ascii.h"
@@ -14,12 +15,23 @@
 
 namespace {
 
-// Opens `path` for appending and closes it unchanged; creates it
-// when it is missing. False when the system refuses.
-bool TouchForAppending(const std::wstring& path) {
+// Opens the existing file `path` for appending and closes it unchanged.
+bool OpensForAppending(const std::wstring& path) {
     std::FILE* stream = ::_wfopen(path.c_str(), L"a");
     if (stream == nullptr) return false;
     std::fclose(stream);
+    return true;
+}
+
+// Creates `path` and deletes it again; only a file this call created is
+// deleted, never one that was there.
+bool CreatesNewFile(const std::wstring& path) {
+    {
+        const KernelHandle file(
+            ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.IsValid()) return false;
+    }
+    ::DeleteFileW(path.c_str());
     return true;
 }
 
@@ -44,10 +56,11 @@ RequestProblem CheckProtectRequest(const char* source, const char* target, const
 
 RequestProblem ProbeTargetFile(const char* target) {
     if (IsSpecialFile(target)) return RequestProblem::TargetNotRegularFile;
+    // The path as the system takes it at any length, for the look and the probe alike.
     std::wstring wide;
     if (!WideFromCodePage(SystemPath(target), CP_UTF8, wide)) return RequestProblem::TargetNotCreatable;
-    if (IsExistingFile(target)) return TouchForAppending(wide) ? RequestProblem::None : RequestProblem::TargetInUse;
-    if (!TouchForAppending(wide)) return RequestProblem::TargetNotCreatable;
-    ::DeleteFileW(wide.c_str());
-    return RequestProblem::None;
+    if (InspectPath(target) == PathKind::RegularFile) {
+        return OpensForAppending(wide) ? RequestProblem::None : RequestProblem::TargetInUse;
+    }
+    return CreatesNewFile(wide) ? RequestProblem::None : RequestProblem::TargetNotCreatable;
 }

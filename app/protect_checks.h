@@ -25,7 +25,7 @@ RequestProblem CheckProtectRequest(const char* source, const char* target, const
 // The target probe: refuses a target that is no regular file before opening
 // anything (a device would take the probe, a pipe block it); then opens an
 // existing target for appending and closes it unchanged, or creates a new
-// one and deletes it again.
+// one and deletes it again (only a file it created). Paths of any length.
 RequestProblem ProbeTargetFile(const char* target);  // UTF-8
 
 // True when both paths name one existing file, whatever the texts.

@@ -359,6 +359,13 @@ TEST(TargetProbe, LeavesTheFileSystemAsItWas) {
     fixtures::WriteBytes(folder / "readonly.pdf", "ro");
     SetFileAttributesA(Utf8(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_READONLY);
     fs::create_directory(folder / "sub");
+    // Over MAX_PATH in characters: looked at and probed in the system's long form.
+    const fs::path deep = folder / std::string(120, 'd') / std::string(120, 'e');
+    fs::create_directories(deep);
+    fixtures::WriteBytes(deep / "existing.pdf", "deep and kept");
+    const std::string greek = "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.pdf";
+    const std::string japanese = "\xE5\xAF\x86\xE7\xA0\x81.pdf";
+    fixtures::WriteBytes(folder / japanese, "japanese and kept");
     struct Case {
         const char* name;
         fs::path target;
@@ -367,6 +374,10 @@ TEST(TargetProbe, LeavesTheFileSystemAsItWas) {
     const Case cases[] = {
         {"existing target", folder / "existing.pdf", RequestProblem::None},
         {"new target", folder / "new.pdf", RequestProblem::None},
+        {"existing target, Japanese name", folder / japanese, RequestProblem::None},
+        {"new target, Greek name", folder / greek, RequestProblem::None},
+        {"existing target, long path", deep / "existing.pdf", RequestProblem::None},
+        {"new target, long path", deep / "new.pdf", RequestProblem::None},
         {"folder", folder / "sub", RequestProblem::TargetNotCreatable},
         {"read-only file", folder / "readonly.pdf", RequestProblem::TargetInUse},
         {"missing folder", folder / "missing" / "new.pdf", RequestProblem::TargetNotCreatable},
@@ -383,6 +394,9 @@ TEST(TargetProbe, LeavesTheFileSystemAsItWas) {
         EXPECT_EQ(fixtures::ListFolder(folder.path()), before);
     }
     EXPECT_EQ(fixtures::ReadBytes(folder / "existing.pdf"), std::string("exact\r\nbytes\0kept", 17));
+    EXPECT_EQ(fixtures::ReadBytes(folder / japanese), "japanese and kept");
+    EXPECT_EQ(fixtures::ReadBytes(deep / "existing.pdf"), "deep and kept");
+    EXPECT_FALSE(fs::exists(deep / "new.pdf"));
     EXPECT_FALSE(fs::exists(folder / "missing"));
     SetFileAttributesA(Utf8(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
