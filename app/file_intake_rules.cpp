@@ -10,6 +10,17 @@ constexpr std::string_view kProposalSuffix = "_protected.pdf";
 
 }  // namespace
 
+bool PathFits(std::string_view path, std::size_t size) { return path.size() < size; }
+
+std::string PathTooLongMessage(PathField field, std::string_view path) {
+    std::string message = "The path of the ";
+    message += field == PathField::Source ? "Source PDF file" : "Target PDF file";
+    message += " is too long:\n\n";
+    message += path;
+    message += "\n\nPlease choose a file with a shorter path or name.";
+    return message;
+}
+
 std::optional<std::string> ProposeTargetPath(std::string_view source) {
     std::string_view::size_type dot = source.rfind('.');
     if (dot == std::string_view::npos) return std::nullopt;

@@ -8,15 +8,26 @@
 #include <string>
 #include <string_view>
 
-// The intake's path buffers: at most 519 characters and the terminating zero.
+// The intake's path buffers: at most 519 bytes of UTF-8 and the terminating zero.
 constexpr std::size_t kIntakePathSize = 520;
+
+// The dialog's fields that hold a path.
+enum class PathField { Source, Target };
+
+// True when `path` fits a buffer of `size` bytes whole, with its
+// terminating zero: a path is refused rather than cut.
+bool PathFits(std::string_view path, std::size_t size);
+
+// The words that refuse `path` as too long for `field`, naming the field
+// and the path.
+std::string PathTooLongMessage(PathField field, std::string_view path);
 
 // The source cut at its last dot (folders included) with "_protected.pdf"
 // appended; none when the source has no dot or the result would not fit
 // kIntakePathSize.
 std::optional<std::string> ProposeTargetPath(std::string_view source);
 
-// The file named on a command line: the lower-cased text after the first
+// The file named on a command line (UTF-8): the text, A to Z lower-cased, after the first
 // blank that follows the first ".exe", trimmed. When that argument, without
 // the double quotes around it, names an existing file (`exists`), it is the
 // file, apostrophes and all; otherwise every double and single quote is

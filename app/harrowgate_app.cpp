@@ -3,6 +3,7 @@
 #include "app/file_intake_rules.h"
 #include "app/harrowgate_dlg.h"
 #include "desktop/shell_verb.h"
+#include "text/wide_text_win.h"
 
 BEGIN_MESSAGE_MAP(CHarrowgateApp, CWinApp)
     ON_COMMAND(ID_HELP, CWinApp::OnHelp)
@@ -10,7 +11,7 @@ END_MESSAGE_MAP()
 
 BOOL CHarrowgateApp::InitInstance() {
     // The uninstaller's call: the verb goes, and no window shows.
-    if (IsRemoveShellVerbRequest(::GetCommandLineA())) {
+    if (IsRemoveShellVerbRequest(Utf8FromWide(::GetCommandLineW()))) {
         RemoveShellVerb();
         return FALSE;
     }

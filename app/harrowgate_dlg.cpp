@@ -10,7 +10,6 @@
 #include "app/protect_worker.h"
 #include "classlib/app.h"
 #include "classlib/cstring.h"
-#include "desktop/code_page.h"
 #include "desktop/shell_verb.h"
 #include "desktop/web_page.h"
 #include "desktop/windows_version.h"
@@ -19,6 +18,7 @@
 #include "protect/policies.h"
 #include "protect/protect_job.h"
 #include "text/bounded_text.h"
+#include "text/wide_text_win.h"
 #include "ui/dialog_look.h"
 #include "ui/random_source.h"
 
@@ -65,6 +65,17 @@ const CheckMessage kCheckMessages[] = {
      MB_OK | MB_ICONWARNING},
 };
 
+// The whole text of `control` in UTF-8; false when it is not valid UTF-16.
+bool ReadControlText(HWND control, std::string& text) {
+    text.clear();
+    const int length = ::GetWindowTextLengthW(control);
+    if (length <= 0) return true;
+    std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
+    const int read = ::GetWindowTextW(control, &wide[0], length + 1);
+    wide.resize(static_cast<std::size_t>(read > 0 ? read : 0));
+    return Utf8FromWideStrict(wide, text);
+}
+
 const CheckMessage& MessageFor(RequestProblem problem) {
     for (const CheckMessage& message : kCheckMessages) {
         if (message.problem == problem) return message;
@@ -80,7 +91,7 @@ CHarrowgateDlg::CHarrowgateDlg(CWnd* parentWnd)
       sourcePath(),
       targetPath(),
       userPassword(),
-      appIcon(::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
+      appIcon(::LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
 
 void CHarrowgateDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
@@ -128,8 +139,8 @@ BOOL CHarrowgateDlg::OnInitDialog() {
         CString aboutText;
         aboutText.LoadString(IDS_ABOUTBOX);
         if (!aboutText.IsEmpty()) {
-            ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
-            ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutText);
+            ::AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+            ::AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, WideFromUtf8(std::string(aboutText)).c_str());
         }
     }
 
@@ -213,6 +224,37 @@ void CHarrowgateDlg::RunAboutDialog() {
 
 int CHarrowgateDlg::ShowMessage(const char* text, UINT style) const { return MessageBox(text, kProgramName, style); }
 
+bool CHarrowgateDlg::ReadRequestFields() {
+    const struct {
+        int control;
+        PathField field;
+        char* member;
+    } paths[] = {
+        {IDC_SOURCE_EDIT, PathField::Source, sourcePath},
+        {IDC_TARGET_EDIT, PathField::Target, targetPath},
+    };
+    std::string text;
+    for (const auto& path : paths) {
+        // Text that is not valid UTF-16 names no file: read as empty, it is
+        // refused as a missing path.
+        if (!ReadControlText(GetDlgItem(path.control), text)) text.clear();
+        if (!PathFits(text, kRequestTextSize)) {
+            ShowMessage(PathTooLongMessage(path.field, text).c_str(), MB_OK | MB_ICONWARNING);
+            FocusControlLater(path.control);
+            return false;
+        }
+        CopyText(path.member, kRequestTextSize, text.c_str());
+    }
+    // A password longer than its member is far over the limit in characters:
+    // it is cut at a character and refused as too long.
+    if (!ReadControlText(GetDlgItem(IDC_PASSWORD_EDIT), text)) {
+        text.clear();
+    }
+    text.resize(Utf8PrefixLength(text.data(), text.size(), kRequestTextSize - 1));
+    CopyText(userPassword, sizeof userPassword, text.c_str());
+    return true;
+}
+
 // On the user-interface thread, so that no press can come between the flag
 // and the buttons' state.
 void CHarrowgateDlg::LockActions(bool locked) {
@@ -270,18 +312,9 @@ int CHarrowgateDlg::ControlOf(RequestField field) {
 void CHarrowgateDlg::OnProtectPdfFile() {
     // Enter, or a press queued, while the buttons are locked: one job at a time.
     if (jobRunning) return;
-    GetDlgItemText(IDC_SOURCE_EDIT, sourcePath, sizeof sourcePath);
-    GetDlgItemText(IDC_TARGET_EDIT, targetPath, sizeof targetPath);
-    GetDlgItemText(IDC_PASSWORD_EDIT, userPassword, sizeof userPassword);
+    if (!ReadRequestFields()) return;
 
     RequestProblem problem = CheckProtectRequest(sourcePath, targetPath, userPassword);
-    // Where the code page cannot hold a typed character, the narrow text
-    // holds '?' instead: refused rather than protected with another password.
-    if (problem == RequestProblem::None && !ControlTextFitsAnsiCodePage(GetDlgItem(IDC_PASSWORD_EDIT))) {
-        ShowMessage(kPasswordNotTypableMessage, MB_OK | MB_ICONWARNING);
-        FocusControlLater(IDC_PASSWORD_EDIT);
-        return;
-    }
     if (problem == RequestProblem::None) problem = ProbeTargetFile(targetPath);
     if (problem != RequestProblem::None) {
         const CheckMessage& message = MessageFor(problem);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "classlib/ctrl.h"
 #include "classlib/gdi.h"
@@ -9,6 +10,7 @@
 #include "classlib/message_map.h"
 #include "classlib/wnd.h"
 #include "app/failure_field.h"
+#include "app/file_intake_rules.h"
 #include "protect/protection_settings.h"
 #include "res/resource.h"
 #include "ui/hyperlink_label.h"
@@ -51,6 +53,9 @@ protected:
     void OnDropFiles(HDROP drop);
     // Fills the fields from a file named on the command line; FALSE when it names none.
     BOOL TakeCommandLineFile();
+    // Refuses `path` (UTF-8) with a box when it does not fit an intake
+    // field; true when it did.
+    bool RefuseLongPath(PathField field, const std::string& path);
 
     // Appearance (appearance.cpp).
     void OnPaint();
@@ -82,6 +87,10 @@ private:
     void ShowBannerFor(UINT dpi, bool always);
     // Shows a box owned by the dialog with the program's caption.
     int ShowMessage(const char* text, UINT style) const;
+    // Copies the text of the request's fields into sourcePath, targetPath
+    // and userPassword, whole; false, with a box and the focus on the field,
+    // when a path does not fit its member.
+    bool ReadRequestFields();
     // Locks the three action buttons for a job, or unlocks them, together
     // with the flag that the Protect command reads.
     void LockActions(bool locked);
@@ -93,6 +102,7 @@ private:
     CFont linkFont;
     CFont newVersionLinkFont;
     ProtectionSettings settings;
+    // The request's texts as last read, in UTF-8.
     char sourcePath[kRequestTextSize];
     char targetPath[kRequestTextSize];
     char userPassword[kRequestTextSize];

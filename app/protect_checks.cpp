@@ -3,24 +3,50 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "desktop/existing_file.h"
+#include "handles/system_handles_win.h"
 #include "protect/platform_files.h"
+#include "protect/system_path.h"
 #include "text/ascii.h"
+#include "text/utf8.h"
+#include "text/wide_text_win.h"
+
+namespace {
+
+// Opens the existing file `path` for appending and closes it unchanged.
+bool OpensForAppending(const std::wstring& path) {
+    std::FILE* stream = ::_wfopen(path.c_str(), L"a");
+    if (stream == nullptr) return false;
+    std::fclose(stream);
+    return true;
+}
+
+// Creates `path` and deletes it again; only a file this call created is
+// deleted, never one that was there.
+bool CreatesNewFile(const std::wstring& path) {
+    {
+        const KernelHandle file(
+            ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.IsValid()) return false;
+    }
+    ::DeleteFileW(path.c_str());
+    return true;
+}
+
+}  // namespace
 
 bool IsSameExistingFile(const char* first, const char* second) {
     if (!IsExistingFile(first) || !IsExistingFile(second)) return false;
-    std::string a, b;
-    return AnsiToUtf8(first, a) && AnsiToUtf8(second, b) && IsSameFile(a, b);
+    return IsSameFile(first, second);
 }
 
 RequestProblem CheckProtectRequest(const char* source, const char* target, const char* userPassword) {
     if (source[0] == '\0') return RequestProblem::NoSource;
     if (target[0] == '\0') return RequestProblem::NoTarget;
     if (userPassword[0] == '\0') return RequestProblem::NoPassword;
-    if (std::strlen(userPassword) > kMaxUserPasswordLength) return RequestProblem::PasswordTooLong;
+    if (Utf8CharacterCount(userPassword) > kMaxUserPasswordLength) return RequestProblem::PasswordTooLong;
     if (EqualIgnoringAsciiCase(source, target) || IsSameExistingFile(source, target)) {
         return RequestProblem::SameFile;
     }
@@ -29,17 +55,12 @@ RequestProblem CheckProtectRequest(const char* source, const char* target, const
 }
 
 RequestProblem ProbeTargetFile(const char* target) {
-    std::string utf8Target;
-    if (AnsiToUtf8(target, utf8Target) && IsSpecialFile(utf8Target)) return RequestProblem::TargetNotRegularFile;
-    if (IsExistingFile(target)) {
-        std::FILE* stream = std::fopen(target, "a");
-        if (stream == nullptr) return RequestProblem::TargetInUse;
-        std::fclose(stream);
-        return RequestProblem::None;
+    if (IsSpecialFile(target)) return RequestProblem::TargetNotRegularFile;
+    // The path as the system takes it at any length, for the look and the probe alike.
+    std::wstring wide;
+    if (!WideFromCodePage(SystemPath(target), CP_UTF8, wide)) return RequestProblem::TargetNotCreatable;
+    if (InspectPath(target) == PathKind::RegularFile) {
+        return OpensForAppending(wide) ? RequestProblem::None : RequestProblem::TargetInUse;
     }
-    std::FILE* stream = std::fopen(target, "a");
-    if (stream == nullptr) return RequestProblem::TargetNotCreatable;
-    std::fclose(stream);
-    ::DeleteFileA(target);
-    return RequestProblem::None;
+    return CreatesNewFile(wide) ? RequestProblem::None : RequestProblem::TargetNotCreatable;
 }

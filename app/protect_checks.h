@@ -6,7 +6,7 @@ enum class RequestProblem {
     NoSource,            // the source field is empty
     NoTarget,            // the target field is empty
     NoPassword,          // the password field is empty
-    PasswordTooLong,     // more than kMaxUserPasswordLength bytes
+    PasswordTooLong,     // more than kMaxUserPasswordLength characters
     SameFile,            // source and target name one file
     SourceMissing,       // no file at the source path
     TargetNotRegularFile,  // a device, a pipe or a socket, or a device's name
@@ -14,18 +14,19 @@ enum class RequestProblem {
     TargetNotCreatable,  // a new target cannot be created
 };
 
-// This edition's limit on the user password, in bytes.
+// This edition's limit on the user password, in characters (not bytes: a
+// Greek letter takes two bytes of UTF-8, a Japanese one three).
 constexpr unsigned kMaxUserPasswordLength = 8;
 
-// The checks on the texts as typed, from the empty source to the missing
+// The checks on the texts (UTF-8) as typed, from the empty source to the missing
 // source file; the first that fails.
 RequestProblem CheckProtectRequest(const char* source, const char* target, const char* userPassword);
 
 // The target probe: refuses a target that is no regular file before opening
 // anything (a device would take the probe, a pipe block it); then opens an
 // existing target for appending and closes it unchanged, or creates a new
-// one and deletes it again.
-RequestProblem ProbeTargetFile(const char* target);
+// one and deletes it again (only a file it created). Paths of any length.
+RequestProblem ProbeTargetFile(const char* target);  // UTF-8
 
 // True when both paths name one existing file, whatever the texts.
 bool IsSameExistingFile(const char* first, const char* second);

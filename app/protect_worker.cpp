@@ -14,6 +14,8 @@
 #include "protect/platform_files.h"
 #include "protect/policies.h"
 #include "protect/protect_job.h"
+#include "text/bounded_text.h"
+#include "text/wide_text_win.h"
 #include "ui/dialog_look.h"
 
 namespace {
@@ -33,7 +35,7 @@ public:
     explicit DialogNotices(HWND dialogWindow) : dialog(dialogWindow) {}
     ~DialogNotices() {
         JobDone();
-        ::SendMessageA(dialog, WM_WORKERDONE, 0, 0);
+        ::SendMessageW(dialog, WM_WORKERDONE, 0, 0);
     }
     DialogNotices(const DialogNotices&) = delete;
     DialogNotices& operator=(const DialogNotices&) = delete;
@@ -42,7 +44,7 @@ public:
     uint32_t JobDone() {
         if (!jobDone) {
             jobDone = true;
-            finishedBefore = static_cast<uint32_t>(::SendMessageA(dialog, WM_JOBDONE, 0, 0));
+            finishedBefore = static_cast<uint32_t>(::SendMessageW(dialog, WM_JOBDONE, 0, 0));
         }
         return finishedBefore;
     }
@@ -53,20 +55,22 @@ private:
     uint32_t finishedBefore = 0;
 };
 
+// A box owned by `dialog` with the program's caption; `text` is UTF-8.
+int ShowOutcome(HWND dialog, const char* text, UINT style) {
+    return ::MessageBoxW(dialog, WideFromUtf8(text).c_str(), WideFromUtf8(kProgramName).c_str(), style);
+}
+
 // The job on the request's own texts and settings. A signed source is
 // protected only when the user says yes to the question about it, asked on
 // the worker like its outcome boxes, before anything is written.
 JobResult ProtectPdfFile(const ProtectRequest& request, JobReport* report) {
     JobOptions options;
     options.askSigned = [&request] {
-        return ::MessageBoxA(request.dialog, kSignedSourceQuestion, kProgramName,
-                             MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+        return ShowOutcome(request.dialog, kSignedSourceQuestion, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
     };
-    return RunProtectionJob(request.settings, request.source.c_str(), request.target.c_str(),
-                            request.userPassword.c_str(), options, report);
+    return RunProtectionJobUtf8(request.settings, request.source, request.target, request.userPassword, options,
+                                report);
 }
-
-int ShowOutcome(HWND dialog, const char* text, UINT style) { return ::MessageBoxA(dialog, text, kProgramName, style); }
 
 // The thread's procedure; its argument is the request, which it owns. The
 // Protect command locked the buttons before it started the worker.
@@ -91,26 +95,23 @@ UINT ProtectWorkerProc(LPVOID param) {
             std::snprintf(text, sizeof text, "%s%s", kShortSuccessMessage, pdfANote.c_str());
             ShowOutcome(dialog, text, MB_OK | MB_ICONINFORMATION);
         }
-        ::PostMessageA(dialog, WM_JOBREPORTED, static_cast<WPARAM>(FieldAfterJob(result.kind)), 0);
+        ::PostMessageW(dialog, WM_JOBREPORTED, static_cast<WPARAM>(FieldAfterJob(result.kind)), 0);
         OpenTargetFile(request->target.c_str());
         return 0;
     }
     // A user who said no to the signed source's question needs no more words.
     if (result.kind != JobOutcome::SignedDeclined) {
-        std::string message;
-        const std::string utf8 = DialogMessage(result);
-        if (!Utf8ToAnsi(utf8, message)) message = utf8;
-        std::snprintf(text, sizeof text, kFailureFormat, message.c_str());
+        FormatWithCutInsert(kFailureFormat, DialogMessage(result).c_str(), text, sizeof text);
         ShowOutcome(dialog, text, MB_OK | MB_ICONWARNING);
     }
-    ::PostMessageA(dialog, WM_JOBREPORTED, static_cast<WPARAM>(FieldAfterJob(result.kind)), 0);
+    ::PostMessageW(dialog, WM_JOBREPORTED, static_cast<WPARAM>(FieldAfterJob(result.kind)), 0);
     return 0;
 }
 
 }  // namespace
 
 int OpenTargetFile(const char* path) {
-    ::ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOW);
+    ::ShellExecuteW(nullptr, L"open", WideFromUtf8(path).c_str(), nullptr, nullptr, SW_SHOW);
     return 1;
 }
 

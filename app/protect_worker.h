@@ -34,7 +34,7 @@ constexpr UINT WM_WORKERDONE = WM_APP + 3;
 
 // Opens `path` with the shell's "open" verb; the shell's answer is not
 // examined, so a file without a viewer fails silently. Returns 1.
-int OpenTargetFile(const char* path);
+int OpenTargetFile(const char* path);  // UTF-8
 
 // Starts a worker thread that owns `request`, runs its job, tells the dialog
 // through the messages above, shows the outcome and opens the protected

@@ -2,8 +2,14 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "text/wide_text_win.h"
+
 bool IsExistingFile(const char* path) {
-    DWORD attributes = ::GetFileAttributesA(path);
+    std::wstring wide;
+    if (!WideFromCodePage(path, CP_UTF8, wide)) return false;
+    DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }

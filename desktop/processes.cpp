@@ -2,20 +2,14 @@
 
 #include <windows.h>
 
-#include <cstddef>
+#include <string>
 
 #include "handles/system_handles_win.h"
-#include "text/bounded_text.h"
-
-namespace {
-
-constexpr std::size_t kCommandLineSize = 1000;
-
-}  // namespace
+#include "text/wide_text_win.h"
 
 bool IsRunningUnderWow64() {
     using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
-    HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+    HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
     if (kernel == nullptr) return false;
     auto isWow64Process =
         reinterpret_cast<IsWow64ProcessFunction>(reinterpret_cast<void*>(::GetProcAddress(kernel, "IsWow64Process")));
@@ -26,15 +20,15 @@ bool IsRunningUnderWow64() {
 }
 
 int StartProcess(const char* commandLine) {
-    STARTUPINFOA startup{};
+    std::wstring line;
+    if (!WideFromCodePage(commandLine, CP_UTF8, line)) return 0;
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWMAXIMIZED;
     PROCESS_INFORMATION process{};
-    // CreateProcessA may write into the command line.
-    char line[kCommandLineSize];
-    CopyText(line, sizeof line, commandLine);
-    if (!::CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+    // CreateProcessW may write into the command line: `line` is our own copy.
+    if (!::CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
                           &process)) {
         return 0;  // the caller falls back on another way; nothing is reported
     }

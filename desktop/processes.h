@@ -4,6 +4,6 @@
 // True for a 32-bit process on 64-bit Windows.
 bool IsRunningUnderWow64();
 
-// Starts `commandLine` as a new process with its window maximized; 1 when the
+// Starts `commandLine` (UTF-8) as a new process with its window maximized; 1 when the
 // process was created, else 0. Does not wait for it.
 int StartProcess(const char* commandLine);

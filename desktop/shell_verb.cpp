@@ -9,6 +9,7 @@
 
 #include "classlib/registry_key.h"
 #include "desktop/windows_version.h"
+#include "text/wide_text_win.h"
 
 const char kShellVerbName[] = "Dadivoda Dovevav ORO";
 
@@ -32,8 +33,8 @@ const char* const kShellVerbFileTypes[15] = {
 
 namespace {
 
-constexpr DWORD kProgramPathSize = 520;
-constexpr std::size_t kCommandSize = 1000;
+// The longest path the system gives, in UTF-16 units with the terminating zero.
+constexpr DWORD kProgramPathSize = 32768;
 constexpr std::size_t kKeyPathSize = 1024;
 constexpr DWORD kProgIdSize = 512;
 
@@ -51,37 +52,39 @@ bool CreateCommandKey(const char* fileType, CRegistryKey& key) {
            key.Create(HKEY_CURRENT_USER, path) == ERROR_SUCCESS;
 }
 
-void WriteVerb(const char* fileType, const char* command) {
+// The command is written as UTF-16, so that the shell starts the program
+// from a folder whatever its letters.
+void WriteVerb(const char* fileType, const std::wstring& command) {
     CRegistryKey key;
     if (!CreateCommandKey(fileType, key)) return;
-    key.SetStringValue(nullptr, command);
+    const DWORD bytes = static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t));
+    ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()), bytes);
 }
 
-// The ProgID that ".pdf" names now, in `progId` (kProgIdSize bytes); false
-// when there is none or it does not end inside the buffer.
-bool ReadPdfProgId(char* progId) {
-    CRegistryKey pdf;
-    if (pdf.Open(HKEY_CLASSES_ROOT, ".pdf", KEY_QUERY_VALUE) != ERROR_SUCCESS) return false;
-    std::memset(progId, 0, kProgIdSize);
-    DWORD size = kProgIdSize;
-    if (pdf.QueryValue(nullptr, progId, &size) != ERROR_SUCCESS) return false;
-    return std::memchr(progId, '\0', kProgIdSize) != nullptr;
+// The ProgID that ".pdf" names now, in UTF-8; false when there is none or it
+// is longer than kProgIdSize units.
+bool ReadPdfProgId(std::string& progId) {
+    wchar_t wide[kProgIdSize] = L"";
+    DWORD size = sizeof wide;
+    if (::RegGetValueW(HKEY_CLASSES_ROOT, L".pdf", nullptr, RRF_RT_REG_SZ, nullptr, wide, &size) != ERROR_SUCCESS) {
+        return false;
+    }
+    return Utf8FromWideStrict(wide, progId) && !progId.empty();
 }
 
 }  // namespace
 
 int RegisterShellVerb() {
-    char program[kProgramPathSize];
-    DWORD length = ::GetModuleFileNameA(nullptr, program, kProgramPathSize);
+    std::vector<wchar_t> program(kProgramPathSize);
+    DWORD length = ::GetModuleFileNameW(nullptr, program.data(), kProgramPathSize);
     // A path cut to the buffer would name another file.
     if (length == 0 || length >= kProgramPathSize) return 0;
 
     // Both quoted, so that blanks in either path keep it one argument.
-    char command[kCommandSize];
-    std::snprintf(command, sizeof command, "\"%s\" \"%%1\"", program);
+    const std::wstring command = L"\"" + std::wstring(program.data(), length) + L"\" \"%1\"";
 
-    char progId[kProgIdSize];
-    if (ReadPdfProgId(progId)) WriteVerb(progId, command);
+    std::string progId;
+    if (ReadPdfProgId(progId)) WriteVerb(progId.c_str(), command);
 
     if (IsWindowsAtLeast(6, 2, 0)) WriteVerb("*", command);
 
@@ -102,15 +105,15 @@ void RemoveVerbFrom(HKEY root, const std::string& fileType) {
         CRegistryKey verb;
         if (verb.Open(root, verbKey.c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS) return;
     }
-    ::RegDeleteKeyA(root, (verbKey + "\\command").c_str());
-    ::RegDeleteKeyA(root, verbKey.c_str());
+    ::RegDeleteKeyW(root, WideFromUtf8(verbKey + "\\command").c_str());
+    ::RegDeleteKeyW(root, WideFromUtf8(verbKey).c_str());
     std::string key = typeKey + "\\shell";
     while (key.size() > sizeof kClassesKey - 1) {
         {
             CRegistryKey above;
             if (above.Open(root, key.c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS || !above.IsEmpty()) return;
         }
-        if (::RegDeleteKeyA(root, key.c_str()) != ERROR_SUCCESS) return;
+        if (::RegDeleteKeyW(root, WideFromUtf8(key).c_str()) != ERROR_SUCCESS) return;
         key.erase(key.rfind('\\'));
     }
 }
@@ -139,7 +142,7 @@ void RemoveShellVerb() {
 bool MachineAllowsShellVerb() {
     DWORD value = 1;
     DWORD size = sizeof value;
-    if (::RegGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Sealmoor", "RegisterShellVerb", RRF_RT_REG_DWORD, nullptr,
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Sealmoor", L"RegisterShellVerb", RRF_RT_REG_DWORD, nullptr,
                        &value, &size) != ERROR_SUCCESS)
         return true;
     return value != 0;

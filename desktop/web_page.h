@@ -1,6 +1,6 @@
 // Opening web pages.
 #pragma once
 
-// Opens `address` (ANSI) in the default browser; when the shell refuses it,
+// Opens `address` (UTF-8) in the default browser; when the shell refuses it,
 // starts Edge, or Internet Explorer when Edge is missing. Reports nothing.
 void OpenWebPage(const char* address);

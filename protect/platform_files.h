@@ -8,14 +8,6 @@
 #include <optional>
 #include <string>
 
-// Converts a text in the system's ANSI code page to UTF-8; returns false when
-// the text is not valid in that code page. Identity where it is UTF-8 already.
-bool AnsiToUtf8(const char* ansi, std::string& utf8);
-
-// Converts UTF-8 to the ANSI code page, for texts shown to the user; returns
-// false when a character has no form there.
-bool Utf8ToAnsi(const std::string& utf8, std::string& ansi);
-
 // What a source path names, found without opening it (a FIFO would block).
 enum class PathKind { Missing, RegularFile, Other };
 PathKind InspectPath(const std::string& path);

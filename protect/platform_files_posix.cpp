@@ -109,16 +109,6 @@ void RemoveUnfinishedTempFiles() {
     }
 }
 
-bool AnsiToUtf8(const char* ansi, std::string& utf8) {
-    utf8 = ansi;  // the POSIX side takes file names and texts as UTF-8 already
-    return true;
-}
-
-bool Utf8ToAnsi(const std::string& utf8, std::string& ansi) {
-    ansi = utf8;
-    return true;
-}
-
 PathKind InspectPath(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return PathKind::Missing;

@@ -155,28 +155,6 @@ void RemoveUnfinishedTempFiles() {
     }
 }
 
-bool AnsiToUtf8(const char* ansi, std::string& utf8) {
-    std::wstring wide;
-    if (!WideFromCodePage(ansi, CP_ACP, wide)) return false;
-    utf8 = Utf8FromWide(wide);
-    return true;
-}
-
-bool Utf8ToAnsi(const std::string& utf8, std::string& ansi) {
-    std::wstring wide;
-    if (!WideFromCodePage(utf8, CP_UTF8, wide)) return false;
-    ansi.clear();
-    if (wide.empty()) return true;
-    BOOL lossy = FALSE;
-    // With UTF-8 as the ANSI code page the lossy flag must not be asked for.
-    BOOL* lossyFlag = GetACP() == CP_UTF8 ? nullptr : &lossy;
-    int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, lossyFlag);
-    if (n <= 0 || lossy) return false;
-    ansi.assign(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &ansi[0], n, nullptr, nullptr);
-    return true;
-}
-
 PathKind InspectPath(const std::string& path) {
     std::wstring wide = WideFromUtf8(SystemPath(path));
     DWORD attributes = GetFileAttributesW(wide.c_str());

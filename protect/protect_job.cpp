@@ -420,18 +420,3 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         return Failure(kind, aboutTarget ? target : source, text);
     }
 }
-
-JobResult RunProtectionJob(const ProtectionSettings settings, const char* source, const char* target,
-                           const char* userPassword, const JobOptions& options, JobReport* report) {
-    std::string sourcePath, targetPath, password, permission;
-    ProtectionSettings utf8Settings = settings;
-    utf8Settings.permissionPassword[sizeof utf8Settings.permissionPassword - 1] = '\0';
-    if (!AnsiToUtf8(source, sourcePath)) return Failure(JobOutcome::SourceMissing, source);
-    if (!AnsiToUtf8(target, targetPath)) return Failure(JobOutcome::TargetNotWritable, target);
-    if (!AnsiToUtf8(userPassword, password) || !AnsiToUtf8(utf8Settings.permissionPassword, permission) ||
-        permission.size() >= sizeof utf8Settings.permissionPassword) {
-        return Failure(JobOutcome::PasswordNotEncodable, sourcePath);
-    }
-    CopyText(utf8Settings.permissionPassword, sizeof utf8Settings.permissionPassword, permission.c_str());
-    return RunProtectionJobUtf8(utf8Settings, sourcePath, targetPath, password, options, report);
-}

@@ -80,12 +80,6 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
                                const std::string& target, const std::string& userPassword,
                                const JobOptions& options = JobOptions(), JobReport* report = nullptr);
 
-// The same job on texts in the ANSI code page, as the dialog holds them; the
-// result's details are UTF-8.
-JobResult RunProtectionJob(ProtectionSettings settings, const char* source, const char* target,
-                           const char* userPassword, const JobOptions& options = JobOptions(),
-                           JobReport* report = nullptr);
-
 // The owner password the job uses: the permission password when there is one;
 // otherwise a fresh random one when any restriction is on (the user password
 // would grant owner rights and lift the restrictions); otherwise the user password.

@@ -47,6 +47,37 @@ TEST(ProposeTargetPath, OnlyWhatFitsThePathBuffer) {
     EXPECT_TRUE(ProposeTargetPath("C:\\a.pdf" + std::string(600, 'b')).has_value());
 }
 
+TEST(ProposeTargetPath, CountsBytesOfUtf8) {
+    // 168 Japanese characters of 3 bytes: the source's 3 + 504 + 4 bytes fit,
+    // the proposal's 3 + 504 + 14 = 521 do not.
+    std::string name;
+    for (int i = 0; i < 168; ++i) name += "\xE6\x96\x87";
+    EXPECT_FALSE(ProposeTargetPath("C:\\" + name + ".pdf").has_value());
+    name.resize(name.size() - 3);
+    std::optional<std::string> target = ProposeTargetPath("C:\\" + name + ".pdf");
+    ASSERT_TRUE(target.has_value());
+    EXPECT_EQ(target->size(), 3 + name.size() + 14);
+}
+
+TEST(PathFits, WholeWithItsZeroOrNot) {
+    std::string greek;
+    for (int i = 0; i < 259; ++i) greek += "\xCE\xA9";  // 259 characters, 518 bytes
+    EXPECT_TRUE(PathFits(greek, kIntakePathSize));
+    EXPECT_TRUE(PathFits(greek + "a", kIntakePathSize));
+    // 260 characters, fewer than MAX_PATH, but 520 bytes: no room for the zero.
+    EXPECT_FALSE(PathFits(greek + "\xCE\xA9", kIntakePathSize));
+    EXPECT_TRUE(PathFits("", 1));
+    EXPECT_FALSE(PathFits("a", 1));
+}
+
+TEST(PathTooLongMessage, NamesTheFieldAndThePath) {
+    const std::string source = PathTooLongMessage(PathField::Source, "C:\\\xCE\xA9.pdf");
+    EXPECT_EQ(source,
+              "The path of the Source PDF file is too long:\n\nC:\\\xCE\xA9.pdf\n\n"
+              "Please choose a file with a shorter path or name.");
+    EXPECT_NE(PathTooLongMessage(PathField::Target, "x").find("Target PDF file"), std::string::npos);
+}
+
 TEST(ExtractCommandLineFile, Cases) {
     const Case cases[] = {
         // Quoted program and quoted path with blanks: lower-cased, unquoted.
@@ -79,6 +110,10 @@ TEST(ExtractCommandLineFile, Cases) {
         {R"(app.exe "/removeshellverb" )", nullptr},
         {R"(app.exe D:\removeshellverb)", R"(d:\removeshellverb)"},
         {R"(app.exe /RemoveShellVerb D:\x.pdf)", R"(/removeshellverb d:\x.pdf)"},
+        // UTF-8: only A to Z are lowered; Greek, accented and Japanese letters stay.
+        {"C:\\Tools\\app.exe \"D:\\\xCE\x88\xCE\xB3\xCE\xB3\xCF\x81\xCE\xB1\xCF\x86\xCE\xB1\\\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.PDF\"",
+         "d:\\\xCE\x88\xCE\xB3\xCE\xB3\xCF\x81\xCE\xB1\xCF\x86\xCE\xB1\\\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.pdf"},
+        {"app.exe D:\\\xC3\x89T\xC3\x89\\\xE5\xAF\x86\xE7\xA0\x81.Pdf", "d:\\\xC3\x89t\xC3\x89\\\xE5\xAF\x86\xE7\xA0\x81.pdf"},
     };
     const auto nothingExists = [](const std::string&) { return false; };
     for (const Case& c : cases) ExpectResult(c, ExtractCommandLineFile(c.input, nothingExists));

@@ -26,9 +26,7 @@ namespace {
 
 JobResult RunJob(const ProtectionSettings& settings, const fs::path& source, const fs::path& target,
                  const std::string& userPassword) {
-    std::string ansiSource, ansiTarget;
-    EXPECT_TRUE(fixtures::AnsiPath(source, ansiSource) && fixtures::AnsiPath(target, ansiTarget));
-    return RunProtectionJob(settings, ansiSource.c_str(), ansiTarget.c_str(), userPassword.c_str());
+    return RunProtectionJobUtf8(settings, source.u8string(), target.u8string(), userPassword);
 }
 
 // What a reader learns when it opens the file with `password`.
@@ -217,20 +215,14 @@ TEST_F(ProtectJob, FailureKeepsAnExistingTargetByteForByte) {
 }
 
 TEST_F(ProtectJob, NonAsciiNamesAndPasswords) {
-    std::string ansiCheck;
-    if (!fixtures::Ansi("R\xC3\xA9sum\xC3\xA9 \xE2\x80\x93 M\xC3\xA4rz", ansiCheck)) {
-        GTEST_SKIP() << "the ANSI code page cannot hold the test's names";
-    }
     fs::path namedSource = folder / "R\xC3\xA9sum\xC3\xA9 \xE2\x80\x93 M\xC3\xA4rz.pdf";
     fs::path namedTarget = folder / "R\xC3\xA9sum\xC3\xA9 \xE2\x80\x93 M\xC3\xA4rz_protected.pdf";
     fixtures::WritePlainPdf(namedSource);
 
     const std::string utf8Password = "P\xC3\xA4ssw\xC3\xB6rd";  // "Pässwörd"
-    std::string ansiPassword;
-    ASSERT_TRUE(fixtures::Ansi(utf8Password, ansiPassword));
     for (int encryption : {Rc4_128, Aes_128, Aes_256}) {
         SCOPED_TRACE(encryption);
-        JobResult job = RunJob(Settings(encryption), namedSource, namedTarget, ansiPassword);
+        JobResult job = RunJob(Settings(encryption), namedSource, namedTarget, utf8Password);
         ASSERT_TRUE(job.Protected()) << DialogMessage(job);
         // UTF-8 for AES 256-bit, PDFDocEncoding (here equal to Latin-1) for the others.
         std::string stored;
@@ -255,15 +247,12 @@ TEST_F(ProtectJob, NonAsciiNamesAndPasswords) {
 }
 
 TEST_F(ProtectJob, PasswordTheOlderEncryptionsCannotHold) {
-    std::string ansiPassword;
-    if (!fixtures::Ansi("\xE5\xAF\x86\xE7\xA0\x81", ansiPassword)) {  // two CJK characters
-        GTEST_SKIP() << "the ANSI code page cannot hold the password";
-    }
+    const std::string cjkPassword = "\xE5\xAF\x86\xE7\xA0\x81";  // two CJK characters
     for (int encryption : {Rc4_128, Aes_128}) {
-        EXPECT_EQ(RunJob(Settings(encryption), source, target, ansiPassword).kind, JobOutcome::PasswordNotEncodable);
+        EXPECT_EQ(RunJob(Settings(encryption), source, target, cjkPassword).kind, JobOutcome::PasswordNotEncodable);
         EXPECT_FALSE(fs::exists(target));
     }
-    ASSERT_TRUE(RunJob(Settings(Aes_256), source, target, ansiPassword).Protected());
+    ASSERT_TRUE(RunJob(Settings(Aes_256), source, target, cjkPassword).Protected());
     EXPECT_TRUE(Open(target, "\xE5\xAF\x86\xE7\xA0\x81").ownerRights);
 }
 

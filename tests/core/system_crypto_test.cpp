@@ -182,13 +182,9 @@ TEST(SystemCrypto, JobsSideBySide) {
     std::vector<std::thread> threads;
     for (int j = 0; j < jobs; ++j) {
         threads.emplace_back([&, j] {
-            std::string ansiSource, ansiTarget;
-            if (!fixtures::AnsiPath(source, ansiSource) ||
-                !fixtures::AnsiPath(folder / ("out" + std::to_string(j) + ".pdf"), ansiTarget)) {
-                return;
-            }
-            const JobResult result = RunProtectionJob(fixtures::Settings(types[j], false, false, false, "owner-pw"),
-                                                      ansiSource.c_str(), ansiTarget.c_str(), "user-pw");
+            const JobResult result =
+                RunProtectionJobUtf8(fixtures::Settings(types[j], false, false, false, "owner-pw"), source.u8string(),
+                                     (folder / ("out" + std::to_string(j) + ".pdf")).u8string(), "user-pw");
             results[j] = result.Protected() ? 1 : 0;
             messages[j] = DialogMessage(result);
         });
@@ -241,12 +237,11 @@ TEST(SystemCrypto, AesStreamsKeepTheirBytes) {
         writer.setCompressStreams(false);
         writer.write();
     }
-    std::string source, target;
-    ASSERT_TRUE(fixtures::AnsiPath(folder / "source.pdf", source));
-    ASSERT_TRUE(fixtures::AnsiPath(folder / "target.pdf", target));
+    const std::string source = (folder / "source.pdf").u8string();
+    const std::string target = (folder / "target.pdf").u8string();
     for (const int type : {Aes_128, Aes_256}) {
         SCOPED_TRACE(type == Aes_128 ? "AES 128-bit" : "AES 256-bit");
-        const JobResult result = RunProtectionJob(fixtures::Settings(type), source.c_str(), target.c_str(), "user-pw");
+        const JobResult result = RunProtectionJobUtf8(fixtures::Settings(type), source, target, "user-pw");
         ASSERT_TRUE(result.Protected()) << DialogMessage(result);
         QPDF pdf;
         pdf.processFile((folder / "target.pdf").u8string().c_str(), "user-pw");

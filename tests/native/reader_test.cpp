@@ -53,7 +53,7 @@ protected:
     void Protect(int encryption, bool print, bool copy, bool edit, const char* permission,
                  const std::string& user = "user-pw") {
         ProtectionSettings settings = fixtures::Settings(encryption, print, copy, edit, permission);
-        const JobResult result = RunProtectionJob(settings, source.c_str(), target.c_str(), user.c_str());
+        const JobResult result = RunProtectionJobUtf8(settings, source, target, user);
         ASSERT_TRUE(result.Protected()) << DialogMessage(result);
     }
     std::string PdfInfo(const std::string& password) {

@@ -176,10 +176,6 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
     if (!out) throw std::runtime_error("cannot write " + file.u8string());
 }
 
-bool Ansi(const std::string& utf8, std::string& ansi) { return Utf8ToAnsi(utf8, ansi); }
-
-bool AnsiPath(const fs::path& file, std::string& ansi) { return Utf8ToAnsi(file.u8string(), ansi); }
-
 std::string ListFolder(const fs::path& folder) {
     std::vector<std::string> names;
     for (auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().u8string());

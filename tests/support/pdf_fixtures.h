@@ -71,12 +71,6 @@ std::filesystem::path QpdfTestFile(const std::string& name);
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 
-// The path as the job takes it: text in the ANSI code page. False when that
-// code page cannot hold it.
-bool AnsiPath(const std::filesystem::path& file, std::string& ansi);
-// A UTF-8 text in the ANSI code page (the test is skipped by the caller when false).
-bool Ansi(const std::string& utf8, std::string& ansi);
-
 // Names of files in `folder` (UTF-8), sorted.
 std::string ListFolder(const std::filesystem::path& folder);
 

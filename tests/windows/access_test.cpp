@@ -33,11 +33,8 @@ using fixtures::TempFolder;
 
 namespace {
 
-std::string Ansi(const fs::path& file) {
-    std::string ansi;
-    EXPECT_TRUE(fixtures::AnsiPath(file, ansi));
-    return ansi;
-}
+// The path as the dialog's fields hold it.
+std::string Utf8(const fs::path& file) { return file.u8string(); }
 
 // A key typed where the focus is, as the keyboard delivers it.
 void Type(HWND dialog, UINT key) {
@@ -328,13 +325,13 @@ TEST(Keyboard, FocusAfterAJobOrARefusal) {
     };
     fixtures::WriteBytes(folder / "held.pdf", "%PDF-1.4 open in another program\n");
     const Case cases[] = {
-        {"report.pdf", Ansi(folder / "out.pdf"), "pw", IDNO, IDOK, false},
-        {"broken.pdf", Ansi(folder / "out2.pdf"), "pw", IDOK, IDC_SOURCE_EDIT, false},
+        {"report.pdf", Utf8(folder / "out.pdf"), "pw", IDNO, IDOK, false},
+        {"broken.pdf", Utf8(folder / "out2.pdf"), "pw", IDOK, IDC_SOURCE_EDIT, false},
         {"report.pdf", "", "pw", IDOK, IDC_TARGET_EDIT, false},
-        {"report.pdf", Ansi(folder / "out3.pdf"), "", IDOK, IDC_PASSWORD_EDIT, false},
-        {"missing.pdf", Ansi(folder / "out4.pdf"), "pw", IDOK, IDC_SOURCE_EDIT, false},
+        {"report.pdf", Utf8(folder / "out3.pdf"), "", IDOK, IDC_PASSWORD_EDIT, false},
+        {"missing.pdf", Utf8(folder / "out4.pdf"), "pw", IDOK, IDC_SOURCE_EDIT, false},
         // Passes the Protect command's probe; the job cannot replace it.
-        {"report.pdf", Ansi(folder / "held.pdf"), "pw", IDOK, IDC_TARGET_EDIT, true},
+        {"report.pdf", Utf8(folder / "held.pdf"), "pw", IDOK, IDC_TARGET_EDIT, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " -> " + c.target);
@@ -343,7 +340,7 @@ TEST(Keyboard, FocusAfterAJobOrARefusal) {
                                               FILE_ATTRIBUTE_NORMAL, nullptr)
                               : INVALID_HANDLE_VALUE);
         ASSERT_EQ(holder.IsValid(), c.held);
-        run.Fill(Ansi(folder / c.source), c.target, c.password);
+        run.Fill(Utf8(folder / c.source), c.target, c.password);
         ASSERT_TRUE(TabTo(run.Main(), run.Item(IDOK)));
         Type(run.Main(), VK_SPACE);
         const driver::MessageBoxSeen box = driver::AnswerMessageBox(run.Main(), c.answer, 20000);
@@ -497,9 +494,9 @@ TEST(LostPress, ProtectRightAfterTheBoxRunsTheNextJob) {
     ShellRecorder recorder(1000);
     fixtures::WritePlainPdf(folder / "report.pdf");
     ProgramRun run;
-    const std::string first = Ansi(folder / "first.pdf");
-    const std::string second = Ansi(folder / "second.pdf");
-    run.Fill(Ansi(folder / "report.pdf"), first, "pw");
+    const std::string first = Utf8(folder / "first.pdf");
+    const std::string second = Utf8(folder / "second.pdf");
+    run.Fill(Utf8(folder / "report.pdf"), first, "pw");
     run.ClickProtect();
     driver::MessageBoxSeen box = driver::WaitForMessageBox(run.Main(), 20000);
     ASSERT_TRUE(box.shown);

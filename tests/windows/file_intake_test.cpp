@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/file_intake_rules.h"
 #include "app/harrowgate_dlg.h"
 #include "tests/support/pdf_fixtures.h"
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/program_run.h"
+#include "text/wide_text_win.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ HDROP MakeDrop(const std::vector<std::string>& names, bool wide) {
     std::vector<char> list;
     for (const std::string& name : names) {
         if (wide) {
-            std::wstring text(name.begin(), name.end());
+            const std::wstring text = WideFromUtf8(name);
             const char* bytes = reinterpret_cast<const char*>(text.c_str());
             list.insert(list.end(), bytes, bytes + (text.size() + 1) * sizeof(wchar_t));
         } else {
@@ -116,6 +118,40 @@ TEST_F(FileIntake, DroppedPdfFillsTheFieldsAndMovesTheFocus) {
         EXPECT_EQ(run.Target(), c.target);
         EXPECT_EQ(run.Focus(), run.Item(IDC_PASSWORD_EDIT));
     }
+}
+
+// Names outside the code page arrive whole through a wide drop, as the
+// shell makes it; a path longer than the field's 519 bytes is refused, never
+// cut, though it is short in characters.
+TEST_F(FileIntake, DroppedNamesInAnyScriptAndTheirLengthLimit) {
+    ASSERT_NE(run.window, nullptr);
+    const std::string greekFolder = "\xCE\xA6\xCE\xAC\xCE\xBA\xCE\xB5\xCE\xBB\xCE\xBF\xCF\x82";  // 7 letters
+    std::filesystem::create_directory(folder / greekFolder);
+    const std::string greek = MakeFile(greekFolder + "\\\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.pdf");
+    // 100 and 70 Japanese letters: under 260 UTF-16 units with the folder,
+    // over 519 bytes of UTF-8.
+    std::string japaneseFolder, japaneseName;
+    for (int i = 0; i < 100; ++i) japaneseFolder += "\xE6\x96\x87";
+    for (int i = 0; i < 70; ++i) japaneseName += "\xE6\x9B\xB8";
+    std::filesystem::create_directory(folder / japaneseFolder);
+    const std::string tooLong = MakeFile(japaneseFolder + "\\" + japaneseName + ".pdf");
+    ASSERT_GT(tooLong.size(), kIntakePathSize - 1);
+    ASSERT_LT(WideFromUtf8(tooLong).size(), static_cast<std::size_t>(MAX_PATH));
+
+    run.SetFields("old source", "old target");
+    Drop({greek}, true);
+    EXPECT_EQ(run.Source(), greek);
+    EXPECT_EQ(run.Target(), greek.substr(0, greek.size() - 4) + "_protected.pdf");
+    EXPECT_EQ(run.Focus(), run.Item(IDC_PASSWORD_EDIT));
+
+    run.SetFields("old source", "old target");
+    ::PostMessageA(run.window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({tooLong}, true)), 0);
+    driver::MessageBoxSeen box = driver::AnswerMessageBox(run.window, IDOK);
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ(box.text, PathTooLongMessage(PathField::Source, tooLong));
+    EXPECT_EQ(run.Source(), "old source");
+    EXPECT_EQ(run.Target(), "old target");
+    EXPECT_TRUE(driver::WaitUntil([&] { return run.Focus() == run.Item(IDC_SOURCE_EDIT); }));
 }
 
 TEST_F(FileIntake, DropOfAnotherKindIsRefused) {

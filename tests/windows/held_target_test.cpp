@@ -152,7 +152,7 @@ TEST(HeldTarget, IsReportedAndKept) {
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         const JobResult result =
-            RunProtectionJob(DefaultProtectionSettings(), source.string().c_str(), target.string().c_str(), "user-pw");
+            RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(), "user-pw");
         CloseHandle(held);
         // Waited for, then named with the system's text; the dialog says
         // what it says of any target it cannot replace.

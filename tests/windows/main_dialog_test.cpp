@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
+#include "app/file_intake_rules.h"
 #include "app/harrowgate_dlg.h"
 #include "app/protect_checks.h"
 #include "build_settings.h"
@@ -45,11 +46,8 @@ std::string WindowText(HWND hwnd) {
     return text;
 }
 
-std::string Ansi(const fs::path& file) {
-    std::string ansi;
-    EXPECT_TRUE(fixtures::AnsiPath(file, ansi));
-    return ansi;
-}
+// The path as the dialog's fields hold it.
+std::string Utf8(const fs::path& file) { return file.u8string(); }
 
 using driver::MessageBoxSeen;
 
@@ -71,7 +69,7 @@ std::vector<int> Buttons(UINT type) {
 // Wine run as root opens read-only files for writing like any other: there
 // the read-only cases cannot show anything.
 bool ReadOnlyIsEnforced(const fs::path& readOnlyFile) {
-    HANDLE file = CreateFileA(Ansi(readOnlyFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE file = CreateFileA(Utf8(readOnlyFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return true;
     CloseHandle(file);
@@ -85,7 +83,7 @@ void KeepForTheReaders(const fs::path& file, const std::string& password) {
     char folder[MAX_PATH] = "";
     if (GetEnvironmentVariableA("SEALMOOR_READER_FOLDER", folder, sizeof folder) == 0) return;
     std::string copy = WindowsPath(folder) + "\\" + password + ".pdf";
-    EXPECT_TRUE(CopyFileA(Ansi(file).c_str(), copy.c_str(), FALSE)) << copy;
+    EXPECT_TRUE(CopyFileA(Utf8(file).c_str(), copy.c_str(), FALSE)) << copy;
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -112,6 +110,12 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
     } catch (std::exception&) {
     }
     return ::testing::AssertionSuccess();
+}
+
+std::string Repeat(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
 }
 
 TEST(MainDialog, StartsWithPlaceholderSelectedAndEmptyFields) {
@@ -172,13 +176,13 @@ protected:
         fixtures::WritePlainPdf(folder / "source.pdf");
         fixtures::WriteBytes(folder / "existing.pdf", "existing target");
         fixtures::WriteBytes(folder / "readonly.pdf", "read-only target");
-        SetFileAttributesA(Ansi(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_READONLY);
+        SetFileAttributesA(Utf8(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_READONLY);
         fs::create_directory(folder / "sub");
     }
     ~ProtectChecks() override {
-        SetFileAttributesA(Ansi(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesA(Utf8(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_NORMAL);
     }
-    std::string P(const std::string& name) const { return Ansi(folder / name); }
+    std::string P(const std::string& name) const { return Utf8(folder / name); }
 
     TempFolder folder;
 };
@@ -224,6 +228,15 @@ TEST_F(ProtectChecks, EachFailedCheckShowsItsBoxAndStartsNoJob) {
         {"same text but case", source, upper, "pw", sameName, MB_OK, MB_ICONWARNING},
         {"same file, other text", source, dotted, "pw", sameName, MB_OK, MB_ICONWARNING},
         {"8-byte password passes, blank source", "   ", target, "12345678", missingSource, MB_OK, MB_ICONWARNING},
+        // The limit counts characters, not the bytes of their UTF-8.
+        {"5 accented letters (10 bytes) pass, blank source", "   ", target, "\xC3\xA9\xC3\xA8\xC3\xA0\xC3\xA7\xC3\xBC",
+         missingSource, MB_OK, MB_ICONWARNING},
+        {"8 Japanese letters (24 bytes) pass, blank source", "   ", target, Repeat("\xE6\x96\x87", 8), missingSource,
+         MB_OK, MB_ICONWARNING},
+        {"9 Greek letters", source, target, Repeat("\xCE\xB1", 9),
+         "This edition supports a User Password of up to 8 characters.\n\nDo you want to get the PRO version for "
+         "longer passwords?",
+         MB_YESNO, MB_ICONINFORMATION},
         {"source is a folder", P("sub"), target, "pw", missingSource, MB_OK, MB_ICONWARNING},
         {"target is a folder", source, P("sub"), "pw", Format(notCreatable, P("sub")), MB_OK, MB_ICONWARNING},
         {"target in a missing folder", source, missingFolderTarget, "pw", Format(notCreatable, missingFolderTarget), MB_OK,
@@ -269,6 +282,48 @@ TEST_F(ProtectChecks, EachFailedCheckShowsItsBoxAndStartsNoJob) {
     }
 }
 
+// A typed path longer than the request's 999 bytes is refused whole, with a
+// box naming its field and the focus there; nothing is cut, nothing starts.
+TEST_F(ProtectChecks, PathsLongerThanTheRequestAreRefusedNamingTheField) {
+    // 334 Japanese letters are 1002 bytes of UTF-8, though fewer characters
+    // than the request's bytes.
+    const std::string longName = Repeat("\xE6\x96\x87", 334) + ".pdf";
+    const std::string longSource = P("sub") + "\\" + longName;
+    const std::string longTarget = P("missing") + "\\" + longName;
+    const struct {
+        const char* name;
+        std::string source, target;
+        PathField field;
+        int control;
+    } cases[] = {
+        {"source", longSource, P("target.pdf"), PathField::Source, IDC_SOURCE_EDIT},
+        {"target", P("source.pdf"), longTarget, PathField::Target, IDC_TARGET_EDIT},
+        {"both: the source first", longSource, longTarget, PathField::Source, IDC_SOURCE_EDIT},
+    };
+    const std::string before = fixtures::ListFolder(folder.path());
+    ProgramRun run;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run.Fill(c.source, c.target, "pw");
+        ::SendMessageA(run.Main(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(run.Item(IDC_PASSWORD_EDIT)), TRUE);
+        run.ClickProtect();
+        MessageBoxSeen box;
+        ASSERT_TRUE(WaitForBox(run.Main(), box));
+        const std::string path = c.field == PathField::Source ? c.source : c.target;
+        EXPECT_EQ(box.text, PathTooLongMessage(c.field, path));
+        EXPECT_EQ(box.buttons, Buttons(MB_OK));
+        EXPECT_EQ(driver::IconType(box.icon), static_cast<UINT>(MB_ICONWARNING));
+        Answer(box, IDOK);
+        ASSERT_TRUE(run.WorkOffQueue());
+        EXPECT_FALSE(run.JobRunning()) << "a job started";
+        EXPECT_TRUE(driver::WaitUntil([&] { return driver::FocusIn(run.Main()) == run.Item(c.control); }));
+        // The fields keep the whole text.
+        EXPECT_EQ(run.Text(IDC_SOURCE_EDIT), c.source);
+        EXPECT_EQ(run.Text(IDC_TARGET_EDIT), c.target);
+    }
+    EXPECT_EQ(fixtures::ListFolder(folder.path()), before);
+}
+
 TEST_F(ProtectChecks, TargetHeldOpenWithoutSharingGetsTheInUseMessage) {
     HANDLE held = CreateFileA(P("existing.pdf").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -286,7 +341,9 @@ TEST_F(ProtectChecks, TargetHeldOpenWithoutSharingGetsTheInUseMessage) {
 
 TEST_F(ProtectChecks, LongTargetIsCutInTheMessage) {
     ProgramRun run;
-    std::string target = P("missing") + "\\" + std::string(980, 'x') + ".pdf";
+    // As long as the request takes (999 bytes): the message cuts it.
+    std::string target = P("missing") + "\\";
+    target += std::string(kRequestTextSize - 1 - target.size() - 4, 'x') + ".pdf";
     run.Fill(P("source.pdf"), target, "pw");
     run.ClickProtect();
     MessageBoxSeen box;
@@ -300,8 +357,15 @@ TEST(TargetProbe, LeavesTheFileSystemAsItWas) {
     TempFolder folder;
     fixtures::WriteBytes(folder / "existing.pdf", std::string("exact\r\nbytes\0kept", 17));
     fixtures::WriteBytes(folder / "readonly.pdf", "ro");
-    SetFileAttributesA(Ansi(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesA(Utf8(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_READONLY);
     fs::create_directory(folder / "sub");
+    // Over MAX_PATH in characters: looked at and probed in the system's long form.
+    const fs::path deep = folder / std::string(120, 'd') / std::string(120, 'e');
+    fs::create_directories(deep);
+    fixtures::WriteBytes(deep / "existing.pdf", "deep and kept");
+    const std::string greek = "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.pdf";
+    const std::string japanese = "\xE5\xAF\x86\xE7\xA0\x81.pdf";
+    fixtures::WriteBytes(folder / japanese, "japanese and kept");
     struct Case {
         const char* name;
         fs::path target;
@@ -310,6 +374,10 @@ TEST(TargetProbe, LeavesTheFileSystemAsItWas) {
     const Case cases[] = {
         {"existing target", folder / "existing.pdf", RequestProblem::None},
         {"new target", folder / "new.pdf", RequestProblem::None},
+        {"existing target, Japanese name", folder / japanese, RequestProblem::None},
+        {"new target, Greek name", folder / greek, RequestProblem::None},
+        {"existing target, long path", deep / "existing.pdf", RequestProblem::None},
+        {"new target, long path", deep / "new.pdf", RequestProblem::None},
         {"folder", folder / "sub", RequestProblem::TargetNotCreatable},
         {"read-only file", folder / "readonly.pdf", RequestProblem::TargetInUse},
         {"missing folder", folder / "missing" / "new.pdf", RequestProblem::TargetNotCreatable},
@@ -322,12 +390,15 @@ TEST(TargetProbe, LeavesTheFileSystemAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.target == folder / "readonly.pdf" && !readOnlyEnforced) continue;
-        EXPECT_EQ(ProbeTargetFile(Ansi(c.target).c_str()), c.expected);
+        EXPECT_EQ(ProbeTargetFile(Utf8(c.target).c_str()), c.expected);
         EXPECT_EQ(fixtures::ListFolder(folder.path()), before);
     }
     EXPECT_EQ(fixtures::ReadBytes(folder / "existing.pdf"), std::string("exact\r\nbytes\0kept", 17));
+    EXPECT_EQ(fixtures::ReadBytes(folder / japanese), "japanese and kept");
+    EXPECT_EQ(fixtures::ReadBytes(deep / "existing.pdf"), "deep and kept");
+    EXPECT_FALSE(fs::exists(deep / "new.pdf"));
     EXPECT_FALSE(fs::exists(folder / "missing"));
-    SetFileAttributesA(Ansi(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesA(Utf8(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // Records WM_ENABLE of the three action buttons as the dialog's thread
@@ -404,7 +475,7 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
         recorder.Clear();
         enables.Take();
         const fs::path target = folder / job.target;
-        run.Fill(Ansi(folder / job.source), Ansi(target), job.password);
+        run.Fill(Utf8(folder / job.source), Utf8(target), job.password);
         run.PressEnter();
         MessageBoxSeen box;
         ASSERT_TRUE(WaitForBox(run.Main(), box));
@@ -446,7 +517,7 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
                 return false;
             };
             EXPECT_EQ(AnyContains(kUpgradePageAddress), job.upgradeOpened) << opened[0];
-            EXPECT_TRUE(AnyContains(Ansi(target))) << opened[0];
+            EXPECT_TRUE(AnyContains(Utf8(target))) << opened[0];
         } else {
             ASSERT_TRUE(recorder.WaitForStartsToEnd());
             EXPECT_TRUE(recorder.Lines().empty()) << "a failed job opened something";
@@ -467,7 +538,7 @@ TEST(ProtectJob, APressWhileAJobRunsStartsNothing) {
     fixtures::WritePlainPdf(folder / "report.pdf", 200);
     ProgramRun run;
     const fs::path target = folder / "out.pdf";
-    run.Fill(Ansi(folder / "report.pdf"), Ansi(target), "first");
+    run.Fill(Utf8(folder / "report.pdf"), Utf8(target), "first");
     // Queued together: Enter, a new password typed over the old one, Enter.
     run.PressEnter();
     HWND password = run.Item(IDC_PASSWORD_EDIT);
@@ -486,7 +557,7 @@ TEST(ProtectJob, APressWhileAJobRunsStartsNothing) {
     // One start: the protected file, once.
     ASSERT_TRUE(recorder.WaitForStartsToEnd());
     ASSERT_EQ(recorder.Lines().size(), 1u);
-    EXPECT_TRUE(Contains(recorder.Lines()[0], Ansi(target))) << recorder.Lines()[0];
+    EXPECT_TRUE(Contains(recorder.Lines()[0], Utf8(target))) << recorder.Lines()[0];
 }
 
 // Types a new target and password and presses Protect again, on the
@@ -541,8 +612,8 @@ TEST(ProtectJob, ASecondJobAtTheUnlockKeepsItsOwnRequest) {
     ProgramRun run;
     const fs::path first = folder / "first.pdf";
     const fs::path second = folder / "second.pdf";
-    run.Fill(Ansi(folder / "report.pdf"), Ansi(first), "pw1");
-    PressAtUnlock press(run.ThreadId(), run.Main(), Ansi(second), "pw2");
+    run.Fill(Utf8(folder / "report.pdf"), Utf8(first), "pw1");
+    PressAtUnlock press(run.ThreadId(), run.Main(), Utf8(second), "pw2");
     run.ClickProtect();
 
     // The two outcomes, in whichever order their workers show them: the
@@ -565,8 +636,8 @@ TEST(ProtectJob, ASecondJobAtTheUnlockKeepsItsOwnRequest) {
     ASSERT_TRUE(recorder.WaitForStartsToEnd());
     const std::vector<std::string> opened = recorder.Lines();
     ASSERT_EQ(opened.size(), 2u);
-    const bool firstOpened = Contains(opened[0], Ansi(first)) || Contains(opened[1], Ansi(first));
-    const bool secondOpened = Contains(opened[0], Ansi(second)) || Contains(opened[1], Ansi(second));
+    const bool firstOpened = Contains(opened[0], Utf8(first)) || Contains(opened[1], Utf8(first));
+    const bool secondOpened = Contains(opened[0], Utf8(second)) || Contains(opened[1], Utf8(second));
     EXPECT_TRUE(firstOpened && secondOpened) << opened[0] << "\n" << opened[1];
 }
 
@@ -576,7 +647,7 @@ TEST(ProtectJob, PasswordOverTheLimitOffersTheUpgradePageOnYes) {
     ShellRecorder recorder;
     fixtures::WritePlainPdf(folder / "report.pdf");
     ProgramRun run;
-    run.Fill(Ansi(folder / "report.pdf"), Ansi(folder / "out.pdf"), "123456789");
+    run.Fill(Utf8(folder / "report.pdf"), Utf8(folder / "out.pdf"), "123456789");
     run.ClickProtect();
     MessageBoxSeen box;
     ASSERT_TRUE(WaitForBox(run.Main(), box));
@@ -602,7 +673,7 @@ TEST(ProtectJob, SignedAndPdfASources) {
     for (int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer == IDYES ? "yes" : "no");
         recorder.Clear();
-        run.Fill(Ansi(folder / "contract.pdf"), Ansi(target), "pw");
+        run.Fill(Utf8(folder / "contract.pdf"), Utf8(target), "pw");
         run.ClickProtect();
         MessageBoxSeen question;
         ASSERT_TRUE(WaitForBox(run.Main(), question));
@@ -639,7 +710,7 @@ TEST(ProtectJob, SignedAndPdfASources) {
 
     fixtures::WritePdfA(folder / "archive.pdf");
     const fs::path archiveCopy = folder / "archive_protected.pdf";
-    run.Fill(Ansi(folder / "archive.pdf"), Ansi(archiveCopy), "pw");
+    run.Fill(Utf8(folder / "archive.pdf"), Utf8(archiveCopy), "pw");
     run.ClickProtect();
     MessageBoxSeen outcome;
     ASSERT_TRUE(WaitForBox(run.Main(), outcome));
@@ -655,7 +726,7 @@ TEST(ProtectJob, SignedAndPdfASources) {
     // Metadata that does not parse is copied as it is, and the user is told.
     fixtures::WritePdfA(folder / "unreadable.pdf", false);
     const fs::path unreadableCopy = folder / "unreadable_protected.pdf";
-    run.Fill(Ansi(folder / "unreadable.pdf"), Ansi(unreadableCopy), "pw");
+    run.Fill(Utf8(folder / "unreadable.pdf"), Utf8(unreadableCopy), "pw");
     run.ClickProtect();
     ASSERT_TRUE(WaitForBox(run.Main(), outcome));
     // The fourth job: the box also offers the upgrade.

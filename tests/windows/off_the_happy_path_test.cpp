@@ -1,6 +1,6 @@
 // The main dialog where its users meet trouble: a disk that fills up during
-// the job, and a system whose code page cannot hold what was typed. The
-// program runs as Sealmoor.exe does, driven through its windows.
+// the job. The program runs as Sealmoor.exe does, driven through its
+// windows, in the system's own code page (no manifest).
 //   SEALMOOR_BIG_SOURCE   a PDF larger than the file-size limit the test runs under
 //   SEALMOOR_MAKE_SOURCE  where FullDisk.MakeSource writes that PDF (run without a limit)
 #include <windows.h>
@@ -14,7 +14,6 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include "desktop/code_page.h"
 #include "res/resource.h"
 #include "tests/support/pdf_fixtures.h"
 #include "tests/windows/dialog_driver.h"
@@ -69,18 +68,17 @@ TEST(FullDisk, FailedWriteIsReportedAndTheTargetKept) {
     fixtures::TempFolder folder;
     const fs::path target = folder / "target.pdf";
     const std::string old = "%PDF-1.4 the file the user meant to replace\n";
-    std::string targetAnsi;
-    ASSERT_TRUE(fixtures::AnsiPath(target, targetAnsi));
+    const std::string targetText = target.u8string();
 
     ProgramRun run;
     for (bool exists : {true, false}) {
         SCOPED_TRACE(exists ? "existing target" : "new target");
         if (exists) fixtures::WriteBytes(target, old);
-        Fill(run.Main(), WindowsPath(bigSource), targetAnsi, L"pw");
+        Fill(run.Main(), WindowsPath(bigSource), targetText, L"pw");
         ClickProtect(run.Main());
         driver::MessageBoxSeen box = driver::AnswerMessageBox(run.Main(), IDOK, 60000);
         ASSERT_TRUE(box.shown);
-        const std::string expectedStart = "Unable to password protect PDF file.\n\nError: writing to " + targetAnsi + ": ";
+        const std::string expectedStart = "Unable to password protect PDF file.\n\nError: writing to " + targetText + ": ";
         EXPECT_EQ(box.text.rfind(expectedStart, 0), 0u) << box.text;
         EXPECT_GT(box.text.size(), expectedStart.size()) << "no reason given";
         ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }));
@@ -92,67 +90,6 @@ TEST(FullDisk, FailedWriteIsReportedAndTheTargetKept) {
             EXPECT_EQ(fixtures::ListFolder(folder.path()), "");
         }
     }
-}
-
-TEST(CodePage, TextFitsCodePage) {
-    struct Case {
-        const wchar_t* text;
-        UINT codePage;
-        bool fits;
-    };
-    const Case cases[] = {
-        {L"plain", 1252, true},
-        {L"M\u00FCller", 1252, true},
-        {L"\u03A9mega", 1252, false},
-        {L"\u5BC6\u7801", 1252, false},
-        {L"\u5BC6\u7801", CP_UTF8, true},
-        {L"\U0001F512", CP_UTF8, true},
-        {L"\u03A9", 1253, true},
-        // Best-fit mappings (a Greek alpha shown as 'a') do not count.
-        {L"\u03B1", 1252, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "code page " << c.codePage << " case " << (&c - cases));
-        EXPECT_EQ(TextFitsCodePage(c.text, c.codePage), c.fits);
-    }
-}
-
-// Where the program runs in a code page that lacks a typed character, the
-// narrow text would hold '?': the password is refused, not stored changed.
-TEST(CodePage, PasswordsTheCodePageCannotHoldAreRefused) {
-    if (::GetACP() == CP_UTF8) GTEST_SKIP() << "runs in the system's own code page (no manifest)";
-    fixtures::TempFolder folder;
-    fixtures::WritePlainPdf(folder / "source.pdf");
-    std::string source, target;
-    ASSERT_TRUE(fixtures::AnsiPath(folder / "source.pdf", source));
-    ASSERT_TRUE(fixtures::AnsiPath(folder / "target.pdf", target));
-
-    ProgramRun run;
-    Fill(run.Main(), source, target, L"\u5BC6\u7801");
-    ClickProtect(run.Main());
-    driver::MessageBoxSeen box = driver::AnswerMessageBox(run.Main(), IDOK);
-    ASSERT_TRUE(box.shown);
-    EXPECT_EQ(box.text, kPasswordNotTypableMessage);
-    EXPECT_FALSE(run.JobRunning());
-
-    // The same in Settings: Save refuses and the dialog stays open.
-    HWND settings = run.OpenSettings();
-    ASSERT_NE(settings, nullptr);
-    if (::IsDlgButtonChecked(settings, IDC_USE_PERMISSION_PASSWORD) != BST_CHECKED) {
-        ::SendMessageA(::GetDlgItem(settings, IDC_USE_PERMISSION_PASSWORD), BM_CLICK, 0, 0);
-    }
-    ::SetDlgItemTextW(settings, IDC_PERMISSION_PASSWORD_EDIT, L"\u03A9");
-    ::PostMessageA(::GetDlgItem(settings, IDOK), BM_CLICK, 0, 0);
-    driver::MessageBoxSeen refused = driver::AnswerMessageBox(settings, IDOK);
-    ASSERT_TRUE(refused.shown);
-    EXPECT_EQ(refused.text, kPasswordNotTypableMessage);
-    EXPECT_TRUE(::IsWindow(settings));
-
-    // A password the code page holds goes through.
-    ::SetDlgItemTextW(settings, IDC_PERMISSION_PASSWORD_EDIT, L"M\u00FCller");
-    ::PostMessageA(::GetDlgItem(settings, IDOK), BM_CLICK, 0, 0);
-    EXPECT_TRUE(WaitClosed(settings));
-    EXPECT_EQ(fixtures::ListFolder(folder.path()), "source.pdf;");
 }
 
 }  // namespace

@@ -145,8 +145,7 @@ TEST(Policies, MinimumEncryptionInSettingsAndTheJob) {
     ClearPolicies clear;
     fixtures::TempFolder folder;
     fixtures::WritePlainPdf(folder / "source.pdf");
-    std::string source;
-    ASSERT_TRUE(fixtures::AnsiPath(folder / "source.pdf", source));
+    const std::string source = (folder / "source.pdf").u8string();
     struct Case {
         const char* what;
         std::vector<Value> values;
@@ -178,9 +177,7 @@ TEST(Policies, MinimumEncryptionInSettingsAndTheJob) {
         SetPolicies(c.values);
 
         const fs::path target = folder / ("target" + std::to_string(++round) + ".pdf");
-        std::string targetAnsi;
-        ASSERT_TRUE(fixtures::AnsiPath(target, targetAnsi));
-        Protect(run, source, targetAnsi, "pw");
+        Protect(run, source, target.u8string(), "pw");
         EXPECT_EQ(EncryptionOf(target, "pw"), c.encryption);
 
         std::string shown;
@@ -220,8 +217,7 @@ TEST(Policies, OpenWebPages) {
     ClearPolicies clear;
     fixtures::TempFolder folder;
     fixtures::WritePlainPdf(folder / "source.pdf");
-    std::string source;
-    ASSERT_TRUE(fixtures::AnsiPath(folder / "source.pdf", source));
+    const std::string source = (folder / "source.pdf").u8string();
     struct Case {
         const char* what;
         std::vector<Value> values;
@@ -256,8 +252,7 @@ TEST(Policies, OpenWebPages) {
         ::PostMessageA(about, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(WaitClosed(about));
 
-        std::string target;
-        ASSERT_TRUE(fixtures::AnsiPath(folder / ("target" + std::to_string(++round) + ".pdf"), target));
+        const std::string target = (folder / ("target" + std::to_string(++round) + ".pdf")).u8string();
         const driver::MessageBoxSeen tooLong = Protect(run, source, target, "123456789");
         ASSERT_TRUE(tooLong.shown);
         const driver::MessageBoxSeen done = Protect(run, source, target, "12345678");

@@ -372,8 +372,7 @@ void KeepForTheReaders(const fs::path& file, const Expected& e) {
     char folder[MAX_PATH] = "";
     if (::GetEnvironmentVariableA("SEALMOOR_READER_FOLDER", folder, sizeof folder) == 0) return;
     const std::string target = WindowsPath(folder);
-    std::string ansi;
-    ASSERT_TRUE(fixtures::AnsiPath(file, ansi));
+    const std::string ansi = file.u8string();
     EXPECT_TRUE(::CopyFileA(ansi.c_str(), (target + "\\" + e.name + ".pdf").c_str(), FALSE));
     std::ofstream manifest(target + "\\expected.tsv", std::ios::app | std::ios::binary);
     manifest << e.name << ".pdf\t" << e.userPassword << '\t' << (e.ownerPassword ? e.ownerPassword : "-") << '\t'
@@ -450,8 +449,7 @@ TEST(SettingsDialog, SettingsGovernTheNextJob) {
     ShellRecorder recorder;
     fixtures::TempFolder folder;
     fixtures::WritePlainPdf(folder / "source.pdf");
-    std::string source;
-    ASSERT_TRUE(fixtures::AnsiPath(folder / "source.pdf", source));
+    const std::string source = (folder / "source.pdf").u8string();
     const auto S = ShownAs;
     struct Job {
         Shown settings;
@@ -502,9 +500,7 @@ TEST(SettingsDialog, SettingsGovernTheNextJob) {
         SCOPED_TRACE(job.expected.name);
         SaveSettings(run, job.settings);
         const fs::path target = folder / (std::string(job.expected.name) + ".pdf");
-        std::string targetAnsi;
-        ASSERT_TRUE(fixtures::AnsiPath(target, targetAnsi));
-        Protect(run, source, targetAnsi, job.expected.userPassword);
+        Protect(run, source, target.u8string(), job.expected.userPassword);
         EXPECT_TRUE(Matches(target, job.expected));
         KeepForTheReaders(target, job.expected);
     }

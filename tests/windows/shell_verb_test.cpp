@@ -18,6 +18,7 @@
 #include "tests/support/pdf_fixtures.h"
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/sealmoor_process.h"
+#include "text/wide_text_win.h"
 
 namespace fs = std::filesystem;
 
@@ -31,14 +32,14 @@ std::string VerbKeyPath(const std::string& fileType) {
 }
 
 // The command value for `fileType`, "" when there is none.
+// The verb's command as the shell reads it: UTF-16, given here as UTF-8.
 std::string VerbCommand(const std::string& fileType) {
-    CRegistryKey key;
-    if (key.Open(HKEY_CLASSES_ROOT, VerbKeyPath(fileType).c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS) return "";
-    char value[2048] = "";
-    DWORD size = sizeof value - 1;
-    DWORD type = 0;
-    if (key.QueryValue(nullptr, value, &size, &type) != ERROR_SUCCESS || type != REG_SZ) return "";
-    return value;
+    const std::wstring key = WideFromUtf8(VerbKeyPath(fileType));
+    wchar_t value[2048] = L"";
+    DWORD size = sizeof value;
+    if (::RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+        return "";
+    return Utf8FromWide(value);
 }
 
 bool KeyExists(HKEY root, const std::string& path) {
@@ -53,7 +54,9 @@ void SetPdfDefaultValue(const void* bytes, DWORD size, DWORD type) {
 }
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return static_cast<char>(::tolower(c)); });
+    // A to Z only, as the program lowers a command line.
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return text;
 }
 
@@ -81,7 +84,24 @@ std::string InstallSealmoor(const fs::path& folder) {
     std::string built = SEALMOOR_EXE;
     std::replace(built.begin(), built.end(), '/', '\\');
     fs::copy_file(fs::u8path("Z:" + built), folder / "Sealmoor.exe", fs::copy_options::overwrite_existing);
-    return driver::Ansi((folder / "Sealmoor.exe").wstring());
+    return (folder / "Sealmoor.exe").u8string();
+}
+
+// Starts `program` with `commandLine` (UTF-8; by default its quoted path),
+// through the wide interface as the shell does: this test runs in a Western
+// code page.
+bool StartProgram(const std::string& program, const std::string& commandLine = "") {
+    const std::wstring path = WideFromUtf8(program);
+    std::wstring line = commandLine.empty() ? L"\"" + path + L"\"" : WideFromUtf8(commandLine);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        return false;
+    }
+    ::CloseHandle(info.hThread);
+    ::CloseHandle(info.hProcess);
+    return true;
 }
 
 TEST(Start, TakesTheFileOfItsCommandLine) {
@@ -140,6 +160,42 @@ TEST(Start, TakesTheFileOfItsCommandLine) {
     }
 }
 
+// The text of a window's control `id`, read wide, as UTF-8.
+std::string WideItemText(HWND window, int id) {
+    wchar_t text[4096] = L"";
+    ::GetWindowTextW(::GetDlgItem(window, id), text, 4096);
+    return Utf8FromWide(text);
+}
+
+// A file whose path is longer than the field's 519 bytes of UTF-8, though
+// far shorter than MAX_PATH in characters, is refused at the start.
+TEST(Start, ACommandLineFileTooLongForItsFieldIsRefused) {
+    fixtures::TempFolder folder;
+    const std::string program = InstallSealmoor(folder.path());
+    std::string name;
+    for (int i = 0; i < 170; ++i) name += "\xE6\x96\x87";  // 510 bytes, 170 characters
+    name += ".PDF";
+    fixtures::WriteBytes(folder / name, "%PDF-1.4\n");
+    const std::string file = (folder / name).u8string();
+    ASSERT_LT(WideFromUtf8(file).size(), static_cast<std::size_t>(MAX_PATH));
+
+    ASSERT_TRUE(StartProgram(program, "\"" + program + "\" \"" + file + "\""));
+    // The refusal comes before the dialog shows; its box has the dialog's caption.
+    SealmoorProcess refusal;
+    ASSERT_NE(refusal.window, nullptr);
+    EXPECT_EQ(WideItemText(refusal.window, 0xFFFF), PathTooLongMessage(PathField::Source, Lower(file)));
+    const HWND box = refusal.window;
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(driver::WaitUntil([&] { return !::IsWindow(box); }));
+
+    SealmoorProcess run;
+    ASSERT_NE(run.window, nullptr);
+    EXPECT_EQ(driver::ItemText(run.window, IDC_SOURCE_EDIT), kPlaceholder);
+    EXPECT_EQ(driver::ItemText(run.window, IDC_TARGET_EDIT), "");
+    EXPECT_EQ(driver::FocusIn(run.window), ::GetDlgItem(run.window, IDC_SOURCE_EDIT));
+    run.Close();
+}
+
 // Every start writes the command naming the program that ran, "*" only
 // from Windows 8 on; the shell then starts Sealmoor through the verb.
 TEST(ShellVerb, EveryStartRegistersTheProgramThatRan) {
@@ -153,12 +209,17 @@ TEST(ShellVerb, EveryStartRegistersTheProgramThatRan) {
         const char* windowsVersion;
         bool allFiles;
     };
-    const Start starts[] = {{"first", "win7", false}, {"second folder with blanks", "win8", true}};
+    // The last folder's name is Greek ("Programs"): outside the Western code
+    // pages, so the command must be stored as UTF-16 to start it.
+    const Start starts[] = {{"first", "win7", false},
+                            {"second folder with blanks", "win8", true},
+                            {"\xCE\xA0\xCF\x81\xCE\xBF\xCE\xB3\xCF\x81\xCE\xAC\xCE\xBC\xCE\xBC\xCE\xB1\xCF\x84\xCE\xB1", "win8", true}};
     for (const Start& start : starts) {
         SCOPED_TRACE(start.windowsVersion);
-        const std::string program = InstallSealmoor(folder / start.folder);
+        const std::string program = InstallSealmoor(folder.path() / fs::u8path(start.folder));
         SetSealmoorWindowsVersion(start.windowsVersion);
-        SealmoorProcess run(program, "\"" + program + "\"");
+        ASSERT_TRUE(StartProgram(program));
+        SealmoorProcess run;
         ASSERT_NE(run.window, nullptr);
         run.Close();
 
