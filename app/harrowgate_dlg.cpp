@@ -66,15 +66,7 @@ const CheckMessage kCheckMessages[] = {
 };
 
 // The whole text of `control` in UTF-8; false when it is not valid UTF-16.
-bool ReadControlText(HWND control, std::string& text) {
-    text.clear();
-    const int length = ::GetWindowTextLengthW(control);
-    if (length <= 0) return true;
-    std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
-    const int read = ::GetWindowTextW(control, &wide[0], length + 1);
-    wide.resize(static_cast<std::size_t>(read > 0 ? read : 0));
-    return Utf8FromWideStrict(wide, text);
-}
+bool ReadControlText(HWND control, std::string& text) { return Utf8FromWideStrict(WindowTextWide(control), text); }
 
 const CheckMessage& MessageFor(RequestProblem problem) {
     for (const CheckMessage& message : kCheckMessages) {

@@ -52,24 +52,23 @@ bool CreateCommandKey(const char* fileType, CRegistryKey& key) {
            key.Create(HKEY_CURRENT_USER, path) == ERROR_SUCCESS;
 }
 
-// The command is written as UTF-16, so that the shell starts the program
-// from a folder whatever its letters.
-void WriteVerb(const char* fileType, const std::wstring& command) {
+// `command` is UTF-8; the key stores it as the system's wide text, so that
+// the shell starts the program from a folder whatever its letters.
+void WriteVerb(const char* fileType, const std::string& command) {
     CRegistryKey key;
     if (!CreateCommandKey(fileType, key)) return;
-    const DWORD bytes = static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t));
-    ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()), bytes);
+    key.SetStringValue(nullptr, command.c_str());
 }
 
-// The ProgID that ".pdf" names now, in UTF-8; false when there is none or it
-// is longer than kProgIdSize units.
-bool ReadPdfProgId(std::string& progId) {
-    wchar_t wide[kProgIdSize] = L"";
-    DWORD size = sizeof wide;
-    if (::RegGetValueW(HKEY_CLASSES_ROOT, L".pdf", nullptr, RRF_RT_REG_SZ, nullptr, wide, &size) != ERROR_SUCCESS) {
-        return false;
-    }
-    return Utf8FromWideStrict(wide, progId) && !progId.empty();
+// The ProgID that ".pdf" names now, in `progId` (kProgIdSize bytes of
+// UTF-8); false when there is none or it does not end inside the buffer.
+bool ReadPdfProgId(char* progId) {
+    CRegistryKey pdf;
+    if (pdf.Open(HKEY_CLASSES_ROOT, ".pdf", KEY_QUERY_VALUE) != ERROR_SUCCESS) return false;
+    std::memset(progId, 0, kProgIdSize);
+    DWORD size = kProgIdSize;
+    if (pdf.QueryValue(nullptr, progId, &size) != ERROR_SUCCESS) return false;
+    return progId[0] != '\0' && std::memchr(progId, '\0', kProgIdSize) != nullptr;
 }
 
 }  // namespace
@@ -81,10 +80,11 @@ int RegisterShellVerb() {
     if (length == 0 || length >= kProgramPathSize) return 0;
 
     // Both quoted, so that blanks in either path keep it one argument.
-    const std::wstring command = L"\"" + std::wstring(program.data(), length) + L"\" \"%1\"";
+    std::string command;
+    if (!Utf8FromWideStrict(L"\"" + std::wstring(program.data(), length) + L"\" \"%1\"", command)) return 0;
 
-    std::string progId;
-    if (ReadPdfProgId(progId)) WriteVerb(progId.c_str(), command);
+    char progId[kProgIdSize];
+    if (ReadPdfProgId(progId)) WriteVerb(progId, command);
 
     if (IsWindowsAtLeast(6, 2, 0)) WriteVerb("*", command);
 

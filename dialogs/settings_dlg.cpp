@@ -6,7 +6,6 @@
 #include "classlib/cstring.h"
 #include "dialogs/settings_rules.h"
 #include "handles/system_handles_win.h"
-#include "text/wide_text_win.h"
 #include "protect/policies.h"
 #include "ui/dialog_look.h"
 #include "ui/high_contrast.h"
