@@ -20,18 +20,15 @@ const char kTargetFilter[] = "Target PDF File (*.pdf)|*.pdf||";
 const char kRefusedDropMessage[] =
     "Only PDF files are accepted.\n\nMake sure it is valid PDF file and end with .pdf extension";
 
-// The longest path the system gives, in UTF-16 units with the terminating zero.
-constexpr DWORD kSystemPathUnits = 32768;
-
 // The long form of `path` (UTF-8) when it fits a field; otherwise, or when
 // the system cannot give one, the path as it came, so that the fields show
 // what arrived and the checks judge it.
 std::string LongPathOf(const std::string& path) {
     std::wstring wide;
     if (!WideFromCodePage(path, CP_UTF8, wide)) return path;
-    std::vector<wchar_t> longPath(kSystemPathUnits);
-    DWORD length = ::GetLongPathNameW(wide.c_str(), longPath.data(), kSystemPathUnits);
-    if (length == 0 || length >= kSystemPathUnits) return path;
+    std::vector<wchar_t> longPath(kLongestPathUnits);
+    DWORD length = ::GetLongPathNameW(wide.c_str(), longPath.data(), kLongestPathUnits);
+    if (length == 0 || length >= kLongestPathUnits) return path;
     std::string utf8;
     if (!Utf8FromWideStrict(std::wstring(longPath.data(), length), utf8) || !PathFits(utf8, kIntakePathSize)) {
         return path;

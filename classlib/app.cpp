@@ -14,7 +14,7 @@ std::string ProgramName() {
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
         DWORD n = ::GetModuleFileNameW(nullptr, &name[0], static_cast<DWORD>(name.size()));
-        if (n < name.size() || name.size() >= 32768) {
+        if (n < name.size() || name.size() >= kLongestPathUnits) {
             name.resize(n < name.size() ? n : 0);
             break;
         }

@@ -8,6 +8,7 @@
 
 #include "classlib/cstring.h"
 #include "classlib/wnd.h"
+#include "text/wide_text_win.h"
 
 class CFileDialog {
 public:
@@ -30,8 +31,7 @@ public:
     OPENFILENAMEW m_ofn{};
 
 private:
-    // The longest path the system takes, in characters, with its zero.
-    static constexpr DWORD kFileSize = 32768;
+    static constexpr DWORD kFileSize = kLongestPathUnits;
 
     BOOL openDialog;
     CWnd* parent;

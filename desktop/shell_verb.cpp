@@ -33,8 +33,6 @@ const char* const kShellVerbFileTypes[15] = {
 
 namespace {
 
-// The longest path the system gives, in UTF-16 units with the terminating zero.
-constexpr DWORD kProgramPathSize = 32768;
 constexpr std::size_t kKeyPathSize = 1024;
 constexpr DWORD kProgIdSize = 512;
 
@@ -74,10 +72,10 @@ bool ReadPdfProgId(char* progId) {
 }  // namespace
 
 int RegisterShellVerb() {
-    std::vector<wchar_t> program(kProgramPathSize);
-    DWORD length = ::GetModuleFileNameW(nullptr, program.data(), kProgramPathSize);
+    std::vector<wchar_t> program(kLongestPathUnits);
+    DWORD length = ::GetModuleFileNameW(nullptr, program.data(), kLongestPathUnits);
     // A path cut to the buffer would name another file.
-    if (length == 0 || length >= kProgramPathSize) return 0;
+    if (length == 0 || length >= kLongestPathUnits) return 0;
 
     // Both quoted, so that blanks in either path keep it one argument.
     std::string command;

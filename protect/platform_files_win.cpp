@@ -75,18 +75,17 @@ DWORD RetryWhileHeld(Attempt attempt) {
 // never freed.
 struct UnfinishedSlot {
     std::atomic<int> state{0};  // 0 free, 1 being filled, 2 names a file
-    wchar_t* path = nullptr;    // kLongestPath characters, made at first use
+    wchar_t* path = nullptr;    // kLongestPathUnits characters, made at first use
 };
-constexpr std::size_t kLongestPath = 32768;
 constexpr int kUnfinishedSlots = 1024;
 UnfinishedSlot unfinished[kUnfinishedSlots];
 
 int RememberUnfinished(const std::wstring& path) {
-    if (path.size() >= kLongestPath) return -1;
+    if (path.size() >= kLongestPathUnits) return -1;
     for (int i = 0; i < kUnfinishedSlots; ++i) {
         int expected = 0;
         if (!unfinished[i].state.compare_exchange_strong(expected, 1)) continue;
-        if (unfinished[i].path == nullptr) unfinished[i].path = new wchar_t[kLongestPath];
+        if (unfinished[i].path == nullptr) unfinished[i].path = new wchar_t[kLongestPathUnits];
         path.copy(unfinished[i].path, path.size());
         unfinished[i].path[path.size()] = L'\0';
         unfinished[i].state.store(2);
@@ -225,7 +224,7 @@ bool PathFitsSystem(const std::string& path) {
     const std::wstring full = WideFromUtf8(FullPath(path));
     // The job takes the extended form of a long path: the system's limit is
     // the extended form's.
-    if (full.size() >= kLongestPath - 1) return false;
+    if (full.size() >= kLongestPathUnits - 1) return false;
     std::wstring::size_type start = 0;
     while (start <= full.size()) {
         std::wstring::size_type end = full.find_first_of(L"\\/", start);

@@ -3,6 +3,9 @@
 
 #include <string>
 
+// The longest path the system takes, in UTF-16 units with the terminating zero.
+constexpr unsigned long kLongestPathUnits = 32768;
+
 // Invalid sequences become U+FFFD; empty in, empty out.
 std::wstring WideFromUtf8(const std::string& utf8);
 std::string Utf8FromWide(const std::wstring& wide);
