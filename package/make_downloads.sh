@@ -117,8 +117,9 @@ touch -d "@$SOURCE_DATE_EPOCH" "$stage/Sealmoor.ico"
 # The MSI, from the same files. wixl takes paths relative to where it runs.
 commit="$(git -C "$here" rev-parse HEAD 2>/dev/null || echo none)"
 publisher="$(. "$here/../cmake/versions.env" && echo "$SEALMOOR_PUBLISHER")"
+home_page="$(. "$here/../cmake/versions.env" && echo "$SEALMOOR_HOME_PAGE")"
 (cd "$stage" && quiet wixl -a x64 -o "$msi" -D "Version=$version" -D "MsiVersion=$msi_version" \
-  -D "ProductCode=$(guid_of "Sealmoor product $version")" -D "Publisher=$publisher" \
+  -D "ProductCode=$(guid_of "Sealmoor product $version")" -D "Publisher=$publisher" -D "HomePage=$home_page" \
   -D AppExe=Sealmoor/Sealmoor.exe -D CliExe=Sealmoor/sealmoor-cli.exe -D LicenseTxt=Sealmoor/LICENSE.txt \
   -D NoticesTxt=Sealmoor/THIRD-PARTY-NOTICES.txt -D Icon=Sealmoor.ico \
   -D "WithAdmx=$([ ${#admx[@]} -gt 0 ] && echo yes || echo no)" -D AdmxDir=Sealmoor/admx "$here/sealmoor.wxs")
@@ -126,6 +127,11 @@ publisher="$(. "$here/../cmake/versions.env" && echo "$SEALMOOR_PUBLISHER")"
 # Windows Installer (and may repair it first): the Start-menu one opens the
 # installed file instead.
 quiet msibuild "$stage/$msi" -q "UPDATE \`Shortcut\` SET \`Target\` = '[#SealmoorExe]' WHERE \`Shortcut\` = 'StartMenuShortcut'"
+# The public properties a managed install passes from the client to the
+# installation (as a user who is no administrator) are the secure ones;
+# wixl lists only its own upgrade properties.
+secure="$(msiinfo export "$stage/$msi" Property | sed -n 's/^SecureCustomProperties\t//p' | tr -d '\r')"
+quiet msibuild "$stage/$msi" -q "UPDATE \`Property\` SET \`Value\` = '${secure:+$secure;}INSTALLDIR;REGISTERSHELLVERB;IGNOREOTHERINSTALL' WHERE \`Property\` = 'SecureCustomProperties'"
 # wixl draws the package code at random and stamps the time of the build:
 # the code comes from the version, the commit and the files instead, the
 # times from SOURCE_DATE_EPOCH.

@@ -428,10 +428,9 @@ fs::path MsiShortcut() {
 
 // What the MSI of this build leaves: the programs `app` and `cli` with the
 // licence, the notices and the policy template (when the tree has one) in
-// Program Files\Sealmoor, its shortcut, and one entry with this version and
-// the publisher.
-void ExpectMsiInstalled(const fs::path& app, const fs::path& cli) {
-    const fs::path folder = MsiFolder();
+// `folder` (Program Files\Sealmoor unless the install chose another), its
+// shortcut, and one entry with this version and the publisher.
+void ExpectMsiInstalled(const fs::path& app, const fs::path& cli, const fs::path& folder = MsiFolder()) {
     std::vector<fs::path> found;
     std::error_code error;
     for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
@@ -699,6 +698,32 @@ TEST_F(Msi, InstallUpgradeRefusedDowngradeAndRemove) {
     EXPECT_NE(fixtures::ReadBytes(log).find("Sealmoor.exe\" /RemoveShellVerb"), std::string::npos)
         << "the removal did not run Sealmoor.exe /RemoveShellVerb: " << fixtures::ReadBytes(log);
     ::SetEnvironmentVariableW(L"SEALMOOR_RECORDER_LOG", nullptr);
+    ExpectAsBefore(before);
+}
+
+// An upgrade stays in the folder an earlier install was given on its command
+// line, and moves only when given another; neither is left after the removal.
+TEST_F(Msi, UpgradeKeepsTheChosenFolderUnlessGivenAnother) {
+    const Snapshot before = TakeSnapshot();
+    const fs::path chosen = L"C:\\Tools\\Seal";
+    const fs::path other = L"C:\\Tools\\Elsewhere";
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(OLDER_MSI)) + L" /qn INSTALLDIR=" + chosen.wstring() + L"\\"), 0u);
+    ASSERT_TRUE(fs::exists(chosen / L"Sealmoor.exe"));
+
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(MSI)) + L" /qn"), 0u);
+    ExpectMsiInstalled(BuildFile(SEALMOOR_EXE), BuildFile(CLI_EXE), chosen);
+    EXPECT_FALSE(fs::exists(MsiFolder())) << "the upgrade went to Program Files";
+
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(NEXT_MSI)) + L" /qn INSTALLDIR=" + other.wstring() + L"\\"), 0u);
+    EXPECT_TRUE(fixtures::ReadBytes(other / L"Sealmoor.exe") == fixtures::ReadBytes(BuildFile(RECORDER_EXE)))
+        << "the upgrade given another folder did not install there";
+    EXPECT_FALSE(fs::exists(chosen)) << "the upgrade given another folder left the earlier one";
+    EXPECT_EQ(MsiEntryKeys().size(), 1u);
+
+    ASSERT_EQ(Msiexec(L"/x " + Quoted(BuildFile(NEXT_MSI)) + L" /qn"), 0u);
+    EXPECT_FALSE(fs::exists(other));
+    std::error_code ignored;
+    fs::remove(chosen.parent_path(), ignored);
     ExpectAsBefore(before);
 }
 
