@@ -8,6 +8,8 @@
 #                                  LICENSE.txt and THIRD-PARTY-NOTICES.txt (and
 #                                  the policy template package/admx, when there)
 #   SHA256SUMS                     the three files' SHA-256, as sha256sum -c reads it
+#   winget/, scoop/                the package managers' manifests of the three
+#                                  (package/package_manifests.py)
 # The same inputs give the same bytes: the zip's entries have fixed modes, a
 # fixed order and the time SOURCE_DATE_EPOCH (else the last commit's), the
 # installer holds no file times, and the MSI's package code comes from the
@@ -118,8 +120,9 @@ touch -d "@$SOURCE_DATE_EPOCH" "$stage/Sealmoor.ico"
 commit="$(git -C "$here" rev-parse HEAD 2>/dev/null || echo none)"
 publisher="$(. "$here/../cmake/versions.env" && echo "$SEALMOOR_PUBLISHER")"
 home_page="$(. "$here/../cmake/versions.env" && echo "$SEALMOOR_HOME_PAGE")"
+product_code="$(guid_of "Sealmoor product $version")"
 (cd "$stage" && quiet wixl -a x64 -o "$msi" -D "Version=$version" -D "MsiVersion=$msi_version" \
-  -D "ProductCode=$(guid_of "Sealmoor product $version")" -D "Publisher=$publisher" -D "HomePage=$home_page" \
+  -D "ProductCode=$product_code" -D "Publisher=$publisher" -D "HomePage=$home_page" \
   -D AppExe=Sealmoor/Sealmoor.exe -D CliExe=Sealmoor/sealmoor-cli.exe -D LicenseTxt=Sealmoor/LICENSE.txt \
   -D NoticesTxt=Sealmoor/THIRD-PARTY-NOTICES.txt -D Icon=Sealmoor.ico \
   -D "WithAdmx=$([ ${#admx[@]} -gt 0 ] && echo yes || echo no)" -D AdmxDir=Sealmoor/admx "$here/sealmoor.wxs")
@@ -148,3 +151,8 @@ fi
 
 mv "$stage/$setup" "$stage/$msi" "$stage/$zip" "$folder/"
 (cd "$folder" && sha256sum "$setup" "$msi" "$zip" >SHA256SUMS)
+
+# The package managers' manifests, of the files as published (signed or not).
+rm -rf "$folder/winget" "$folder/scoop"
+(set -a && . "$here/../cmake/versions.env" && set +a &&
+  quiet /usr/bin/python3 "$here/package_manifests.py" "$folder" "$version" "$product_code")

@@ -39,6 +39,8 @@ setup="$dir/out/Sealmoor-$version-setup.exe"
 verified "$setup"
 verified "$dir/out/Sealmoor-$version.msi"
 (cd "$dir/out" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not match the signed files"
+/usr/bin/python3 "$here/package_manifests_test.py" "$dir/out" "$version" \
+  || fail "the package managers' manifests do not match the signed files"
 
 mkdir "$dir/zip"
 (cd "$dir/zip" && cmake -E tar xf "$dir/out/Sealmoor-$version-portable.zip") || fail "cannot unpack the zip"
