@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "cli/password_input.h"
+#include "cli/exit_status.h"
 #include "protect/platform_files.h"
 #include "protect/protect_job.h"
 #include "text/ascii.h"
@@ -351,26 +351,15 @@ BatchCounts CountOutcomes(const std::vector<BatchResult>& results) {
     return counts;
 }
 
-std::vector<std::string> JobWarnings(const JobReport& report) {
-    std::vector<std::string> warnings;
-    if (report.wasPdfA) warnings.push_back(kPdfANoLongerMessage);
-    if (report.mayStillClaimPdfA) warnings.push_back(kPdfAMayStillClaimMessage);
-    if (report.warnings > 0) {
-        std::string problems = std::to_string(report.warnings) + (report.warnings == 1 ? " problem" : " problems");
-        if (!report.firstWarning.empty()) problems += ", the first: " + report.firstWarning;
-        warnings.push_back("The source PDF file is damaged and was repaired as it was read (" + problems +
-                           "). Check the protected copy.");
-    }
-    return warnings;
-}
-
 Outcome BatchOutcomeOf(JobOutcome kind) {
     if (kind == JobOutcome::Protected) return Outcome::Protected;
     if (kind == JobOutcome::TargetExists) return Outcome::Skipped;
     return Outcome::Failed;
 }
 
-int BatchExitStatus(const BatchCounts& counts) { return counts.failed == 0 && counts.notStarted == 0 ? 0 : 1; }
+int BatchExitStatus(const BatchCounts& counts) {
+    return counts.failed == 0 && counts.notStarted == 0 ? kExitAllDone : kExitFailed;
+}
 
 namespace {
 

@@ -89,11 +89,6 @@ struct BatchResult {
 // alone, or written by another run meanwhile) is skipped.
 Outcome BatchOutcomeOf(JobOutcome kind);
 
-// The warnings on a protected file, a sentence each: a PDF/A source whose
-// copy is no longer PDF/A (or whose unreadable metadata may still claim it),
-// a damaged source that was repaired.
-std::vector<std::string> JobWarnings(const JobReport& report);
-
 struct BatchCounts {
     std::size_t total = 0, done = 0, skipped = 0, failed = 0, notStarted = 0;
     // Of the protected ones: from a repaired damaged source, no longer PDF/A,
@@ -102,7 +97,7 @@ struct BatchCounts {
 };
 BatchCounts CountOutcomes(const std::vector<BatchResult>& results);
 
-// 0 when no file failed and none was left unstarted, else 1.
+// kExitAllDone when no file failed and none was left unstarted, else kExitFailed.
 int BatchExitStatus(const BatchCounts& counts);
 
 // The closing line, e.g. "Protected 3 of 4 files, 1 skipped (target exists), in 2.5 s.";

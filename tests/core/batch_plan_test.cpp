@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/outcome_text.h"
 #include "protect/protection_settings.h"
 #include "tests/support/pdf_fixtures.h"
 
