@@ -11,6 +11,7 @@
 #include "app/harrowgate_dlg.h"
 #include "classlib/file_dialog.h"
 #include "desktop/existing_file.h"
+#include "protect/pdf_name.h"
 #include "text/wide_text_win.h"
 
 namespace {
@@ -80,7 +81,7 @@ void CHarrowgateDlg::OnDropFiles(HDROP drop) {
     std::string name;
     if (units != 0 && ::DragQueryFileW(drop, 0, &wide[0], units + 1) == units &&
         Utf8FromWideStrict(wide.substr(0, units), name)) {
-        if (!HasPdfExtension(name)) {
+        if (!IsPdfName(name)) {
             ShowMessage(kRefusedDropMessage, MB_OK | MB_ICONERROR);
         } else {
             const std::string source = LongPathOf(name);

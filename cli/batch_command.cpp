@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <thread>
 
+#include "cli/batch_list.h"
 #include "cli/batch_plan.h"
+#include "cli/batch_report.h"
 #include "cli/batch_run.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/folder_walk.h"
 #include "cli/outcome_text.h"
+#include "protect/pdf_name.h"
 #include "protect/protect_job.h"
 #include "protect/system_path.h"
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/failure_field.h"
-#include "cli/batch_plan.h"
+#include "cli/batch_report.h"
 #include "cli/exit_status.h"
 #include "cli/outcome_text.h"
 #include "protect/dialog_message.h"
