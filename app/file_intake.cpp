@@ -26,7 +26,7 @@ const char kRefusedDropMessage[] =
 // what arrived and the checks judge it.
 std::string LongPathOf(const std::string& path) {
     std::wstring wide;
-    if (!WideFromCodePage(path, CP_UTF8, wide)) return path;
+    if (!WideFromUtf8Strict(path, wide)) return path;
     std::vector<wchar_t> longPath(kLongestPathUnits);
     DWORD length = ::GetLongPathNameW(wide.c_str(), longPath.data(), kLongestPathUnits);
     if (length == 0 || length >= kLongestPathUnits) return path;
