@@ -5,6 +5,7 @@
 #include <map>
 
 #include "protect/protect_job.h"
+#include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace {
@@ -53,19 +54,45 @@ std::string ColumnList() {
     return list;
 }
 
+// The column that a header field names exactly, -1 for none.
+int ColumnNamed(const std::string& field) {
+    const auto known = std::find(std::begin(kColumnNames), std::end(kColumnNames), field);
+    return known == std::end(kColumnNames) ? -1 : static_cast<int>(known - std::begin(kColumnNames));
+}
+
+// The column a header field names in another letter case or with spaces
+// around it, -1 for none: a slip in a header, safe to quote.
+int ColumnNearlyNamed(const std::string& field) {
+    const std::string::size_type start = field.find_first_not_of(' ');
+    if (start == std::string::npos) return -1;
+    const std::string::size_type end = field.find_last_not_of(' ');
+    return ColumnNamed(AsciiLowered(field.substr(start, end - start + 1)));
+}
+
 // Finds each column in the header (on `line`); an unknown, repeated or
-// missing required column goes to `errors`.
+// missing required column goes to `errors`. A field is quoted only when it
+// is, or nearly is, a column's name: a first line that is no header holds a
+// row's paths and passwords, and messages end up in logs.
 ColumnPlaces LocateColumns(const std::vector<std::string>& header, int line, std::vector<std::string>& errors) {
     ColumnPlaces places;
     places.fill(-1);
+    const bool anyName = std::any_of(header.begin(), header.end(),
+                                     [](const std::string& field) { return ColumnNearlyNamed(field) >= 0; });
+    if (!anyName) {
+        errors.push_back(AtLine(line, "not a header line: a list starts with the header " + RequiredHeader()));
+        return places;
+    }
     for (std::size_t i = 0; i < header.size(); ++i) {
-        const auto known = std::find(std::begin(kColumnNames), std::end(kColumnNames), header[i]);
-        if (known == std::end(kColumnNames)) {
+        const int column = ColumnNamed(header[i]);
+        if (column < 0 && ColumnNearlyNamed(header[i]) >= 0) {
             errors.push_back(AtLine(line, "unknown column '" + header[i] + "' (the columns are " + ColumnList() + ")"));
-        } else if (places[known - std::begin(kColumnNames)] >= 0) {
+        } else if (column < 0) {
+            errors.push_back(AtLine(line, "column " + std::to_string(i + 1) + " has an unknown name (the columns are " +
+                                              ColumnList() + ")"));
+        } else if (places[column] >= 0) {
             errors.push_back(AtLine(line, "column '" + header[i] + "' appears twice"));
         } else {
-            places[known - std::begin(kColumnNames)] = static_cast<int>(i);
+            places[column] = static_cast<int>(i);
         }
     }
     for (int column = 0; column < ColumnCount; ++column) {

@@ -24,11 +24,13 @@ std::string ResolveListPath(const std::string& folder, const std::string& path, 
 
 // The items of a list file's text (UTF-8, a byte order mark allowed), paths
 // resolved against `listFolder`. Every fault is collected, each as
-// "line N: ...": a missing or unknown column, a row with a missing field, a
-// field that is not text or holds a control character (a line break among
-// them), an unquoted field with spaces at its start or end (quotes keep
-// them), a password the encryption cannot hold, a target named twice in
-// the same spelling. True when there was none.
+// "line N: ...": a first line that is no header, a missing or unknown
+// column, a row with a missing field, a field that is not text or holds a
+// control character (a line break among them), an unquoted field with
+// spaces at its start or end (quotes keep them), a password the encryption
+// cannot hold, a target named twice in the same spelling. True when there
+// was none. No fault quotes a field of the list, which may be a password,
+// unless it is (nearly) a column's name.
 bool ParseBatchList(const std::string& text, const std::string& listFolder, int encryptionType,
                     std::vector<BatchItem>& items, std::vector<std::string>& errors,
                     bool windowsRules = kWindowsPaths);

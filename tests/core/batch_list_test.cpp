@@ -135,8 +135,21 @@ TEST(ParseBatchList, EveryFaultWithItsLine) {
         {header, Aes_128, {"the list names no files"}},
         {"source,target\na,b\n", Aes_128, {"line 1: no column 'user_password'"}},
         {"source,target,user_password,encryption\n", Aes_128,
-         {"line 1: unknown column 'encryption' (the columns are source, target, user_password and "
+         {"line 1: column 4 has an unknown name (the columns are source, target, user_password and "
           "permission_password)"}},
+        // A name in another letter case or with spaces is a slip, and quoted.
+        {"Source,target, user_password \n", Aes_128,
+         {"line 1: unknown column 'Source' (the columns are source, target, user_password and permission_password)",
+          "line 1: unknown column ' user_password ' (the columns are source, target, user_password and "
+          "permission_password)",
+          "line 1: no column 'source'", "line 1: no column 'user_password'"}},
+        // A list without its header: its first row holds a password, never quoted.
+        {"a.pdf,a-out.pdf,MySecretPw1\n", Aes_128,
+         {"line 1: not a header line: a list starts with the header source,target,user_password"}},
+        {"source,target,MySecretPw1\na.pdf,b.pdf,pw\n", Aes_128,
+         {"line 1: column 3 has an unknown name (the columns are source, target, user_password and "
+          "permission_password)",
+          "line 1: no column 'user_password'"}},
         {"source,target,user_password,source\n", Aes_128, {"line 1: column 'source' appears twice"}},
         {header + "a.pdf,b.pdf,pw\n", Aes_128, {"line 2: 3 fields where the header has 4"}},
         {header + "a.pdf,b.pdf,,\n,c.pdf,pw,\n", Aes_128, {"line 2: no user_password", "line 3: no source"}},
