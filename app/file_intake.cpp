@@ -11,6 +11,7 @@
 #include "app/harrowgate_dlg.h"
 #include "classlib/file_dialog.h"
 #include "desktop/existing_file.h"
+#include "protect/pdf_name.h"
 #include "text/wide_text_win.h"
 
 namespace {
@@ -25,7 +26,7 @@ const char kRefusedDropMessage[] =
 // what arrived and the checks judge it.
 std::string LongPathOf(const std::string& path) {
     std::wstring wide;
-    if (!WideFromCodePage(path, CP_UTF8, wide)) return path;
+    if (!WideFromUtf8Strict(path, wide)) return path;
     std::vector<wchar_t> longPath(kLongestPathUnits);
     DWORD length = ::GetLongPathNameW(wide.c_str(), longPath.data(), kLongestPathUnits);
     if (length == 0 || length >= kLongestPathUnits) return path;
@@ -80,7 +81,7 @@ void CHarrowgateDlg::OnDropFiles(HDROP drop) {
     std::string name;
     if (units != 0 && ::DragQueryFileW(drop, 0, &wide[0], units + 1) == units &&
         Utf8FromWideStrict(wide.substr(0, units), name)) {
-        if (!HasPdfExtension(name)) {
+        if (!IsPdfName(name)) {
             ShowMessage(kRefusedDropMessage, MB_OK | MB_ICONERROR);
         } else {
             const std::string source = LongPathOf(name);

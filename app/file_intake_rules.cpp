@@ -78,9 +78,3 @@ bool IsRemoveShellVerbRequest(std::string_view commandLine) {
     const std::optional<std::string> argument = CommandLineArgument(commandLine);
     return argument && WithoutQuotes(*argument) == kRemoveShellVerbSwitch;
 }
-
-bool HasPdfExtension(std::string_view name) {
-    std::string_view::size_type dot = name.rfind('.');
-    if (dot == std::string_view::npos) return false;
-    return EqualIgnoringAsciiCase(name.substr(dot + 1), "pdf");
-}

@@ -41,6 +41,3 @@ std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine,
 // where the file would be, in any letter case.
 constexpr char kRemoveShellVerbSwitch[] = "/removeshellverb";
 bool IsRemoveShellVerbRequest(std::string_view commandLine);
-
-// True when the text after the last dot of `name` is "pdf" in any letter case.
-bool HasPdfExtension(std::string_view name);

@@ -14,7 +14,7 @@
 #include "desktop/web_page.h"
 #include "desktop/windows_version.h"
 #include "dialogs/about_dlg.h"
-#include "protect/failure_message.h"
+#include "protect/dialog_message.h"
 #include "protect/policies.h"
 #include "protect/protect_job.h"
 #include "text/bounded_text.h"

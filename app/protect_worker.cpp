@@ -11,21 +11,14 @@
 #include "build_settings.h"
 #include "classlib/thread.h"
 #include "desktop/web_page.h"
+#include "protect/dialog_message.h"
 #include "protect/platform_files.h"
 #include "protect/policies.h"
 #include "protect/protect_job.h"
-#include "text/bounded_text.h"
 #include "text/wide_text_win.h"
 #include "ui/dialog_look.h"
 
 namespace {
-
-const char kShortSuccessMessage[] =
-    "Congratulations!!! Successfully protected PDF file with password and restrictions.";
-// Closes the long success text, after a blank line.
-const char kUpgradeQuestion[] =
-    "Do you want to get the PRO version for folder operations, command-line, automation & more?";
-const char kFailureFormat[] = "Unable to password protect PDF file.\n\n%s";
 
 // What the worker tells the dialog, each once and in this order, however it
 // ends: an exception that leaves the job still unlocks the buttons and lets
@@ -101,7 +94,7 @@ UINT ProtectWorkerProc(LPVOID param) {
     }
     // A user who said no to the signed source's question needs no more words.
     if (result.kind != JobOutcome::SignedDeclined) {
-        FormatWithCutInsert(kFailureFormat, DialogMessage(result).c_str(), text, sizeof text);
+        WriteFailureBoxText(result, text, sizeof text);
         ShowOutcome(dialog, text, MB_OK | MB_ICONWARNING);
     }
     ::PostMessageW(dialog, WM_JOBREPORTED, static_cast<WPARAM>(FieldAfterJob(result.kind)), 0);

@@ -18,11 +18,8 @@ public:
 // Subclasses control `id` of the dialog with `control`, once.
 void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 
-class CStatic : public CWnd {
-public:
-    HBITMAP SetBitmap(HBITMAP bitmap);
-    HBITMAP GetBitmap() const;
-};
+// The system's static control; the hyperlink label builds on it.
+class CStatic : public CWnd {};
 
 class CButton : public CWnd {
 public:
@@ -34,7 +31,6 @@ public:
 class CEdit : public CWnd {
 public:
     void SetLimitText(UINT limit);
-    void SetSel(int start, int end);
 };
 
 class CComboBox : public CWnd {
@@ -44,7 +40,6 @@ public:
     int AddString(const char* text);
     int GetCurSel() const;
     int SetCurSel(int index);
-    int GetCount() const;
     // The number an item carries beside its text; CB_ERR for no such item.
     DWORD_PTR GetItemData(int index) const;
     int SetItemData(int index, DWORD_PTR data);

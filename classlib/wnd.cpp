@@ -122,8 +122,6 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CWnd::Default() { return DefWindowProc(currentMessage.message, currentMessage.wParam, currentMessage.lParam); }
 
-MSG CWnd::GetCurrentMessage() const { return MSG{m_hWnd, currentMessage.message, currentMessage.wParam, currentMessage.lParam, 0, {}}; }
-
 BOOL CWnd::ReflectChildNotify(HWND child, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     CWnd* control = FromHandlePermanent(child);
     if (control == nullptr || control == this) return FALSE;

@@ -50,7 +50,6 @@ public:
 
     HWND m_hWnd = nullptr;
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return m_hWnd; }
 
     // The object attached to `hWnd`, or nullptr.
@@ -114,8 +113,6 @@ protected:
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // The original procedure for the message being handled now.
     LRESULT Default();
-    // The message being handled now, as the window procedure received it.
-    MSG GetCurrentMessage() const;
     // A notification the parent received about this child: TRUE when this
     // object's map took its reflected form.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

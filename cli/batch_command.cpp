@@ -6,10 +6,15 @@
 #include <filesystem>
 #include <thread>
 
+#include "cli/batch_list.h"
 #include "cli/batch_plan.h"
+#include "cli/batch_report.h"
 #include "cli/batch_run.h"
 #include "cli/console.h"
+#include "cli/exit_status.h"
 #include "cli/folder_walk.h"
+#include "cli/outcome_text.h"
+#include "protect/pdf_name.h"
 #include "protect/protect_job.h"
 #include "protect/system_path.h"
 
@@ -19,7 +24,7 @@ namespace {
 
 int UsageError(const std::string& text) {
     WriteText(stderr, CliErrorLine(text));
-    return 2;
+    return kExitUsageError;
 }
 
 // Runs the items and reports: the progress line on a terminal, then each
@@ -131,7 +136,7 @@ int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
     std::vector<std::string> errors;
     if (!CheckBatchFiles(items, "", errors)) {
         for (const std::string& e : errors) WriteText(stderr, CliErrorLine(e));
-        return 2;
+        return kExitUsageError;
     }
     if (items.empty()) WriteText(stderr, CliErrorLine("no PDF file beneath " + options.source));
     return RunAndReport(options, items);
@@ -154,7 +159,7 @@ int RunListBatch(const CliOptions& options) {
     if (!ParseBatchList(text, FolderOfPath(options.listFile), options.settings.encryptionType, items, errors) ||
         !CheckBatchFiles(items, options.listFile, errors)) {
         for (const std::string& e : errors) WriteText(stderr, CliErrorLine(options.listFile + ": " + e));
-        return 2;
+        return kExitUsageError;
     }
     if (!Encodable(options, std::string(options.settings.permissionPassword))) {
         return UsageError(CliFailureText(Failure(JobOutcome::PasswordNotEncodable, "")));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/batch_plan.h"
+#include "cli/batch_report.h"
 #include "protect/protect_job.h"
 #include "protect/protection_settings.h"
 

@@ -1,5 +1,8 @@
 #include "cli/cli_options.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "protect/policies.h"
 #include "protect/protect_job.h"
 #include "text/ascii.h"
@@ -30,73 +33,82 @@ const char kCliUsage[] =
     "raises the default to its minimum.\n"
     "Exit status: 0 all done, 1 a file failed or the run was stopped, 2 usage error.\n";
 
-bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error,
-                     EncryptionType minimum) {
-    std::vector<std::string> paths;
-    options.settings.encryptionType = EncryptionAtLeast(options.settings.encryptionType, minimum);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        if (arg == "--no-print") {
-            options.settings.preventPrinting = 1;
-        } else if (arg == "--no-copy") {
-            options.settings.preventCopying = 1;
-        } else if (arg == "--no-edit") {
-            options.settings.preventEditing = 1;
-        } else if (arg == "--encryption") {
-            std::string name;
-            if (!value(name)) return false;
-            const std::optional<EncryptionType> type = name == AsciiLowered(name) ? ParseEncryptionName(name)
-                                                                                  : std::nullopt;
-            if (!type) {
-                error = "unknown encryption '" + name + "'";
-                return false;
-            }
-            if (*type < minimum) {
-                error = std::string("--encryption ") + name + " is weaker than " + EncryptionName(minimum) +
-                        ", the minimum that the administrator's MinimumEncryption policy sets";
-                return false;
-            }
-            options.settings.encryptionType = *type;
-        } else if (arg == "--user-password-file") {
-            if (!value(options.userPasswordFile)) return false;
-        } else if (arg == "--permission-password-file") {
-            if (!value(options.permissionPasswordFile)) return false;
-        } else if (arg == "--list") {
-            if (!value(options.listFile)) return false;
-        } else if (arg == "--jobs") {
-            std::string count;
-            if (!value(count)) return false;
-            const bool digits = !count.empty() && count.size() <= 3 &&
-                                count.find_first_not_of("0123456789") == std::string::npos;
-            options.jobs = digits ? std::stoi(count) : 0;
-            if (options.jobs < 1) {
-                error = "--jobs takes a number from 1 to 999, not '" + count + "'";
-                return false;
-            }
-        } else if (arg == "--quiet") {
-            options.quiet = true;
-        } else if (arg == "--overwrite") {
-            options.overwrite = true;
-        } else if (arg == "--invalidate-signatures") {
-            options.invalidateSignatures = true;
-        } else if (arg == "--") {
-            paths.insert(paths.end(), args.begin() + static_cast<long>(i) + 1, args.end());
-            break;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option '" + arg + "'";
-            return false;
-        } else {
-            paths.push_back(arg);
-        }
+namespace {
+
+// An option of the table: a flag that switches something on, or an option
+// that takes the next argument as its value.
+struct OptionRule {
+    const char* name;
+    void (*set)(CliOptions& options);
+    // Stores the value, or says in `error` why it cannot be used.
+    bool (*take)(CliOptions& options, const std::string& value, EncryptionType minimum, std::string& error);
+};
+
+template <int32_t ProtectionSettings::*restriction>
+void SetRestriction(CliOptions& options) {
+    options.settings.*restriction = 1;
+}
+
+template <bool CliOptions::*flag>
+void SetFlag(CliOptions& options) {
+    options.*flag = true;
+}
+
+template <std::string CliOptions::*file>
+bool TakeFile(CliOptions& options, const std::string& value, EncryptionType, std::string&) {
+    options.*file = value;
+    return true;
+}
+
+bool TakeEncryption(CliOptions& options, const std::string& name, EncryptionType minimum, std::string& error) {
+    const std::optional<EncryptionType> type = name == AsciiLowered(name) ? ParseEncryptionName(name) : std::nullopt;
+    if (!type) {
+        error = "unknown encryption '" + name + "'";
+        return false;
     }
+    if (*type < minimum) {
+        error = std::string("--encryption ") + name + " is weaker than " + EncryptionName(minimum) +
+                ", the minimum that the administrator's MinimumEncryption policy sets";
+        return false;
+    }
+    options.settings.encryptionType = *type;
+    return true;
+}
+
+bool TakeJobs(CliOptions& options, const std::string& count, EncryptionType, std::string& error) {
+    const bool digits =
+        !count.empty() && count.size() <= 3 && count.find_first_not_of("0123456789") == std::string::npos;
+    options.jobs = digits ? std::stoi(count) : 0;
+    if (options.jobs < 1) {
+        error = "--jobs takes a number from 1 to 999, not '" + count + "'";
+        return false;
+    }
+    return true;
+}
+
+const OptionRule kOptionRules[] = {
+    {"--no-print", SetRestriction<&ProtectionSettings::preventPrinting>, nullptr},
+    {"--no-copy", SetRestriction<&ProtectionSettings::preventCopying>, nullptr},
+    {"--no-edit", SetRestriction<&ProtectionSettings::preventEditing>, nullptr},
+    {"--encryption", nullptr, TakeEncryption},
+    {"--user-password-file", nullptr, TakeFile<&CliOptions::userPasswordFile>},
+    {"--permission-password-file", nullptr, TakeFile<&CliOptions::permissionPasswordFile>},
+    {"--list", nullptr, TakeFile<&CliOptions::listFile>},
+    {"--jobs", nullptr, TakeJobs},
+    {"--quiet", SetFlag<&CliOptions::quiet>, nullptr},
+    {"--overwrite", SetFlag<&CliOptions::overwrite>, nullptr},
+    {"--invalidate-signatures", SetFlag<&CliOptions::invalidateSignatures>, nullptr},
+};
+
+const OptionRule* FindOption(const std::string& arg) {
+    for (const OptionRule& rule : kOptionRules) {
+        if (arg == rule.name) return &rule;
+    }
+    return nullptr;
+}
+
+// The checks of the options together and of the paths, once all are read.
+bool CheckCall(const std::vector<std::string>& paths, CliOptions& options, std::string& error) {
     if (options.userPasswordFile == "-" && options.permissionPasswordFile == "-") {
         error = "only one password can come from standard input";
         return false;
@@ -121,61 +133,34 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
     return true;
 }
 
-std::string CliErrorLine(const std::string& text) { return "sealmoor-cli: " + text + "\n"; }
-
-namespace {
-
-// A sentence of the system's words: "Permission denied" or "Access is denied.".
-std::string Sentence(const std::string& text) {
-    if (text.empty() || text.back() == '.') return text;
-    return text + ".";
-}
-
 }  // namespace
 
-std::string CliFailureText(const JobResult& result) {
-    std::string text;
-    switch (result.kind) {
-        case JobOutcome::SourceMissing:
-            text = "The source PDF file is not found.";
+bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error,
+                     EncryptionType minimum) {
+    std::vector<std::string> paths;
+    options.settings.encryptionType = EncryptionAtLeast(options.settings.encryptionType, minimum);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            paths.insert(paths.end(), args.begin() + static_cast<long>(i) + 1, args.end());
             break;
-        case JobOutcome::SourceUnreadable:
-            text = "The source cannot be read: " + Sentence(result.detail);
-            break;
-        case JobOutcome::SourceNotPdf:
-            text = "The source is not a PDF file.";
-            break;
-        case JobOutcome::TargetFolderMissing:
-            text = "The target's folder does not exist.";
-            break;
-        case JobOutcome::TargetNotWritable:
-            text = "The target cannot be created or replaced" +
-                   (result.detail.empty() ? std::string(".") : ": " + Sentence(result.detail));
-            break;
-        case JobOutcome::WriteFailed:
-            text = "Writing the protected copy failed: " + Sentence(result.detail) + " The target was left as it was.";
-            break;
-        case JobOutcome::SignedRefused:
-            text = DialogMessage(result) + " Give --invalidate-signatures to protect it anyway.";
-            break;
-        case JobOutcome::TargetExists:
-            text = DialogMessage(result) + " Give --overwrite to replace it.";
-            break;
-        case JobOutcome::TargetNotRegularFile:
-            text = "The target is not a regular file but a device, a pipe or a socket.";
-            break;
-        case JobOutcome::LibraryError:
-            // The library's words mostly name the file themselves.
-            if (result.detail.compare(0, result.path.size(), result.path) == 0) return Sentence(result.detail);
-            text = Sentence(result.detail);
-            break;
-        default:
-            text = DialogMessage(result);
-            break;
+        }
+        const OptionRule* rule = FindOption(arg);
+        if (rule == nullptr) {
+            // A lone "-" is a name.
+            if (arg.size() > 1 && arg[0] == '-') {
+                error = "unknown option '" + arg + "'";
+                return false;
+            }
+            paths.push_back(arg);
+        } else if (rule->set != nullptr) {
+            rule->set(options);
+        } else if (i + 1 >= args.size()) {
+            error = arg + " needs a value";
+            return false;
+        } else if (!rule->take(options, args[++i], minimum, error)) {
+            return false;
+        }
     }
-    const std::string error = "Error: ";
-    if (text.compare(0, error.size(), error) == 0) text.erase(0, error.size());
-    return result.path.empty() ? text : result.path + ": " + text;
+    return CheckCall(paths, options, error);
 }
-
-int CliExitStatus(JobOutcome kind) { return kind == JobOutcome::Protected ? 0 : 1; }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "protect/job_outcome.h"
 #include "protect/protection_settings.h"
 
 struct CliOptions {
@@ -22,17 +21,6 @@ struct CliOptions {
 };
 
 extern const char kCliUsage[];
-
-// Every error line starts with the program's name: "sealmoor-cli: TEXT\n".
-std::string CliErrorLine(const std::string& text);
-
-// A failed job as the command line tells it: the path it is about, then
-// what happened, with the system's reason where it gave one. A refused
-// signed source names the option that allows it.
-std::string CliFailureText(const JobResult& result);
-
-// The exit status of the one-file form after a job: 0 protected, 1 not.
-int CliExitStatus(JobOutcome kind);
 
 // Parses the arguments after the program name. Returns false with a reason
 // in `error` when they are not a valid call, or when --encryption names one

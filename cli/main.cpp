@@ -13,6 +13,8 @@
 #include "cli/batch_plan.h"
 #include "cli/cli_options.h"
 #include "cli/console.h"
+#include "cli/exit_status.h"
+#include "cli/outcome_text.h"
 #include "cli/password_input.h"
 #include "protect/policies.h"
 #include "protect/protect_job.h"
@@ -26,13 +28,13 @@ namespace {
 int Usage(const std::string& error) {
     WriteText(stderr, CliErrorLine(error));
     std::fputs(kCliUsage, stderr);
-    return 2;
+    return kExitUsageError;
 }
 
 // A valid call whose input cannot be used: what is wrong, nothing more.
 int InputError(const std::string& error) {
     WriteText(stderr, CliErrorLine(error));
-    return 2;
+    return kExitUsageError;
 }
 
 bool AsksForHelp(const std::string& arg) {
@@ -78,11 +80,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> args = ProgramArguments(argc, argv);
     if (args.size() == 1 && AsksForHelp(args[0])) {
         std::fputs(kCliUsage, stdout);
-        return 0;
+        return kExitAllDone;
     }
     if (args.size() == 1 && args[0] == "--version") {
         std::printf("sealmoor-cli %s (QPDF %s)\n", SEALMOOR_VERSION_TEXT, QPDF::QPDFVersion().c_str());
-        return 0;
+        return kExitAllDone;
     }
     CliOptions options;
     std::string error;
@@ -141,5 +143,5 @@ int main(int argc, char** argv) {
     for (const std::string& warning : JobWarnings(report)) {
         WriteText(stderr, "warning: " + options.source + ": " + warning + "\n");
     }
-    return 0;
+    return kExitAllDone;
 }

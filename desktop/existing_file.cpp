@@ -8,7 +8,7 @@
 
 bool IsExistingFile(const char* path) {
     std::wstring wide;
-    if (!WideFromCodePage(path, CP_UTF8, wide)) return false;
+    if (!WideFromUtf8Strict(path, wide)) return false;
     DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;

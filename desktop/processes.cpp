@@ -21,7 +21,7 @@ bool IsRunningUnderWow64() {
 
 int StartProcess(const char* commandLine) {
     std::wstring line;
-    if (!WideFromCodePage(commandLine, CP_UTF8, line)) return 0;
+    if (!WideFromUtf8Strict(commandLine, line)) return 0;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;

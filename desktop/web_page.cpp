@@ -27,7 +27,7 @@ char WindowsDriveLetter() {
 
 void OpenWebPage(const char* address) {
     std::wstring wideAddress;
-    if (!WideFromCodePage(address, CP_UTF8, wideAddress)) return;
+    if (!WideFromUtf8Strict(address, wideAddress)) return;
     HINSTANCE shell = ::ShellExecuteW(nullptr, L"open", wideAddress.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<INT_PTR>(shell) > 32) return;
 

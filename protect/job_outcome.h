@@ -1,8 +1,8 @@
 // What a protection job came to, told apart by kind, with the details its
 // messages need. Every decision about an outcome (the dialog's focus, the
 // command line's skipped or failed, its exit status) goes by the kind; the
-// texts are built from it at the edge, the dialog's here and the command
-// line's in cli/.
+// words are the edges': the dialog's in protect/dialog_message.h, the
+// command line's in cli/outcome_text.h. This header holds no text.
 //
 // | kind                 | dialog message                            | focus    | CLI exit | in a batch |
 // |----------------------|-------------------------------------------|----------|----------|------------|
@@ -14,7 +14,7 @@
 // | SourceDamaged        | DamagedSourceMessage(readable, declared)  | Source   | 1        | failed     |
 // | SourceHasNoPages     | kSourceHasNoPagesMessage                  | Source   | 1        | failed     |
 // | AlreadyProtected     | kAlreadyProtectedMessage                  | Source   | 1        | failed     |
-// | SignedDeclined       | (no box: the user said no)                | Source   | 1        | failed     |
+// | SignedDeclined       | kSignedSourceMessage, shown in no box     | Source   | 1        | failed     |
 // | SignedRefused        | kSignedSourceMessage                      | Source   | 1        | failed     |
 // | SameFile             | kSameFileMessage                          | Target   | 1        | failed     |
 // | PasswordNotEncodable | kPasswordNotEncodableMessage              | Password | 1        | failed     |
@@ -28,7 +28,8 @@
 // | LibraryError         | "Error: <library text>"                   | Source   | 1        | failed     |
 //
 // The focus column is app/failure_field.h's, the last two cli/'s; one table
-// test (tests/core/job_outcome_test.cpp) holds every row.
+// test (tests/core/job_outcome_test.cpp) holds every row, with the command
+// line's text for each kind beside the dialog's.
 #pragma once
 
 #include <cstddef>
@@ -79,14 +80,3 @@ inline JobResult Failure(JobOutcome kind, const std::string& path, const std::st
     result.detail = detail;
     return result;
 }
-
-extern const char kSourceHasNoPagesMessage[];
-extern const char kCopyFailedCheckMessage[];
-
-// The sentence on a damaged source whose copy would lose pages: none of them
-// could be read, or only `readable` of the `declared` ones.
-std::string DamagedSourceMessage(std::size_t readable, std::size_t declared);
-
-// The message the dialog shows inside its failure box (UTF-8); empty for
-// Protected.
-std::string DialogMessage(const JobResult& result);

@@ -19,35 +19,12 @@
 
 #include "protect/buffered_file_source.h"
 #include "protect/copy_check.h"
-#include "protect/failure_message.h"
+#include "protect/library_failure.h"
 #include "protect/platform_files.h"
 #include "protect/random_text.h"
 #include "protect/source_checks.h"
 #include "protect/system_path.h"
 #include "protect/system_crypto.h"
-#include "text/bounded_text.h"
-
-const char kSourceNotAFileMessage[] =
-    "Error: The source is not a PDF file but a folder or a device. Please check file or folder path.";
-const char kSameFileMessage[] =
-    "Error: Source and target are the same file. Please specify a different name for the target file.";
-const char kTargetExistsMessage[] = "Error: A file is at the target already; it was left as it was.";
-const char kTargetNotRegularFileMessage[] =
-    "Error: The target %s is not a regular file but a device, a pipe or a socket. Please specify a different "
-    "file name.";
-const char kPasswordNotEncodableMessage[] =
-    "Error: This password has characters that RC4 128-bit and AES 128-bit encryption cannot "
-    "hold. Please choose AES 256-bit or a different password.";
-const char kSignedSourceMessage[] =
-    "Error: This PDF file is digitally signed. A protected copy would show its signatures as invalid.";
-const char kSignedSourceQuestion[] =
-    "This PDF file is digitally signed. A protected copy will show its signatures as invalid. "
-    "Protect it anyway?";
-const char kPdfANoLongerMessage[] =
-    "The source is a PDF/A file. PDF/A does not allow encryption, so the protected copy is no longer PDF/A.";
-const char kPdfAMayStillClaimMessage[] =
-    "The source's metadata names PDF/A but could not be read, so the protected copy may still claim PDF/A, "
-    "which does not allow encryption.";
 
 namespace {
 
@@ -140,12 +117,6 @@ void GiveRandomIdWhereMissing(QPDF& pdf) {
 }
 
 }  // namespace
-
-std::string TargetNotRegularFileMessage(const std::string& target) {
-    std::vector<char> buffer(sizeof kTargetNotRegularFileMessage + target.size());
-    FormatWithCutInsert(kTargetNotRegularFileMessage, target.c_str(), buffer.data(), buffer.size());
-    return buffer.data();
-}
 
 ProtectionSettings DefaultProtectionSettings() {
     ProtectionSettings settings{};

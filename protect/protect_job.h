@@ -11,32 +11,11 @@
 class QPDF;
 class QPDFWriter;
 
-extern const char kPasswordNotEncodableMessage[];
-extern const char kSourceNotAFileMessage[];
-extern const char kSameFileMessage[];
-extern const char kTargetExistsMessage[];
-// A target that is a device, a pipe or a socket, or on Windows has a
-// device's name: refused whatever the caller allows, before anything is
-// opened. `%s` stands for the target's path.
-extern const char kTargetNotRegularFileMessage[];
-// kTargetNotRegularFileMessage naming `target`.
-std::string TargetNotRegularFileMessage(const std::string& target);
-
 // How a job treats a file at the target.
 enum class TargetRule {
     Replace,  // an existing target is replaced
     Keep,     // an existing target is left alone: TargetExists
 };
-
-// A signed source that the caller did not allow to be protected.
-extern const char kSignedSourceMessage[];
-// The question asked before a signed source is protected.
-extern const char kSignedSourceQuestion[];
-// Said after a PDF/A source was protected.
-extern const char kPdfANoLongerMessage[];
-// Said after a source was protected whose metadata names PDF/A in a form
-// that could not be read, so that its claim could not be removed.
-extern const char kPdfAMayStillClaimMessage[];
 
 // What the caller allows for a source whose signatures the copy would break.
 struct JobOptions {

@@ -166,6 +166,14 @@ sealmoor-cli: lists/faulty.csv: line 6: no source"
 [ "$(tr -d '\r' <"$dir/err")" = "$expected" ] || fail "faulty list: $(cat "$dir/err")"
 [ -z "$(ls "$dir/lists/out" | grep fresh)" ] || fail "faulty list: a file was written"
 
+# A list without its header line: its first row is refused without being
+# quoted, for it holds a password, and stderr goes to logs.
+printf 'in/plain.pdf,out/fresh-6.pdf,MySecretPw1\n' >"$dir/lists/headless.csv"
+batch "list without a header" 2 --list lists/headless.csv
+expected="sealmoor-cli: lists/headless.csv: line 1: not a header line: a list starts with the header source,target,user_password"
+[ "$(tr -d '\r' <"$dir/err")" = "$expected" ] || fail "list without a header: $(cat "$dir/err")"
+! grep -q MySecretPw1 "$dir/out" "$dir/err" || fail "list without a header: the password was echoed"
+
 # Each failed row on a line of its own: the row's line, the file it is about
 # and what happened, as the one-file form says it.
 mkdir -p "$dir/lists/rows"

@@ -20,14 +20,14 @@ std::string Utf8FromWide(const std::wstring& wide) {
     return utf8;
 }
 
-bool WideFromCodePage(const std::string& text, unsigned codePage, std::wstring& wide) {
+bool WideFromUtf8Strict(const std::string& utf8, std::wstring& wide) {
     wide.clear();
-    if (text.empty()) return true;
-    const int size = static_cast<int>(text.size());
-    int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+    if (utf8.empty()) return true;
+    const int size = static_cast<int>(utf8.size());
+    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
     if (n <= 0) return false;
     wide.assign(static_cast<size_t>(n), L'\0');
-    return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, &wide[0], n) == n;
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, &wide[0], n) == n;
 }
 
 bool Utf8FromWideStrict(const std::wstring& wide, std::string& utf8) {

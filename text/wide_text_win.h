@@ -11,10 +11,16 @@ std::wstring WideFromUtf8(const std::string& utf8);
 std::string Utf8FromWide(const std::wstring& wide);
 
 // Strict forms, for text that must arrive exactly as it was (paths,
-// passwords): false when `text` holds a sequence invalid in `codePage`
-// (CP_ACP, CP_UTF8 ...), or `wide` a lone surrogate.
-bool WideFromCodePage(const std::string& text, unsigned codePage, std::wstring& wide);
+// passwords): false when `utf8` holds an invalid sequence, or `wide` a lone
+// surrogate.
+bool WideFromUtf8Strict(const std::string& utf8, std::wstring& wide);
 bool Utf8FromWideStrict(const std::wstring& wide, std::string& utf8);
+
+// The former name of WideFromUtf8Strict, kept only for app/protect_checks.cpp,
+// which passes CP_UTF8; remove it with that call.
+inline bool WideFromCodePage(const std::string& text, unsigned /*codePage: CP_UTF8*/, std::wstring& wide) {
+    return WideFromUtf8Strict(text, wide);
+}
 
 // The system's own text for an error code, in UTF-8, without the line end.
 std::string SystemErrorText(unsigned long code);

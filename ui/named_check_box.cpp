@@ -7,7 +7,7 @@
 
 // Text that is not UTF-8 leaves the box without a name of its own.
 void CNamedCheckBox::SetName(const char* text) {
-    if (text == nullptr || !WideFromCodePage(text, CP_UTF8, name)) name.clear();
+    if (text == nullptr || !WideFromUtf8Strict(text, name)) name.clear();
 }
 
 // The procedure is a wide one: a narrow caller's WM_GETTEXT reaches it with

@@ -21,6 +21,8 @@ TEST(CliOptions, ValidCalls) {
          1, 1, 1, Aes_128, "-", ""},
         {{"--permission-password-file", "p.txt", "--user-password-file", "u.txt", "--", "-in.pdf", "out.pdf"},
          0, 0, 0, Aes_128, "u.txt", "p.txt"},
+        // A lone "-" is a name, and the last of a repeated option counts.
+        {{"--encryption", "rc4-128", "-", "--encryption", "aes-256", "out.pdf"}, 0, 0, 0, Aes_256, "", ""},
     };
     for (const Case& c : cases) {
         CliOptions options;
@@ -37,29 +39,46 @@ TEST(CliOptions, ValidCalls) {
 }
 
 TEST(CliOptions, UsageErrors) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"in.pdf"},
-        {"in.pdf", "out.pdf", "extra.pdf"},
-        {"--encryption", "aes-192", "in.pdf", "out.pdf"},
-        {"in.pdf", "out.pdf", "--encryption"},
-        {"--password", "secret", "in.pdf", "out.pdf"},
-        {"--user-password-file", "-", "--permission-password-file", "-", "in.pdf", "out.pdf"},
-        {"--jobs", "0", "in", "out"},
-        {"--jobs", "two", "in", "out"},
-        {"--jobs", "-1", "in", "out"},
-        {"--jobs", "1000", "in", "out"},
-        {"--jobs"},
-        {"--list", "files.csv", "in", "out"},
-        {"--list", "files.csv", "--user-password-file", "pw.txt"},
-        {"--list"},
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
     };
-    for (const auto& args : cases) {
+    const std::string jobs = "--jobs takes a number from 1 to 999, not ";
+    const Case cases[] = {
+        {{}, "expected SOURCE and TARGET"},
+        {{"in.pdf"}, "expected SOURCE and TARGET"},
+        {{"in.pdf", "out.pdf", "extra.pdf"}, "expected SOURCE and TARGET"},
+        {{"--encryption", "aes-192", "in.pdf", "out.pdf"}, "unknown encryption 'aes-192'"},
+        {{"--encryption", "AES-128", "in.pdf", "out.pdf"}, "unknown encryption 'AES-128'"},
+        {{"in.pdf", "out.pdf", "--encryption"}, "--encryption needs a value"},
+        {{"--password", "secret", "in.pdf", "out.pdf"}, "unknown option '--password'"},
+        {{"-x", "in.pdf", "out.pdf"}, "unknown option '-x'"},
+        {{"--user-password-file", "-", "--permission-password-file", "-", "in.pdf", "out.pdf"},
+         "only one password can come from standard input"},
+        {{"--jobs", "0", "in", "out"}, jobs + "'0'"},
+        {{"--jobs", "two", "in", "out"}, jobs + "'two'"},
+        {{"--jobs", "-1", "in", "out"}, jobs + "'-1'"},
+        {{"--jobs", "1000", "in", "out"}, jobs + "'1000'"},
+        {{"--jobs"}, "--jobs needs a value"},
+        {{"--user-password-file"}, "--user-password-file needs a value"},
+        {{"--permission-password-file"}, "--permission-password-file needs a value"},
+        {{"--list", "files.csv", "in", "out"}, "--list takes no SOURCE or TARGET"},
+        {{"--list", "files.csv", "--user-password-file", "pw.txt"},
+         "--list takes the user passwords from the list, not --user-password-file"},
+        {{"--list"}, "--list needs a value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
         CliOptions options;
         std::string error;
-        EXPECT_FALSE(ParseCliOptions(args, options, error)) << ::testing::PrintToString(args);
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(ParseCliOptions(c.args, options, error));
+        EXPECT_EQ(error, c.error);
     }
+    CliOptions options;
+    std::string error;
+    EXPECT_FALSE(ParseCliOptions({"--encryption", "rc4-128", "in.pdf", "out.pdf"}, options, error, Aes_128));
+    EXPECT_EQ(error, std::string("--encryption rc4-128 is weaker than ") + EncryptionName(Aes_128) +
+                         ", the minimum that the administrator's MinimumEncryption policy sets");
 }
 
 TEST(CliOptions, BatchOptions) {
@@ -67,13 +86,15 @@ TEST(CliOptions, BatchOptions) {
         std::vector<std::string> args;
         const char* list;
         int jobs;
-        bool quiet, overwrite;
+        bool quiet, overwrite, invalidateSignatures;
     };
     const Case cases[] = {
-        {{"in", "out"}, "", 0, false, false},
-        {{"--jobs", "3", "--quiet", "in", "out"}, "", 3, true, false},
-        {{"--overwrite", "--list", "files.csv", "--jobs", "1"}, "files.csv", 1, false, true},
-        {{"--list", "files.csv", "--permission-password-file", "p.txt", "--jobs", "999"}, "files.csv", 999, false, false},
+        {{"in", "out"}, "", 0, false, false, false},
+        {{"--jobs", "3", "--quiet", "in", "out"}, "", 3, true, false, false},
+        {{"--overwrite", "--list", "files.csv", "--jobs", "1"}, "files.csv", 1, false, true, false},
+        {{"--list", "files.csv", "--permission-password-file", "p.txt", "--jobs", "999"}, "files.csv", 999, false, false,
+         false},
+        {{"--invalidate-signatures", "--jobs", "007", "in", "out"}, "", 7, false, false, true},
     };
     for (const Case& c : cases) {
         CliOptions options;
@@ -83,6 +104,7 @@ TEST(CliOptions, BatchOptions) {
         EXPECT_EQ(options.jobs, c.jobs);
         EXPECT_EQ(options.quiet, c.quiet);
         EXPECT_EQ(options.overwrite, c.overwrite);
+        EXPECT_EQ(options.invalidateSignatures, c.invalidateSignatures);
     }
 }
 

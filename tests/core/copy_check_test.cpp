@@ -13,6 +13,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "protect/buffered_file_source.h"
+#include "protect/dialog_message.h"
 #include "protect/protect_job.h"
 #include "tests/support/pdf_fixtures.h"
 

@@ -164,24 +164,4 @@ TEST(IsRemoveShellVerbRequest, Cases) {
     for (const auto& c : cases) EXPECT_EQ(IsRemoveShellVerbRequest(c.commandLine), c.removal) << c.commandLine;
 }
 
-TEST(HasPdfExtension, Names) {
-    const struct {
-        const char* name;
-        bool accepted;
-    } cases[] = {
-        {R"(C:\Docs\report.pdf)", true},
-        {R"(C:\Docs\REPORT.PDF)", true},
-        {R"(C:\Docs\Report.Pdf)", true},
-        {R"(C:\Docs\old.pdf)", true},  // a folder of that name too
-        {R"(C:\Docs\report.pdf.txt)", false},
-        {R"(C:\Docs\report.pd)", false},
-        {R"(C:\Docs\report.pdfx)", false},
-        {R"(C:\Docs\report)", false},
-        {R"(C:\old.pdf\report)", false},
-        {R"(C:\Docs\report.)", false},
-        {"", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(HasPdfExtension(c.name), c.accepted) << c.name;
-}
-
 }  // namespace

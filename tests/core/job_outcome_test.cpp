@@ -1,6 +1,8 @@
 // Every kind of outcome a job can come to, one row each: the dialog's
 // message, the field that gets the focus, and what the command line makes
-// of it (its line, its exit status, its count in a batch).
+// of it (its line, its exit status, its count in a batch). The texts are
+// spelt out: each edge's words live in its own file, and these rows hold
+// them to what users have seen.
 #include "protect/job_outcome.h"
 
 #include <set>
@@ -9,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "app/failure_field.h"
-#include "cli/batch_plan.h"
-#include "cli/cli_options.h"
-#include "protect/failure_message.h"
-#include "protect/protect_job.h"
+#include "cli/batch_report.h"
+#include "cli/exit_status.h"
+#include "cli/outcome_text.h"
+#include "protect/dialog_message.h"
 
 namespace {
 
@@ -42,41 +44,52 @@ TEST(JobOutcome, EveryKindHasItsMessageFieldAndExitStatus) {
     const std::string in = "/in/a.pdf", out = "/out/a.pdf";
     const std::string signedText =
         "This PDF file is digitally signed. A protected copy would show its signatures as invalid.";
+    const std::string notWritable =
+        "Error: Unable to create Target file. Please check if file is not opened by another application or check "
+        "file/folder write permissions.";
     const Row rows[] = {
         {K::Protected, "", "", F::Protect, 0, Outcome::Protected, out + ": "},
-        {K::SourceMissing, "", kSourceNotFoundMessage, F::Source, 1, Outcome::Failed,
+        {K::SourceMissing, "", "Error: Source PDF file is not found. Please check file or folder path.", F::Source, 1, Outcome::Failed,
          in + ": The source PDF file is not found."},
-        {K::SourceNotAFile, "", kSourceNotAFileMessage, F::Source, 1, Outcome::Failed,
+        {K::SourceNotAFile, "",
+         "Error: The source is not a PDF file but a folder or a device. Please check file or folder path.", F::Source, 1, Outcome::Failed,
          in + ": The source is not a PDF file but a folder or a device. Please check file or folder path."},
         {K::SourceUnreadable, "Sharing violation.", "Error: " + in + ": Sharing violation.", F::Source, 1,
          Outcome::Failed, in + ": The source cannot be read: Sharing violation."},
         {K::SourceNotPdf, in + ": unable to find trailer dictionary while recovering damaged file",
          "Error: " + in + ": unable to find trailer dictionary while recovering damaged file", F::Source, 1,
          Outcome::Failed, in + ": The source is not a PDF file."},
-        {K::SourceDamaged, "", DamagedSourceMessage(2, 3), F::Source, 1, Outcome::Failed,
+        {K::SourceDamaged, "",
+         "Error: The source PDF file is damaged: only 2 of its 3 pages could be read. Nothing was written.",
+         F::Source, 1, Outcome::Failed,
          in + ": The source PDF file is damaged: only 2 of its 3 pages could be read. Nothing was written."},
-        {K::SourceHasNoPages, "", kSourceHasNoPagesMessage, F::Source, 1, Outcome::Failed,
+        {K::SourceHasNoPages, "", "Error: The source PDF file has no pages. Nothing was written.", F::Source, 1, Outcome::Failed,
          in + ": The source PDF file has no pages. Nothing was written."},
-        {K::AlreadyProtected, "", kAlreadyProtectedMessage, F::Source, 1, Outcome::Failed,
+        {K::AlreadyProtected, "", "Error: This PDF file is already protected with password.", F::Source, 1, Outcome::Failed,
          in + ": This PDF file is already protected with password."},
-        {K::SignedDeclined, "", kSignedSourceMessage, F::Source, 1, Outcome::Failed, in + ": " + signedText},
-        {K::SignedRefused, "", kSignedSourceMessage, F::Source, 1, Outcome::Failed,
+        {K::SignedDeclined, "", "Error: " + signedText, F::Source, 1, Outcome::Failed, in + ": " + signedText},
+        {K::SignedRefused, "", "Error: " + signedText, F::Source, 1, Outcome::Failed,
          in + ": " + signedText + " Give --invalidate-signatures to protect it anyway."},
-        {K::SameFile, "", kSameFileMessage, F::Target, 1, Outcome::Failed,
+        {K::SameFile, "",
+         "Error: Source and target are the same file. Please specify a different name for the target file.",
+         F::Target, 1, Outcome::Failed,
          out + ": Source and target are the same file. Please specify a different name for the target file."},
-        {K::PasswordNotEncodable, "", kPasswordNotEncodableMessage, F::Password, 1, Outcome::Failed,
+        {K::PasswordNotEncodable, "",
+         "Error: This password has characters that RC4 128-bit and AES 128-bit encryption cannot hold. Please "
+         "choose AES 256-bit or a different password.",
+         F::Password, 1, Outcome::Failed,
          in + ": This password has characters that RC4 128-bit and AES 128-bit encryption cannot hold. Please "
               "choose AES 256-bit or a different password."},
-        {K::TargetExists, "", kTargetExistsMessage, F::Target, 1, Outcome::Skipped,
+        {K::TargetExists, "", "Error: A file is at the target already; it was left as it was.", F::Target, 1, Outcome::Skipped,
          out + ": A file is at the target already; it was left as it was. Give --overwrite to replace it."},
         {K::TargetNotRegularFile, "",
          "Error: The target " + out +
              " is not a regular file but a device, a pipe or a socket. Please specify a different file name.",
          F::Target, 1, Outcome::Failed, out + ": The target is not a regular file but a device, a pipe or a socket."},
         // Part of the dialog's fixed messages: a target it cannot create.
-        {K::TargetFolderMissing, "", kTargetNotWritableMessage, F::Target, 1, Outcome::Failed,
+        {K::TargetFolderMissing, "", notWritable, F::Target, 1, Outcome::Failed,
          out + ": The target's folder does not exist."},
-        {K::TargetNotWritable, "Sharing violation.", kTargetNotWritableMessage, F::Target, 1, Outcome::Failed,
+        {K::TargetNotWritable, "Sharing violation.", notWritable, F::Target, 1, Outcome::Failed,
          out + ": The target cannot be created or replaced: Sharing violation."},
         {K::WriteFailed, "No space left on device", "Error: writing to " + out + ": No space left on device",
          F::Target, 1, Outcome::Failed,
@@ -114,6 +127,24 @@ TEST(JobOutcome, EveryKindHasItsMessageFieldAndExitStatus) {
     }
     // Every kind up to the last has its row.
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(K::LibraryError) + 1);
+}
+
+// The forms of a text that the rows above do not reach: a damaged source of
+// which no page could be read, a target refused without the system's words,
+// the library's text that does not name its file, a failure about no file.
+TEST(JobOutcome, OtherFormsOfTheTexts) {
+    JobResult none = Failure(K::SourceDamaged, "/in/a.pdf");
+    EXPECT_EQ(DialogMessage(none),
+              "Error: The source PDF file is damaged: none of its pages could be read. Nothing was written.");
+    EXPECT_EQ(CliFailureText(none),
+              "/in/a.pdf: The source PDF file is damaged: none of its pages could be read. Nothing was written.");
+    EXPECT_EQ(CliFailureText(Failure(K::TargetNotWritable, "/out/a.pdf")),
+              "/out/a.pdf: The target cannot be created or replaced.");
+    EXPECT_EQ(CliFailureText(Failure(K::LibraryError, "/in/a.pdf", "stream filter failed")),
+              "/in/a.pdf: stream filter failed.");
+    EXPECT_EQ(CliFailureText(Failure(K::PasswordNotEncodable, "")),
+              "This password has characters that RC4 128-bit and AES 128-bit encryption cannot hold. Please choose "
+              "AES 256-bit or a different password.");
 }
 
 }  // namespace

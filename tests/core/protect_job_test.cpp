@@ -15,7 +15,7 @@
 
 #include <qpdf/Buffer.hh>
 
-#include "protect/failure_message.h"
+#include "protect/dialog_message.h"
 #include "tests/support/pdf_fixtures.h"
 
 namespace fs = std::filesystem;

@@ -11,6 +11,7 @@
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 
+#include "protect/dialog_message.h"
 #include "protect/protect_job.h"
 #include "tests/support/pdf_fixtures.h"
 

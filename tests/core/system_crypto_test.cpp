@@ -24,6 +24,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "protect/dialog_message.h"
 #include "protect/protect_job.h"
 #include "tests/support/pdf_fixtures.h"
 

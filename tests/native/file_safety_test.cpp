@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
-#include "protect/failure_message.h"
 #include "protect/protect_job.h"
 #include "tests/support/pdf_fixtures.h"
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
+#include "protect/dialog_message.h"
 #include "protect/protect_job.h"
 #include "tests/support/pdf_fixtures.h"
 

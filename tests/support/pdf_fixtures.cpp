@@ -12,7 +12,6 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include "protect/failure_message.h"
 #include "protect/platform_files.h"
 #include "text/bounded_text.h"
 

@@ -18,7 +18,7 @@
 #include "app/harrowgate_dlg.h"
 #include "build_settings.h"
 #include "handles/system_handles_win.h"
-#include "protect/failure_message.h"
+#include "protect/dialog_message.h"
 #include "tests/support/pdf_fixtures.h"
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/look_dialog.h"

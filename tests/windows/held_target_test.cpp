@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "protect/failure_message.h"
+#include "protect/dialog_message.h"
 #include "protect/platform_files_win.h"
 #include "protect/protect_job.h"
 #include "tests/support/pdf_fixtures.h"

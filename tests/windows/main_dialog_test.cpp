@@ -21,7 +21,7 @@
 #include "app/harrowgate_dlg.h"
 #include "app/protect_checks.h"
 #include "build_settings.h"
-#include "protect/failure_message.h"
+#include "protect/dialog_message.h"
 #include "protect/protect_job.h"
 #include "tests/support/pdf_fixtures.h"
 #include "tests/windows/dialog_driver.h"

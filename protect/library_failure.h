@@ -1,16 +1,11 @@
 // Tells the PDF library's failures apart: its texts, meant for developers,
-// name the few failures a user can act on.
+// name the few failures a user can act on. Kinds only: the words for them
+// are the edges' (protect/dialog_message.h, cli/outcome_text.h).
 #pragma once
 
-#include <cstddef>
 #include <exception>
 
 #include "protect/job_outcome.h"
-
-// The fixed messages of the failures a user can act on.
-extern const char kAlreadyProtectedMessage[];
-extern const char kTargetNotWritableMessage[];
-extern const char kSourceNotFoundMessage[];
 
 // The kind of failure the library text `what` names: a wrong password
 // (AlreadyProtected), a refused access (TargetNotWritable), a missing file
@@ -22,7 +17,3 @@ JobOutcome KindOfLibraryText(const char* what);
 // password, a system error's number) decides first, and only what has no
 // known kind is recognised from `what`, the text shown for it.
 JobOutcome KindOfLibraryFailure(const std::exception& error, const char* what);
-
-// Writes the dialog's message for the library text `what` into `message`
-// (`messageSize` bytes, always zero-terminated, cut when too long).
-void WriteFailureMessage(const char* what, char* message, std::size_t messageSize);

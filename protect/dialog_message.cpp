@@ -1,10 +1,49 @@
-#include "protect/job_outcome.h"
+#include "protect/dialog_message.h"
 
-#include "protect/failure_message.h"
-#include "protect/protect_job.h"
+#include <vector>
 
+#include "text/bounded_text.h"
+
+const char kSourceNotFoundMessage[] = "Error: Source PDF file is not found. Please check file or folder path.";
+const char kSourceNotAFileMessage[] =
+    "Error: The source is not a PDF file but a folder or a device. Please check file or folder path.";
 const char kSourceHasNoPagesMessage[] = "Error: The source PDF file has no pages. Nothing was written.";
+const char kAlreadyProtectedMessage[] = "Error: This PDF file is already protected with password.";
+const char kSignedSourceMessage[] =
+    "Error: This PDF file is digitally signed. A protected copy would show its signatures as invalid.";
+const char kSameFileMessage[] =
+    "Error: Source and target are the same file. Please specify a different name for the target file.";
+const char kPasswordNotEncodableMessage[] =
+    "Error: This password has characters that RC4 128-bit and AES 128-bit encryption cannot "
+    "hold. Please choose AES 256-bit or a different password.";
+const char kTargetExistsMessage[] = "Error: A file is at the target already; it was left as it was.";
+const char kTargetNotRegularFileMessage[] =
+    "Error: The target %s is not a regular file but a device, a pipe or a socket. Please specify a different "
+    "file name.";
+const char kTargetNotWritableMessage[] =
+    "Error: Unable to create Target file. Please check if file is not opened by another "
+    "application or check file/folder write permissions.";
 const char kCopyFailedCheckMessage[] = "Error: The written copy did not open as intended";
+
+const char kShortSuccessMessage[] =
+    "Congratulations!!! Successfully protected PDF file with password and restrictions.";
+const char kUpgradeQuestion[] =
+    "Do you want to get the PRO version for folder operations, command-line, automation & more?";
+const char kPdfANoLongerMessage[] =
+    "The source is a PDF/A file. PDF/A does not allow encryption, so the protected copy is no longer PDF/A.";
+const char kPdfAMayStillClaimMessage[] =
+    "The source's metadata names PDF/A but could not be read, so the protected copy may still claim PDF/A, "
+    "which does not allow encryption.";
+const char kSignedSourceQuestion[] =
+    "This PDF file is digitally signed. A protected copy will show its signatures as invalid. "
+    "Protect it anyway?";
+const char kFailureFormat[] = "Unable to password protect PDF file.\n\n%s";
+
+std::string TargetNotRegularFileMessage(const std::string& target) {
+    std::vector<char> buffer(sizeof kTargetNotRegularFileMessage + target.size());
+    FormatWithCutInsert(kTargetNotRegularFileMessage, target.c_str(), buffer.data(), buffer.size());
+    return buffer.data();
+}
 
 std::string DamagedSourceMessage(std::size_t readable, std::size_t declared) {
     const std::string start = "Error: The source PDF file is damaged: ";
@@ -59,4 +98,8 @@ std::string DialogMessage(const JobResult& result) {
             break;
     }
     return "Error: " + result.detail;
+}
+
+void WriteFailureBoxText(const JobResult& result, char* text, std::size_t size) {
+    FormatWithCutInsert(kFailureFormat, DialogMessage(result).c_str(), text, size);
 }

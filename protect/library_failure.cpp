@@ -1,4 +1,4 @@
-#include "protect/failure_message.h"
+#include "protect/library_failure.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,14 +8,6 @@
 
 #include "text/ascii.h"
 #include "text/bounded_text.h"
-
-const char kAlreadyProtectedMessage[] =
-    "Error: This PDF file is already protected with password.";
-const char kTargetNotWritableMessage[] =
-    "Error: Unable to create Target file. Please check if file is not opened by another "
-    "application or check file/folder write permissions.";
-const char kSourceNotFoundMessage[] =
-    "Error: Source PDF file is not found. Please check file or folder path.";
 
 namespace {
 
@@ -55,9 +47,4 @@ JobOutcome KindOfLibraryFailure(const std::exception& error, const char* what) {
         if (system->getErrno() == ENOENT) return JobOutcome::SourceMissing;
     }
     return KindOfLibraryText(what);
-}
-
-void WriteFailureMessage(const char* what, char* message, std::size_t messageSize) {
-    if (what == nullptr) what = "";
-    CopyText(message, messageSize, DialogMessage(Failure(KindOfLibraryText(what), "", what)).c_str());
 }

@@ -1,0 +1,102 @@
+#include "cli/outcome_text.h"
+
+namespace {
+
+const char kSignedSourceText[] =
+    "This PDF file is digitally signed. A protected copy would show its signatures as invalid.";
+
+// A sentence of the system's words: "Permission denied" or "Access is denied.".
+std::string Sentence(const std::string& text) {
+    if (text.empty() || text.back() == '.') return text;
+    return text + ".";
+}
+
+std::string DamagedSourceText(std::size_t readable, std::size_t declared) {
+    const std::string start = "The source PDF file is damaged: ";
+    const std::string end = " Nothing was written.";
+    if (readable == 0) return start + "none of its pages could be read." + end;
+    return start + "only " + std::to_string(readable) + " of its " + std::to_string(declared) +
+           " pages could be read." + end;
+}
+
+// What happened, without the path it happened to.
+std::string OutcomeText(const JobResult& result) {
+    switch (result.kind) {
+        case JobOutcome::Protected:
+            return std::string();
+        case JobOutcome::SourceMissing:
+            return "The source PDF file is not found.";
+        case JobOutcome::SourceNotAFile:
+            return "The source is not a PDF file but a folder or a device. Please check file or folder path.";
+        case JobOutcome::SourceUnreadable:
+            return "The source cannot be read: " + Sentence(result.detail);
+        case JobOutcome::SourceNotPdf:
+            return "The source is not a PDF file.";
+        case JobOutcome::SourceDamaged:
+            return DamagedSourceText(result.readablePages, result.declaredPages);
+        case JobOutcome::SourceHasNoPages:
+            return "The source PDF file has no pages. Nothing was written.";
+        case JobOutcome::AlreadyProtected:
+            return "This PDF file is already protected with password.";
+        case JobOutcome::SignedDeclined:
+            return kSignedSourceText;
+        case JobOutcome::SignedRefused:
+            return std::string(kSignedSourceText) + " Give --invalidate-signatures to protect it anyway.";
+        case JobOutcome::SameFile:
+            return "Source and target are the same file. Please specify a different name for the target file.";
+        case JobOutcome::PasswordNotEncodable:
+            return "This password has characters that RC4 128-bit and AES 128-bit encryption cannot hold. Please "
+                   "choose AES 256-bit or a different password.";
+        case JobOutcome::TargetExists:
+            return "A file is at the target already; it was left as it was. Give --overwrite to replace it.";
+        case JobOutcome::TargetNotRegularFile:
+            return "The target is not a regular file but a device, a pipe or a socket.";
+        case JobOutcome::TargetFolderMissing:
+            return "The target's folder does not exist.";
+        case JobOutcome::TargetNotWritable:
+            return "The target cannot be created or replaced" +
+                   (result.detail.empty() ? std::string(".") : ": " + Sentence(result.detail));
+        case JobOutcome::WriteFailed:
+            return "Writing the protected copy failed: " + Sentence(result.detail) + " The target was left as it was.";
+        case JobOutcome::CopyKeptAside:
+            return result.detail + ". The protected copy is kept as " + result.keptPath + ".";
+        case JobOutcome::CopyFailedCheck:
+            return "The written copy did not open as intended: " + result.detail + ". Nothing was put at the target.";
+        case JobOutcome::LibraryError:
+            break;
+    }
+    return Sentence(result.detail);
+}
+
+}  // namespace
+
+std::string CliErrorLine(const std::string& text) { return "sealmoor-cli: " + text + "\n"; }
+
+std::string CliFailureText(const JobResult& result) {
+    // The library's words mostly name the file themselves.
+    if (result.kind == JobOutcome::LibraryError && result.detail.compare(0, result.path.size(), result.path) == 0) {
+        return Sentence(result.detail);
+    }
+    const std::string text = OutcomeText(result);
+    return result.path.empty() ? text : result.path + ": " + text;
+}
+
+std::vector<std::string> JobWarnings(const JobReport& report) {
+    std::vector<std::string> warnings;
+    if (report.wasPdfA) {
+        warnings.push_back(
+            "The source is a PDF/A file. PDF/A does not allow encryption, so the protected copy is no longer PDF/A.");
+    }
+    if (report.mayStillClaimPdfA) {
+        warnings.push_back(
+            "The source's metadata names PDF/A but could not be read, so the protected copy may still claim PDF/A, "
+            "which does not allow encryption.");
+    }
+    if (report.warnings > 0) {
+        std::string problems = std::to_string(report.warnings) + (report.warnings == 1 ? " problem" : " problems");
+        if (!report.firstWarning.empty()) problems += ", the first: " + report.firstWarning;
+        warnings.push_back("The source PDF file is damaged and was repaired as it was read (" + problems +
+                           "). Check the protected copy.");
+    }
+    return warnings;
+}
