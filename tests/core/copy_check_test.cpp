@@ -13,6 +13,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "protect/buffered_file_source.h"
+#include "protect/policies.h"
 #include "protect/protect_job.h"
 #include "tests/support/pdf_fixtures.h"
 
@@ -79,7 +80,7 @@ protected:
             writer.write();
         }
         return CheckProtectedCopy(std::make_shared<BufferedFileSource>(copy), ReadSourcePages(source),
-                                  settings, password);
+                                  settings, EncryptionAtLeast(settings.encryptionType, Rc4_128), password);
     }
 
     fixtures::TempFolder folder;
