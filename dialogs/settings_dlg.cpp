@@ -6,7 +6,6 @@
 #include "classlib/cstring.h"
 #include "dialogs/settings_rules.h"
 #include "handles/system_handles_win.h"
-#include "protect/policies.h"
 #include "ui/dialog_look.h"
 #include "ui/high_contrast.h"
 
@@ -102,7 +101,7 @@ BOOL CSettingsDlg::OnInitDialog() {
 
     // Each item carries its type: the administrator's minimum may leave the
     // weaker ones out, and a weaker stored type shows as the minimum.
-    const EncryptionType minimum = ReadPolicies().minimumEncryption;
+    const EncryptionType minimum = policies.minimumEncryption;
     encryptionList.ResetContent();
     const int32_t shown = ShownEncryptionType(settings.encryptionType, minimum);
     int selection = -1;
