@@ -1,6 +1,5 @@
 #include "cli/cli_options.h"
 
-#include "protect/policies.h"
 #include "protect/protect_job.h"
 #include "text/ascii.h"
 
@@ -30,9 +29,24 @@ const char kCliUsage[] =
     "raises the default to its minimum.\n"
     "Exit status: 0 all done, 1 a file failed or the run was stopped, 2 usage error.\n";
 
+namespace {
+
+// Why the minimum is what it is, when the policy's value was not understood.
+std::string NotUnderstoodReason(const PolicyNotUnderstood& value) {
+    return std::string(": its value under ") +
+           (value.root == PolicyRoot::Machine ? "HKEY_LOCAL_MACHINE\\" : "HKEY_CURRENT_USER\\") + kPolicyKey +
+           " was not understood (" +
+           (value.found == PolicyValueType::Text ? "a text that names no minimum" : "not a REG_SZ text") +
+           "), so it counts as the strictest";
+}
+
+}  // namespace
+
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error,
-                     EncryptionType minimum) {
+                     const Policies& policies) {
     std::vector<std::string> paths;
+    const EncryptionType minimum = policies.minimumEncryption;
+    options.minimumEncryption = minimum;
     options.settings.encryptionType = EncryptionAtLeast(options.settings.encryptionType, minimum);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -62,6 +76,9 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
             if (*type < minimum) {
                 error = std::string("--encryption ") + name + " is weaker than " + EncryptionName(minimum) +
                         ", the minimum that the administrator's MinimumEncryption policy sets";
+                if (const PolicyNotUnderstood* value = NotUnderstoodValue(policies, kMinimumEncryptionPolicy)) {
+                    error += NotUnderstoodReason(*value);
+                }
                 return false;
             }
             options.settings.encryptionType = *type;
