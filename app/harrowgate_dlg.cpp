@@ -25,8 +25,6 @@
 namespace {
 
 const char kSourcePlaceholder[] = "<Drop your PDF file or select using Browse button>";
-// Typing in the target field stops here; texts the program puts there do not.
-constexpr UINT kTargetTypingLimit = 256;
 
 const char kNeedsVistaMessage[] = "Sorry!!! This software works on Vista and higher Windows versions only.";
 

@@ -9,6 +9,7 @@
 #include "handles/system_handles_win.h"
 #include "protect/platform_files.h"
 #include "protect/system_path.h"
+#include "protect/text_limits.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
 #include "text/wide_text_win.h"

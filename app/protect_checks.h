@@ -14,10 +14,6 @@ enum class RequestProblem {
     TargetNotCreatable,  // a new target cannot be created
 };
 
-// This edition's limit on the user password, in characters (not bytes: a
-// Greek letter takes two bytes of UTF-8, a Japanese one three).
-constexpr unsigned kMaxUserPasswordLength = 8;
-
 // The checks on the texts (UTF-8) as typed, from the empty source to the missing
 // source file; the first that fails.
 RequestProblem CheckProtectRequest(const char* source, const char* target, const char* userPassword);

@@ -17,7 +17,6 @@ const char kPermissionPasswordTooLongMessage[] = "This edition supports a Permis
 // The list's item texts, by EncryptionType.
 const char* const kEncryptionNames[] = {"RC4 128-bit", "AES 128-bit", "AES 256-bit"};
 
-constexpr UINT kPermissionPasswordTypingLimit = 256;
 constexpr int kHeadingHeight = 22;
 // The buttons' faces: the background's grain, lit 20 per cent toward the
 // highlight colour under the pointer, tinted 5 per cent toward white.
