@@ -187,6 +187,7 @@ bool CheckPaths(const std::string& source, const std::string& target, JobResult&
         case PathKind::Missing:
             failure = Failure(JobOutcome::SourceMissing, source);
             return false;
+        case PathKind::Folder:
         case PathKind::Other:
             failure = Failure(JobOutcome::SourceNotAFile, source);
             return false;
@@ -200,7 +201,8 @@ bool CheckPaths(const std::string& source, const std::string& target, JobResult&
         return false;
     }
     // A folder is never replaced, kept or not: no file is at the target.
-    if (InspectPath(target) == PathKind::Other) {
+    const PathKind targetKind = InspectPath(target);
+    if (targetKind == PathKind::Folder || targetKind == PathKind::Other) {
         failure = Failure(JobOutcome::TargetNotWritable, target);
         return false;
     }
