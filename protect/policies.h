@@ -1,6 +1,9 @@
 // The policies an administrator sets for both programs: values under
 // Software\Policies\Sealmoor of the machine, else of the user. Values are
-// read by name; what they decide is portable.
+// read by name; what they decide is portable, and the registry half is
+// policies_win.cpp. They live beside the job, which keeps to the minimum
+// encryption itself and reads them when its caller passes none, and whose
+// encryption types they decide on.
 #pragma once
 
 #include <cstdint>
