@@ -8,8 +8,7 @@
 #include <string>
 #include <string_view>
 
-// The intake's path buffers: at most 519 bytes of UTF-8 and the terminating zero.
-constexpr std::size_t kIntakePathSize = 520;
+#include "protect/text_limits.h"  // kIntakePathSize: the intake's path buffers
 
 // The dialog's fields that hold a path.
 enum class PathField { Source, Target };

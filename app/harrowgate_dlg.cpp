@@ -25,8 +25,6 @@
 namespace {
 
 const char kSourcePlaceholder[] = "<Drop your PDF file or select using Browse button>";
-// Typing in the target field stops here; texts the program puts there do not.
-constexpr UINT kTargetTypingLimit = 256;
 
 const char kNeedsVistaMessage[] = "Sorry!!! This software works on Vista and higher Windows versions only.";
 
@@ -151,7 +149,7 @@ BOOL CHarrowgateDlg::OnInitDialog() {
 
     DragAcceptFiles(TRUE);
 
-    const Policies policies = ReadPolicies();
+    policies = ReadPolicies();
     SetUpLinksAndButtons();
     if (!policies.openWebPages) {
         for (CStaticHyperLink* link : {&upgradeLink, &newVersionLink, &limitNoteLink}) HideLink(*link);
@@ -210,7 +208,9 @@ void CHarrowgateDlg::OnDestroy() { CDialog::OnDestroy(); }
 
 // A new dialog at each opening; what it answers changes nothing.
 void CHarrowgateDlg::RunAboutDialog() {
+    policies = ReadPolicies();
     CAboutDlg about;
+    about.policies = policies;
     about.DoModal();
 }
 
@@ -314,7 +314,7 @@ void CHarrowgateDlg::OnProtectPdfFile() {
             char text[kMessageSize];
             FormatWithCutInsert(message.text, targetPath, text, sizeof text);
             ShowMessage(text, message.style);
-        } else if (message.upgradeOffer != nullptr && ReadPolicies().openWebPages) {
+        } else if (message.upgradeOffer != nullptr && policies.openWebPages) {
             char text[kMessageSize];
             std::snprintf(text, sizeof text, "%s\n\n%s", message.text, message.upgradeOffer);
             if (ShowMessage(text, MB_YESNO | MB_ICONINFORMATION) == IDYES) OpenWebPage(kUpgradePageAddress);
@@ -332,8 +332,8 @@ void CHarrowgateDlg::OnProtectPdfFile() {
     request->target = targetPath;
     request->userPassword = userPassword;
     request->settings = settings;
-    // An administrator's minimum holds whatever Settings stored.
-    request->settings.encryptionType = EncryptionAtLeast(settings.encryptionType, ReadPolicies().minimumEncryption);
+    // The job raises the stored type to the administrator's minimum.
+    request->policies = policies;
     request->dialog = m_hWnd;
     LockActions(true);
     ++workersInDialog;

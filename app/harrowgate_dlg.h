@@ -11,6 +11,7 @@
 #include "classlib/wnd.h"
 #include "app/failure_field.h"
 #include "app/file_intake_rules.h"
+#include "protect/policies.h"
 #include "protect/protection_settings.h"
 #include "res/resource.h"
 #include "ui/hyperlink_label.h"
@@ -133,4 +134,7 @@ private:
     // Workers that still use the dialog (their boxes); one may still show
     // its outcome or open its target while the next job runs.
     int workersInDialog = 0;
+    // The administrator's policies as read at start and at the last opening
+    // of Settings or About; the checks' offers and the jobs go by it.
+    Policies policies;
 };

@@ -1,66 +1,26 @@
 #include "app/protect_checks.h"
 
-#include <windows.h>
-
-#include <cstdio>
 #include <string>
 
-#include "desktop/existing_file.h"
-#include "handles/system_handles_win.h"
 #include "protect/platform_files.h"
-#include "protect/system_path.h"
+#include "protect/text_limits.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
-#include "text/wide_text_win.h"
 
-namespace {
-
-// Opens the existing file `path` for appending and closes it unchanged.
-bool OpensForAppending(const std::wstring& path) {
-    std::FILE* stream = ::_wfopen(path.c_str(), L"a");
-    if (stream == nullptr) return false;
-    std::fclose(stream);
-    return true;
-}
-
-// Creates `path` and deletes it again; only a file this call created is
-// deleted, never one that was there.
-bool CreatesNewFile(const std::wstring& path) {
-    {
-        const KernelHandle file(
-            ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.IsValid()) return false;
-    }
-    ::DeleteFileW(path.c_str());
-    return true;
-}
-
-}  // namespace
-
-bool IsSameExistingFile(const char* first, const char* second) {
-    if (!IsExistingFile(first) || !IsExistingFile(second)) return false;
-    return IsSameFile(first, second);
-}
-
-RequestProblem CheckProtectRequest(const char* source, const char* target, const char* userPassword) {
-    if (source[0] == '\0') return RequestProblem::NoSource;
-    if (target[0] == '\0') return RequestProblem::NoTarget;
-    if (userPassword[0] == '\0') return RequestProblem::NoPassword;
+RequestProblem CheckProtectRequest(std::string_view source, std::string_view target, std::string_view userPassword) {
+    if (source.empty()) return RequestProblem::NoSource;
+    if (target.empty()) return RequestProblem::NoTarget;
+    if (userPassword.empty()) return RequestProblem::NoPassword;
     if (Utf8CharacterCount(userPassword) > kMaxUserPasswordLength) return RequestProblem::PasswordTooLong;
-    if (EqualIgnoringAsciiCase(source, target) || IsSameExistingFile(source, target)) {
+    const std::string sourcePath(source);
+    const PathKind sourceKind = InspectPath(sourcePath);
+    // The same text, A to Z in any case, whether or not it names a file; or
+    // two texts that name one existing file.
+    if (EqualIgnoringAsciiCase(source, target) ||
+        (sourceKind == PathKind::RegularFile && IsSameFile(sourcePath, std::string(target)))) {
         return RequestProblem::SameFile;
     }
-    if (!IsExistingFile(source)) return RequestProblem::SourceMissing;
+    // A folder is no file to protect either.
+    if (sourceKind == PathKind::Missing || sourceKind == PathKind::Folder) return RequestProblem::SourceMissing;
     return RequestProblem::None;
-}
-
-RequestProblem ProbeTargetFile(const char* target) {
-    if (IsSpecialFile(target)) return RequestProblem::TargetNotRegularFile;
-    // The path as the system takes it at any length, for the look and the probe alike.
-    std::wstring wide;
-    if (!WideFromCodePage(SystemPath(target), CP_UTF8, wide)) return RequestProblem::TargetNotCreatable;
-    if (InspectPath(target) == PathKind::RegularFile) {
-        return OpensForAppending(wide) ? RequestProblem::None : RequestProblem::TargetInUse;
-    }
-    return CreatesNewFile(wide) ? RequestProblem::None : RequestProblem::TargetNotCreatable;
 }

@@ -1,6 +1,8 @@
 // The checks a Protect request passes before a job starts, in their order.
 #pragma once
 
+#include <string_view>
+
 enum class RequestProblem {
     None,
     NoSource,            // the source field is empty
@@ -8,25 +10,21 @@ enum class RequestProblem {
     NoPassword,          // the password field is empty
     PasswordTooLong,     // more than kMaxUserPasswordLength characters
     SameFile,            // source and target name one file
-    SourceMissing,       // no file at the source path
+    SourceMissing,       // no file at the source path, or a folder there
     TargetNotRegularFile,  // a device, a pipe or a socket, or a device's name
     TargetInUse,         // an existing target cannot be opened for writing
     TargetNotCreatable,  // a new target cannot be created
 };
 
-// This edition's limit on the user password, in characters (not bytes: a
-// Greek letter takes two bytes of UTF-8, a Japanese one three).
-constexpr unsigned kMaxUserPasswordLength = 8;
+// The checks on the texts (UTF-8) as typed, from the empty source to the
+// missing source file; the first that fails. Paths are looked at as the job
+// looks at them (InspectPath, IsSameFile), at any length. A source that is
+// a device or a pipe passes: the job refuses it with its own words.
+RequestProblem CheckProtectRequest(std::string_view source, std::string_view target, std::string_view userPassword);
 
-// The checks on the texts (UTF-8) as typed, from the empty source to the missing
-// source file; the first that fails.
-RequestProblem CheckProtectRequest(const char* source, const char* target, const char* userPassword);
-
-// The target probe: refuses a target that is no regular file before opening
-// anything (a device would take the probe, a pipe block it); then opens an
-// existing target for appending and closes it unchanged, or creates a new
-// one and deletes it again (only a file it created). Paths of any length.
+// The target probe (Windows, protect_checks_win.cpp): refuses a target that
+// is no regular file before opening anything (a device would take the
+// probe, a pipe block it); then opens an existing target for appending and
+// closes it unchanged, or creates a new one and deletes it again (only a
+// file it created). Paths of any length.
 RequestProblem ProbeTargetFile(const char* target);  // UTF-8
-
-// True when both paths name one existing file, whatever the texts.
-bool IsSameExistingFile(const char* first, const char* second);

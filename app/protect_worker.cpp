@@ -13,7 +13,6 @@
 #include "desktop/web_page.h"
 #include "protect/dialog_message.h"
 #include "protect/platform_files.h"
-#include "protect/policies.h"
 #include "protect/protect_job.h"
 #include "text/wide_text_win.h"
 #include "ui/dialog_look.h"
@@ -58,6 +57,7 @@ int ShowOutcome(HWND dialog, const char* text, UINT style) {
 // the worker like its outcome boxes, before anything is written.
 JobResult ProtectPdfFile(const ProtectRequest& request, JobReport* report) {
     JobOptions options;
+    options.minimumEncryption = request.policies.minimumEncryption;
     options.askSigned = [&request] {
         return ShowOutcome(request.dialog, kSignedSourceQuestion, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
     };
@@ -81,7 +81,7 @@ UINT ProtectWorkerProc(LPVOID param) {
         std::string pdfANote;
         if (report.wasPdfA) pdfANote = std::string("\n\n") + kPdfANoLongerMessage;
         if (report.mayStillClaimPdfA) pdfANote = std::string("\n\n") + kPdfAMayStillClaimMessage;
-        if (finishedBefore % 3 == 0 && ReadPolicies().openWebPages) {
+        if (finishedBefore % 3 == 0 && request->policies.openWebPages) {
             std::snprintf(text, sizeof text, "%s%s\n\n%s", kShortSuccessMessage, pdfANote.c_str(), kUpgradeQuestion);
             if (ShowOutcome(dialog, text, MB_YESNO | MB_ICONINFORMATION) == IDYES) OpenWebPage(kUpgradePageAddress);
         } else {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "protect/policies.h"
 #include "protect/protection_settings.h"
 
 // One press of Protect, copied from the main dialog as the job starts. The
@@ -18,6 +19,9 @@ struct ProtectRequest {
     std::string target;
     std::string userPassword;
     ProtectionSettings settings;
+    // The dialog's snapshot of the administrator's policies: the job's
+    // minimum encryption, and whether the success box may offer a web page.
+    Policies policies;
     // The main dialog: it owns the worker's boxes and hears from the worker
     // through the messages below; the worker touches nothing else of it.
     HWND dialog = nullptr;

@@ -4,7 +4,9 @@
 
 // The dialog edits a copy; only Save brings the whole record back.
 void CHarrowgateDlg::OnSettings() {
+    policies = ReadPolicies();
     CSettingsDlg dialog;
     dialog.settings = settings;
+    dialog.policies = policies;
     if (dialog.DoModal() == IDOK) settings = dialog.settings;
 }

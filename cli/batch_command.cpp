@@ -63,6 +63,7 @@ int RunAndReport(const CliOptions& options, const std::vector<BatchItem>& items)
     int jobs = options.jobs;
     if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
     JobOptions jobOptions;
+    jobOptions.minimumEncryption = options.minimumEncryption;
     jobOptions.invalidateSignatures = options.invalidateSignatures;
     const std::vector<BatchResult> results =
         RunBatch(options.settings, items, jobs, options.overwrite, stop, onTick, jobOptions);

@@ -41,7 +41,7 @@ struct OptionRule {
     const char* name;
     void (*set)(CliOptions& options);
     // Stores the value, or says in `error` why it cannot be used.
-    bool (*take)(CliOptions& options, const std::string& value, EncryptionType minimum, std::string& error);
+    bool (*take)(CliOptions& options, const std::string& value, const Policies& policies, std::string& error);
 };
 
 template <int32_t ProtectionSettings::*restriction>
@@ -55,12 +55,22 @@ void SetFlag(CliOptions& options) {
 }
 
 template <std::string CliOptions::*file>
-bool TakeFile(CliOptions& options, const std::string& value, EncryptionType, std::string&) {
+bool TakeFile(CliOptions& options, const std::string& value, const Policies&, std::string&) {
     options.*file = value;
     return true;
 }
 
-bool TakeEncryption(CliOptions& options, const std::string& name, EncryptionType minimum, std::string& error) {
+// Why the minimum is what it is, when the policy's value was not understood.
+std::string NotUnderstoodReason(const PolicyNotUnderstood& value) {
+    return std::string(": its value under ") +
+           (value.root == PolicyRoot::Machine ? "HKEY_LOCAL_MACHINE\\" : "HKEY_CURRENT_USER\\") + kPolicyKey +
+           " was not understood (" +
+           (value.found == PolicyValueType::Text ? "a text that names no minimum" : "not a REG_SZ text") +
+           "), so it counts as the strictest";
+}
+
+bool TakeEncryption(CliOptions& options, const std::string& name, const Policies& policies, std::string& error) {
+    const EncryptionType minimum = policies.minimumEncryption;
     const std::optional<EncryptionType> type = name == AsciiLowered(name) ? ParseEncryptionName(name) : std::nullopt;
     if (!type) {
         error = "unknown encryption '" + name + "'";
@@ -69,13 +79,16 @@ bool TakeEncryption(CliOptions& options, const std::string& name, EncryptionType
     if (*type < minimum) {
         error = std::string("--encryption ") + name + " is weaker than " + EncryptionName(minimum) +
                 ", the minimum that the administrator's MinimumEncryption policy sets";
+        if (const PolicyNotUnderstood* value = NotUnderstoodValue(policies, kMinimumEncryptionPolicy)) {
+            error += NotUnderstoodReason(*value);
+        }
         return false;
     }
     options.settings.encryptionType = *type;
     return true;
 }
 
-bool TakeJobs(CliOptions& options, const std::string& count, EncryptionType, std::string& error) {
+bool TakeJobs(CliOptions& options, const std::string& count, const Policies&, std::string& error) {
     const bool digits =
         !count.empty() && count.size() <= 3 && count.find_first_not_of("0123456789") == std::string::npos;
     options.jobs = digits ? std::stoi(count) : 0;
@@ -136,9 +149,10 @@ bool CheckCall(const std::vector<std::string>& paths, CliOptions& options, std::
 }  // namespace
 
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error,
-                     EncryptionType minimum) {
+                     const Policies& policies) {
     std::vector<std::string> paths;
-    options.settings.encryptionType = EncryptionAtLeast(options.settings.encryptionType, minimum);
+    options.minimumEncryption = policies.minimumEncryption;
+    options.settings.encryptionType = EncryptionAtLeast(options.settings.encryptionType, policies.minimumEncryption);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--") {
@@ -158,7 +172,7 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
         } else if (i + 1 >= args.size()) {
             error = arg + " needs a value";
             return false;
-        } else if (!rule->take(options, args[++i], minimum, error)) {
+        } else if (!rule->take(options, args[++i], policies, error)) {
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "protect/policies.h"
 #include "protect/protection_settings.h"
 
 struct CliOptions {
@@ -18,13 +19,17 @@ struct CliOptions {
     bool quiet = false;    // no progress line and no summary, only failures
     bool overwrite = false;
     bool invalidateSignatures = false;  // protect signed sources, breaking their signatures
+    // The administrator's minimum, from the parser's policies: every job is
+    // given it and keeps to it.
+    EncryptionType minimumEncryption = Rc4_128;
 };
 
 extern const char kCliUsage[];
 
 // Parses the arguments after the program name. Returns false with a reason
 // in `error` when they are not a valid call, or when --encryption names one
-// weaker than `minimum` (the MinimumEncryption policy); without
-// --encryption the default, raised to `minimum`.
+// weaker than the minimum of `policies` (the MinimumEncryption policy; the
+// reason says so when its value was not understood); without --encryption
+// the default, raised to the minimum.
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error,
-                     EncryptionType minimum = Rc4_128);
+                     const Policies& policies = Policies());

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     }
     CliOptions options;
     std::string error;
-    if (!ParseCliOptions(args, options, error, ReadPolicies().minimumEncryption)) return Usage(error);
+    if (!ParseCliOptions(args, options, error, ReadPolicies())) return Usage(error);
 
     std::string userPassword;
     if (!options.listFile.empty()) {
@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
 
     RemoveTempFilesOnInterrupt();
     JobOptions jobOptions;
+    jobOptions.minimumEncryption = options.minimumEncryption;
     jobOptions.invalidateSignatures = options.invalidateSignatures;
     jobOptions.existingTarget = options.overwrite ? TargetRule::Replace : TargetRule::Keep;
     JobReport report;

@@ -1,7 +1,6 @@
 #include "dialogs/about_dlg.h"
 
 #include "build_settings.h"
-#include "protect/policies.h"
 #include "ui/dialog_look.h"
 #include "ui/dpi_scale.h"
 
@@ -48,7 +47,7 @@ BOOL CAboutDlg::OnInitDialog() {
 
     SetUpLink(websiteLink, kNewVersionPageAddress, "Click here to view more details about 'Sealmoor'", RGB(0, 0, 0),
               RGB(0, 0, 255));
-    if (!ReadPolicies().openWebPages) HideLink(websiteLink);
+    if (!policies.openWebPages) HideLink(websiteLink);
 
     const UINT dpi = WindowDpi(m_hWnd);
     SetFittingBoldFont(versionLabel, versionFont, kVersionHeight, dpi);

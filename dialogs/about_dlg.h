@@ -6,6 +6,7 @@
 #include "classlib/gdi.h"
 #include "classlib/gdi_objects.h"
 #include "classlib/message_map.h"
+#include "protect/policies.h"
 #include "res/resource.h"
 #include "ui/hyperlink_label.h"
 #include "ui/indexed_dib.h"
@@ -14,6 +15,10 @@ class CAboutDlg : public CDialog {
 public:
     // No parent: the running main window becomes the owner.
     CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
+
+    // The opener's snapshot of the administrator's policies: without web
+    // pages the link is hidden.
+    Policies policies;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -6,7 +6,6 @@
 #include "classlib/cstring.h"
 #include "dialogs/settings_rules.h"
 #include "handles/system_handles_win.h"
-#include "protect/policies.h"
 #include "ui/dialog_look.h"
 #include "ui/high_contrast.h"
 
@@ -18,7 +17,6 @@ const char kPermissionPasswordTooLongMessage[] = "This edition supports a Permis
 // The list's item texts, by EncryptionType.
 const char* const kEncryptionNames[] = {"RC4 128-bit", "AES 128-bit", "AES 256-bit"};
 
-constexpr UINT kPermissionPasswordTypingLimit = 256;
 constexpr int kHeadingHeight = 22;
 // The buttons' faces: the background's grain, lit 20 per cent toward the
 // highlight colour under the pointer, tinted 5 per cent toward white.
@@ -102,7 +100,7 @@ BOOL CSettingsDlg::OnInitDialog() {
 
     // Each item carries its type: the administrator's minimum may leave the
     // weaker ones out, and a weaker stored type shows as the minimum.
-    const EncryptionType minimum = ReadPolicies().minimumEncryption;
+    const EncryptionType minimum = policies.minimumEncryption;
     encryptionList.ResetContent();
     const int32_t shown = ShownEncryptionType(settings.encryptionType, minimum);
     int selection = -1;

@@ -5,6 +5,7 @@
 #include "classlib/ctrl.h"
 #include "classlib/gdi.h"
 #include "classlib/message_map.h"
+#include "protect/policies.h"
 #include "protect/protection_settings.h"
 #include "res/resource.h"
 #include "ui/named_check_box.h"
@@ -18,6 +19,9 @@ public:
     // The working copy: filled by the opener before DoModal, complete and
     // valid when DoModal answers IDOK.
     ProtectionSettings settings{};
+    // The opener's snapshot of the administrator's policies: the list offers
+    // nothing below its minimum encryption.
+    Policies policies;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -14,10 +14,6 @@
 void TrimSpaces(char* text);
 constexpr std::size_t kTrimSpacesLimit = 10000;
 
-// This edition's longest permission password, in characters after trimming
-// (UTF-8: "éèàçü" is 5 of them in 10 bytes).
-constexpr std::size_t kPermissionPasswordLimit = 8;
-
 // The state of the dialog's controls at the moment of saving.
 struct SettingsChoice {
     int32_t preventPrinting;        // check states, 0 or 1

@@ -70,12 +70,12 @@ struct Expected {
     int P;
 };
 
-Expected ExpectedOf(const ProtectionSettings& settings) {
+Expected ExpectedOf(const ProtectionSettings& settings, EncryptionType encryption) {
     Expected e{4, 4, QPDF::e_aes, true, -4};  // -4: every permission, bits 1 and 2 clear
-    if (settings.encryptionType == Rc4_128) {
+    if (encryption == Rc4_128) {
         e.method = QPDF::e_rc4;
         e.metadataEncrypted = false;
-    } else if (settings.encryptionType == Aes_256) {
+    } else if (encryption == Aes_256) {
         e = Expected{6, 5, QPDF::e_aesv3, true, -4};
     }
     auto clear = [&](int bit) { e.P &= ~(1 << (bit - 1)); };
@@ -159,9 +159,10 @@ SourcePages ReadSourcePages(QPDF& source) {
 }
 
 std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const SourcePages& source,
-                               const ProtectionSettings& settings, const std::string& userPassword) {
-    const Expected expected = ExpectedOf(settings);
-    const bool aes256 = settings.encryptionType == Aes_256;
+                               const ProtectionSettings& settings, EncryptionType encryption,
+                               const std::string& userPassword) {
+    const Expected expected = ExpectedOf(settings, encryption);
+    const bool aes256 = encryption == Aes_256;
     const std::string permission(settings.permissionPassword,
                                  strnlen(settings.permissionPassword, sizeof settings.permissionPassword));
     const bool restricted = settings.preventPrinting || settings.preventCopying || settings.preventEditing;

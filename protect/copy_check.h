@@ -31,10 +31,12 @@ struct SourcePages {
 SourcePages ReadSourcePages(QPDF& source);
 
 // Opens `copy` with `userPassword` and, when `settings` hold one, with the
-// permission password, and checks what a reader would find: the chosen
-// encryption and revision, exactly the chosen permissions, owner rights
+// permission password, and checks what a reader would find: `encryption`
+// and its revision (the job's choice: the settings' type under the
+// administrator's minimum), exactly the chosen permissions, owner rights
 // only where they belong, the source's page count, and the first and last
 // pages' contents decoding to the source's. Empty when all holds;
 // otherwise what differs, in a few words.
 std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const SourcePages& source,
-                               const ProtectionSettings& settings, const std::string& userPassword);
+                               const ProtectionSettings& settings, EncryptionType encryption,
+                               const std::string& userPassword);

@@ -8,8 +8,9 @@
 #include <optional>
 #include <string>
 
-// What a source path names, found without opening it (a FIFO would block).
-enum class PathKind { Missing, RegularFile, Other };
+// What a path names, found without opening it for reading (a FIFO would
+// block): Other is a device, a pipe or a socket.
+enum class PathKind { Missing, RegularFile, Folder, Other };
 PathKind InspectPath(const std::string& path);
 
 // True when `path` names what no file can be written over: a device, a pipe

@@ -112,6 +112,7 @@ void RemoveUnfinishedTempFiles() {
 PathKind InspectPath(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return PathKind::Missing;
+    if (S_ISDIR(st.st_mode)) return PathKind::Folder;
     return S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::Other;
 }
 

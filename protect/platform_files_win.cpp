@@ -158,7 +158,7 @@ PathKind InspectPath(const std::string& path) {
     std::wstring wide = WideFromUtf8(SystemPath(path));
     DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Other;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Folder;
     CHandle file(OpenForAttributes(wide));
     if (!file.IsValid()) return PathKind::RegularFile;  // held without sharing: the reader will say so
     return GetFileType(file.Get()) == FILE_TYPE_DISK ? PathKind::RegularFile : PathKind::Other;

@@ -25,44 +25,77 @@ const EncryptionNaming kEncryptionNames[] = {
     {Aes_256, "aes-256"},
 };
 
-std::optional<EncryptionType> MinimumOf(const PolicyValue& value) {
-    std::optional<EncryptionType> type = ParseEncryptionName(TrimAsciiSpace(value.text));
-    // RC4 is no minimum: the policy names one of the AES types.
-    if (!type || *type == Rc4_128) return std::nullopt;
-    return type;
+// What one value says for its policy.
+template <typename T>
+struct Reading {
+    enum { Decides, NamesNone, NotUnderstood } state;
+    T decision{};
+};
+
+Reading<EncryptionType> ReadMinimum(const PolicyValue& value) {
+    if (value.type != PolicyValueType::Text) return {Reading<EncryptionType>::NotUnderstood};
+    const std::optional<EncryptionType> type = ParseEncryptionName(TrimAsciiSpace(value.text));
+    if (!type) return {Reading<EncryptionType>::NotUnderstood};
+    // RC4 is no minimum: as good as no value, so the user's may still set one.
+    if (*type == Rc4_128) return {Reading<EncryptionType>::NamesNone};
+    return {Reading<EncryptionType>::Decides, *type};
 }
 
-// The first root that holds `definition` in a form `understood` takes.
-template <typename T, typename Understand>
-std::optional<T> Decided(const PolicyLookup& machine, const PolicyLookup& user, const PolicyDefinition& definition,
-                         Understand understood) {
-    for (const PolicyLookup* root : {&machine, &user}) {
-        if (!*root) continue;
-        const std::optional<PolicyValue> value = (*root)(definition);
+Reading<bool> ReadOnOff(const PolicyValue& value) {
+    if (value.type != PolicyValueType::Number) return {Reading<bool>::NotUnderstood};
+    return {Reading<bool>::Decides, value.number != 0};
+}
+
+// The first root that holds `definition` decides: by what it says, or by
+// `strictest` when it is not understood (noted in `policies`). A value that
+// names no setting leaves it to the next root; `unset` where none decides.
+template <typename T>
+T Decided(const PolicyLookup& machine, const PolicyLookup& user, const PolicyDefinition& definition,
+          Reading<T> (*read)(const PolicyValue&), T unset, T strictest, Policies& policies) {
+    const struct {
+        const PolicyLookup* lookup;
+        PolicyRoot root;
+    } roots[] = {{&machine, PolicyRoot::Machine}, {&user, PolicyRoot::User}};
+    for (const auto& root : roots) {
+        if (!*root.lookup) continue;
+        const std::optional<PolicyValue> value = (*root.lookup)(definition);
         if (!value) continue;
-        const std::optional<T> decision = understood(*value);
-        if (decision) return decision;
+        const Reading<T> reading = read(*value);
+        switch (reading.state) {
+            case Reading<T>::Decides:
+                return reading.decision;
+            case Reading<T>::NotUnderstood:
+                policies.notUnderstood.push_back({definition.name, root.root, value->type});
+                return strictest;
+            case Reading<T>::NamesNone:
+                break;
+        }
     }
-    return std::nullopt;
+    return unset;
 }
 
 }  // namespace
 
 Policies DecidePolicies(const PolicyLookup& machine, const PolicyLookup& user) {
     Policies policies;
-    const auto onOff = [](const PolicyValue& value) { return std::optional<bool>(value.number != 0); };
     for (const PolicyDefinition& definition : kPolicyDefinitions) {
         const std::string_view name = definition.name;
         if (name == kMinimumEncryptionPolicy) {
-            policies.minimumEncryption =
-                Decided<EncryptionType>(machine, user, definition, MinimumOf).value_or(Rc4_128);
+            policies.minimumEncryption = Decided(machine, user, definition, ReadMinimum, Rc4_128, Aes_256, policies);
         } else if (name == kRegisterShellVerbPolicy) {
-            policies.registerShellVerb = Decided<bool>(machine, user, definition, onOff).value_or(true);
+            policies.registerShellVerb = Decided(machine, user, definition, ReadOnOff, true, false, policies);
         } else if (name == kOpenWebPagesPolicy) {
-            policies.openWebPages = Decided<bool>(machine, user, definition, onOff).value_or(true);
+            policies.openWebPages = Decided(machine, user, definition, ReadOnOff, true, false, policies);
         }
     }
     return policies;
+}
+
+const PolicyNotUnderstood* NotUnderstoodValue(const Policies& policies, std::string_view name) {
+    for (const PolicyNotUnderstood& value : policies.notUnderstood) {
+        if (name == value.name) return &value;
+    }
+    return nullptr;
 }
 
 const char* EncryptionName(EncryptionType type) {

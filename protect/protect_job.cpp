@@ -21,6 +21,7 @@
 #include "protect/copy_check.h"
 #include "protect/library_failure.h"
 #include "protect/platform_files.h"
+#include "protect/policies.h"
 #include "protect/random_text.h"
 #include "protect/source_checks.h"
 #include "protect/system_path.h"
@@ -157,6 +158,7 @@ bool CheckPaths(const std::string& source, const std::string& target, JobResult&
         case PathKind::Missing:
             failure = Failure(JobOutcome::SourceMissing, source);
             return false;
+        case PathKind::Folder:
         case PathKind::Other:
             failure = Failure(JobOutcome::SourceNotAFile, source);
             return false;
@@ -170,7 +172,8 @@ bool CheckPaths(const std::string& source, const std::string& target, JobResult&
         return false;
     }
     // A folder is never replaced, kept or not: no file is at the target.
-    if (InspectPath(target) == PathKind::Other) {
+    const PathKind targetKind = InspectPath(target);
+    if (targetKind == PathKind::Folder || targetKind == PathKind::Other) {
         failure = Failure(JobOutcome::TargetNotWritable, target);
         return false;
     }
@@ -271,12 +274,12 @@ JobResult TargetFailure(const std::string& target, const std::string& systemText
 // The encryption of the chosen type with the restrictions of `settings`:
 // copying withdraws extraction, accessibility and assembly together, editing
 // every kind of modification.
-void SetEncryption(QPDFWriter& writer, const ProtectionSettings& settings, const std::string& user,
-                   const std::string& owner) {
+void SetEncryption(QPDFWriter& writer, const ProtectionSettings& settings, EncryptionType encryption,
+                   const std::string& user, const std::string& owner) {
     const qpdf_r3_print_e print = settings.preventPrinting != 0 ? qpdf_r3p_none : qpdf_r3p_full;
     const bool extraction = settings.preventCopying == 0;
     const bool modification = settings.preventEditing == 0;
-    switch (settings.encryptionType) {
+    switch (encryption) {
         case Rc4_128:
             writer.setR4EncryptionParametersInsecure(user.c_str(), owner.c_str(), extraction, extraction, extraction,
                                                      modification, modification, modification, print,
@@ -287,7 +290,7 @@ void SetEncryption(QPDFWriter& writer, const ProtectionSettings& settings, const
                                              modification, modification, modification, print,
                                              /*encrypt_metadata=*/true);
             break;
-        default:
+        case Aes_128:
             writer.setR4EncryptionParametersInsecure(user.c_str(), owner.c_str(), extraction, extraction, extraction,
                                                      modification, modification, modification, print,
                                                      /*encrypt_metadata=*/true, /*use_aes=*/true);
@@ -306,6 +309,9 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
     PrepareLibrary();
     JobResult failure;
     if (!CheckPaths(source, target, failure)) return failure;
+    // The stored type as the job takes it, raised to the administrator's minimum.
+    const EncryptionType encryption = EncryptionAtLeast(
+        settings.encryptionType, options.minimumEncryption ? *options.minimumEncryption : ReadPolicies().minimumEncryption);
     const bool targetExisted = InspectPath(target) != PathKind::Missing;
     if (targetExisted && options.existingTarget == TargetRule::Keep) return Failure(JobOutcome::TargetExists, target);
     std::string error;
@@ -330,7 +336,7 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         if (!CheckSource(pdf, source, options, found, failure)) return failure;
         GiveRandomIdWhereMissing(pdf);
 
-        const bool aes256 = settings.encryptionType == Aes_256;
+        const bool aes256 = encryption == Aes_256;
         std::string user;
         std::string owner;
         if (!EncodePassword(userPassword, aes256, user) ||
@@ -346,7 +352,7 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
             TempFileOutput pipeline(output);
             QPDFWriter writer(pdf);
             writer.setOutputPipeline(&pipeline);
-            SetEncryption(writer, settings, user, owner);
+            SetEncryption(writer, settings, encryption, user, owner);
             // Keeps fast web view: a reader can show the first page before the rest arrives.
             if (pdf.isLinearized()) writer.setLinearization(true);
             if (options.adjustWriterForTests) options.adjustWriterForTests(pdf, writer);
@@ -363,7 +369,7 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         // takes the target's place: a copy that does not open as asked is
         // worse than none.
         const std::string differs =
-            CheckProtectedCopy(WrittenCopy(output, target), sourcePages, settings, userPassword);
+            CheckProtectedCopy(WrittenCopy(output, target), sourcePages, settings, encryption, userPassword);
         if (!differs.empty()) return Failure(JobOutcome::CopyFailedCheck, target, differs);
         // A target that was missing is taken only while it still is.
         switch (output.PlaceAtTarget(targetExisted && options.existingTarget == TargetRule::Replace, error)) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "protect/job_outcome.h"
@@ -26,6 +27,11 @@ struct JobOptions {
     std::function<bool()> askSigned;
     // What becomes of a file at the target.
     TargetRule existingTarget = TargetRule::Replace;
+    // The weakest encryption the job may write (the administrator's
+    // MinimumEncryption, as the caller's snapshot of the policies has it): a
+    // weaker one in the settings is raised to it. Without it the job reads
+    // the policies in force itself, so no caller can leave them out.
+    std::optional<EncryptionType> minimumEncryption;
     // Tests of the copy's check only: changes the writer the job has set up
     // (or the document) before it writes, to make a copy that is not as asked.
     std::function<void(QPDF& source, QPDFWriter& writer)> adjustWriterForTests;

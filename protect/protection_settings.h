@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "protect/text_limits.h"
+
 // Item indexes of the Settings dialog's encryption list.
 enum EncryptionType : int32_t {
     Rc4_128 = 0,
@@ -21,10 +23,6 @@ struct ProtectionSettings {
     int32_t encryptionType;         // an EncryptionType; other values count as Aes_128
     char permissionPassword[1024];  // empty: none
 };
-
-// Every text handed to or returned by the job lives in buffers of this size.
-constexpr std::size_t kRequestTextSize = 1000;
-constexpr std::size_t kMessageSize = 1000;
 
 // The defaults every run starts with.
 ProtectionSettings DefaultProtectionSettings();

@@ -132,15 +132,54 @@ TEST(CliOptions, MinimumEncryption) {
         SCOPED_TRACE(::testing::PrintToString(args) + " under " + EncryptionName(c.minimum));
         CliOptions options;
         std::string error;
-        const bool parsed = ParseCliOptions(args, options, error, c.minimum);
+        Policies policies;
+        policies.minimumEncryption = c.minimum;
+        const bool parsed = ParseCliOptions(args, options, error, policies);
         if (c.used < 0) {
             EXPECT_FALSE(parsed);
             EXPECT_NE(error.find("MinimumEncryption"), std::string::npos) << error;
             EXPECT_NE(error.find(EncryptionName(c.minimum)), std::string::npos) << error;
+            EXPECT_EQ(error.find("not understood"), std::string::npos) << error;
         } else {
             ASSERT_TRUE(parsed) << error;
             EXPECT_EQ(options.settings.encryptionType, c.used);
+            // The jobs are given the minimum too, and keep to it themselves.
+            EXPECT_EQ(options.minimumEncryption, c.minimum);
         }
+    }
+}
+
+// A MinimumEncryption value that was not understood: the refusal says which
+// value, where, and that it was not understood.
+TEST(CliOptions, MinimumEncryptionNotUnderstood) {
+    struct Case {
+        PolicyRoot root;
+        PolicyValueType found;
+        const char* where;
+        const char* why;
+    };
+    const Case cases[] = {
+        {PolicyRoot::Machine, PolicyValueType::Other, "HKEY_LOCAL_MACHINE\\Software\\Policies\\Sealmoor",
+         "not a REG_SZ text"},
+        {PolicyRoot::User, PolicyValueType::Text, "HKEY_CURRENT_USER\\Software\\Policies\\Sealmoor",
+         "a text that names no minimum"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Policies policies;
+        policies.minimumEncryption = Aes_256;
+        policies.notUnderstood.push_back({kMinimumEncryptionPolicy, c.root, c.found});
+        CliOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseCliOptions({"--encryption", "aes-128", "in.pdf", "out.pdf"}, options, error, policies));
+        EXPECT_EQ(error,
+                  std::string("--encryption aes-128 is weaker than aes-256, the minimum that the administrator's "
+                              "MinimumEncryption policy sets: its value under ") +
+                      c.where + " was not understood (" + c.why + "), so it counts as the strictest");
+        // Without a choice of its own the run takes the strictest, silently.
+        CliOptions raised;
+        ASSERT_TRUE(ParseCliOptions({"in.pdf", "out.pdf"}, raised, error, policies)) << error;
+        EXPECT_EQ(raised.settings.encryptionType, Aes_256);
     }
 }
 

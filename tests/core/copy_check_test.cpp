@@ -14,6 +14,7 @@
 
 #include "protect/buffered_file_source.h"
 #include "protect/dialog_message.h"
+#include "protect/policies.h"
 #include "protect/protect_job.h"
 #include "tests/support/pdf_fixtures.h"
 
@@ -80,7 +81,7 @@ protected:
             writer.write();
         }
         return CheckProtectedCopy(std::make_shared<BufferedFileSource>(copy), ReadSourcePages(source),
-                                  settings, password);
+                                  settings, EncryptionAtLeast(settings.encryptionType, Rc4_128), password);
     }
 
     fixtures::TempFolder folder;

@@ -7,73 +7,148 @@
 
 namespace {
 
-// A registry root holding the given values: a text for a Text policy, a
-// number for a Number one. A value of the other kind is not found, as a
-// typed registry read does not find it.
+PolicyValue Text(const char* text) {
+    PolicyValue value;
+    value.type = PolicyValueType::Text;
+    value.text = text;
+    return value;
+}
+PolicyValue Number(uint32_t number) {
+    PolicyValue value;
+    value.type = PolicyValueType::Number;
+    value.number = number;
+    return value;
+}
+// A value of a kind no policy takes (REG_MULTI_SZ, REG_BINARY...).
+PolicyValue OtherKind() {
+    PolicyValue value;
+    value.type = PolicyValueType::Other;
+    return value;
+}
+
+// A registry root holding the given values by name, each of its own kind.
 struct Root {
-    std::map<std::string, std::string> texts;
-    std::map<std::string, uint32_t> numbers;
+    std::map<std::string, PolicyValue> values;
 
     PolicyLookup Lookup() const {
         return [this](const PolicyDefinition& definition) -> std::optional<PolicyValue> {
-            PolicyValue value;
-            if (definition.type == PolicyValueType::Text) {
-                auto found = texts.find(definition.name);
-                if (found == texts.end()) return std::nullopt;
-                value.text = found->second;
-            } else {
-                auto found = numbers.find(definition.name);
-                if (found == numbers.end()) return std::nullopt;
-                value.number = found->second;
-            }
-            return value;
+            auto found = values.find(definition.name);
+            if (found == values.end()) return std::nullopt;
+            return found->second;
         };
     }
 };
+
+struct Decision {
+    EncryptionType minimum;
+    bool verb;
+    bool web;
+};
+constexpr Decision kNone = {Rc4_128, true, true};
 
 TEST(DecidePolicies, MachineFirstThenUser) {
     struct Case {
         const char* what;
         Root machine;
         Root user;
-        EncryptionType minimum;
-        bool verb;
-        bool web;
+        Decision decided;
     };
     const Case cases[] = {
-        {"nothing set", {}, {}, Rc4_128, true, true},
-        {"machine minimum", {{{"MinimumEncryption", "aes-128"}}, {}}, {}, Aes_128, true, true},
-        {"user minimum", {}, {{{"MinimumEncryption", "aes-256"}}, {}}, Aes_256, true, true},
-        {"letter case and blanks", {{{"MinimumEncryption", " AES-256\t"}}, {}}, {}, Aes_256, true, true},
+        {"nothing set", {}, {}, kNone},
+        {"machine minimum", {{{"MinimumEncryption", Text("aes-128")}}}, {}, {Aes_128, true, true}},
+        {"user minimum", {}, {{{"MinimumEncryption", Text("aes-256")}}}, {Aes_256, true, true}},
+        {"letter case and blanks", {{{"MinimumEncryption", Text(" AES-256\t")}}}, {}, {Aes_256, true, true}},
         // The machine's value holds even where the user's is stricter.
         {"machine over user",
-         {{{"MinimumEncryption", "aes-128"}}, {{"OpenWebPages", 1}}},
-         {{{"MinimumEncryption", "aes-256"}}, {{"OpenWebPages", 0}, {"RegisterShellVerb", 0}}},
-         Aes_128, false, true},
-        // A value the programs do not understand is as good as none.
-        {"rc4 is no minimum", {{{"MinimumEncryption", "rc4-128"}}, {}}, {}, Rc4_128, true, true},
-        {"unknown text falls to the user",
-         {{{"MinimumEncryption", "strong"}}, {}},
-         {{{"MinimumEncryption", "aes-256"}}, {}},
-         Aes_256, true, true},
-        {"empty text", {{{"MinimumEncryption", ""}}, {}}, {}, Rc4_128, true, true},
-        {"number of the wrong kind", {{{"OpenWebPages", "0"}, {"RegisterShellVerb", "0"}}, {}}, {}, Rc4_128, true,
-         true},
-        {"machine switches off", {{}, {{"RegisterShellVerb", 0}, {"OpenWebPages", 0}}}, {}, Rc4_128, false, false},
-        {"any other number is on", {{}, {{"RegisterShellVerb", 2}, {"OpenWebPages", 0xFFFFFFFFu}}}, {}, Rc4_128, true,
-         true},
-        {"user switches off", {}, {{}, {{"RegisterShellVerb", 0}, {"OpenWebPages", 0}}}, Rc4_128, false, false},
+         {{{"MinimumEncryption", Text("aes-128")}, {"OpenWebPages", Number(1)}}},
+         {{{"MinimumEncryption", Text("aes-256")}, {"OpenWebPages", Number(0)}, {"RegisterShellVerb", Number(0)}}},
+         {Aes_128, false, true}},
+        // RC4 is a minimum of none: the user's value may still set one.
+        {"rc4 is no minimum", {{{"MinimumEncryption", Text("rc4-128")}}}, {}, kNone},
+        {"rc4 leaves it to the user",
+         {{{"MinimumEncryption", Text("RC4-128")}}},
+         {{{"MinimumEncryption", Text("aes-128")}}},
+         {Aes_128, true, true}},
+        {"machine switches off", {{{"RegisterShellVerb", Number(0)}, {"OpenWebPages", Number(0)}}}, {}, {Rc4_128, false, false}},
+        {"any other number is on", {{{"RegisterShellVerb", Number(2)}, {"OpenWebPages", Number(0xFFFFFFFFu)}}}, {}, kNone},
+        {"user switches off", {}, {{{"RegisterShellVerb", Number(0)}, {"OpenWebPages", Number(0)}}}, {Rc4_128, false, false}},
         // Names are the registry's: another spelling is another value.
-        {"other names are not read", {{{"MinimumEncryptionType", "aes-256"}}, {{"OpenWebPage", 0}}}, {}, Rc4_128, true,
-         true},
+        {"other names are not read", {{{"MinimumEncryptionType", Text("aes-256")}, {"OpenWebPage", Number(0)}}}, {}, kNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Policies policies = DecidePolicies(c.machine.Lookup(), c.user.Lookup());
-        EXPECT_EQ(policies.minimumEncryption, c.minimum);
-        EXPECT_EQ(policies.registerShellVerb, c.verb);
-        EXPECT_EQ(policies.openWebPages, c.web);
+        EXPECT_EQ(policies.minimumEncryption, c.decided.minimum);
+        EXPECT_EQ(policies.registerShellVerb, c.decided.verb);
+        EXPECT_EQ(policies.openWebPages, c.decided.web);
+        EXPECT_TRUE(policies.notUnderstood.empty());
     }
+}
+
+// A value that is there but not understood decides as the policy's
+// strictest setting, in whichever root it stands, and is named with its root
+// and the kind it was found as. The user's root is then not asked.
+TEST(DecidePolicies, ValuesNotUnderstoodCountAsTheStrictest) {
+    struct Case {
+        const char* what;
+        PolicyValue value;
+    };
+    const Case minimumCases[] = {
+        {"a text without the dash", Text("aes256")},
+        {"a misspelt name", Text("aes-265")},
+        {"an empty text", Text("")},
+        {"blanks only", Text("  ")},
+        {"two names", Text("aes-128 aes-256")},
+        {"a number", Number(2)},
+        {"another kind (REG_MULTI_SZ)", OtherKind()},
+    };
+    const Case switchCases[] = {
+        {"a text one", Text("1")},
+        {"a text zero", Text("0")},
+        {"another kind (REG_QWORD)", OtherKind()},
+    };
+    const Root lenientUser = {
+        {{"MinimumEncryption", Text("aes-128")}, {"RegisterShellVerb", Number(1)}, {"OpenWebPages", Number(1)}}};
+    for (PolicyRoot root : {PolicyRoot::Machine, PolicyRoot::User}) {
+        const bool inMachine = root == PolicyRoot::Machine;
+        for (const Case& c : minimumCases) {
+            SCOPED_TRACE(std::string(c.what) + (inMachine ? " in the machine's root" : " in the user's root"));
+            const Root faulty = {{{"MinimumEncryption", c.value}}};
+            const Policies policies = inMachine ? DecidePolicies(faulty.Lookup(), lenientUser.Lookup())
+                                                : DecidePolicies(Root().Lookup(), faulty.Lookup());
+            EXPECT_EQ(policies.minimumEncryption, Aes_256);
+            EXPECT_EQ(policies.registerShellVerb, true);
+            EXPECT_EQ(policies.openWebPages, true);
+            ASSERT_EQ(policies.notUnderstood.size(), 1u);
+            EXPECT_STREQ(policies.notUnderstood[0].name, "MinimumEncryption");
+            EXPECT_EQ(policies.notUnderstood[0].root, root);
+            EXPECT_EQ(policies.notUnderstood[0].found, c.value.type);
+            EXPECT_EQ(NotUnderstoodValue(policies, "MinimumEncryption"), &policies.notUnderstood[0]);
+            EXPECT_EQ(NotUnderstoodValue(policies, "OpenWebPages"), nullptr);
+        }
+        for (const Case& c : switchCases) {
+            for (const char* name : {"RegisterShellVerb", "OpenWebPages"}) {
+                SCOPED_TRACE(std::string(name) + ", " + c.what + (inMachine ? ", machine" : ", user"));
+                const Root faulty = {{{name, c.value}}};
+                const Policies policies = inMachine ? DecidePolicies(faulty.Lookup(), lenientUser.Lookup())
+                                                    : DecidePolicies(Root().Lookup(), faulty.Lookup());
+                const bool verbFaulty = std::string(name) == "RegisterShellVerb";
+                EXPECT_EQ(policies.registerShellVerb, !verbFaulty);
+                EXPECT_EQ(policies.openWebPages, verbFaulty);
+                EXPECT_EQ(policies.minimumEncryption, inMachine ? Aes_128 : Rc4_128);
+                ASSERT_EQ(policies.notUnderstood.size(), 1u);
+                EXPECT_STREQ(policies.notUnderstood[0].name, name);
+                EXPECT_EQ(policies.notUnderstood[0].root, root);
+            }
+        }
+    }
+    // Each value is judged by itself: one not understood leaves the others.
+    const Root mixed = {{{"MinimumEncryption", OtherKind()}, {"OpenWebPages", Number(1)}, {"RegisterShellVerb", Text("yes")}}};
+    const Policies policies = DecidePolicies(mixed.Lookup(), nullptr);
+    EXPECT_EQ(policies.minimumEncryption, Aes_256);
+    EXPECT_EQ(policies.registerShellVerb, false);
+    EXPECT_EQ(policies.openWebPages, true);
+    EXPECT_EQ(policies.notUnderstood.size(), 2u);
 }
 
 TEST(DecidePolicies, EveryDefinitionIsAskedForOnce) {

@@ -16,6 +16,7 @@
 #include <qpdf/Buffer.hh>
 
 #include "protect/dialog_message.h"
+#include "protect/policies.h"
 #include "tests/support/pdf_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -118,6 +119,37 @@ TEST_F(ProtectJob, EncryptionTypesAndRestrictions) {
         EXPECT_EQ(o.form, !c.edit);
         EXPECT_EQ(o.modifyOther, !c.edit);
         ExpectFolderHolds("source.pdf;target.pdf;");
+    }
+}
+
+// The job itself keeps to the administrator's minimum that its caller
+// passes: a weaker stored type is raised, and the copy proven at that type;
+// a stronger one stays.
+TEST_F(ProtectJob, MinimumEncryptionRaisesAWeakerType) {
+    struct Case {
+        int stored;
+        EncryptionType minimum;
+        int R;
+        QPDF::encryption_method_e method;
+    };
+    const Case cases[] = {
+        {Rc4_128, Rc4_128, 4, QPDF::e_rc4},  {Rc4_128, Aes_128, 4, QPDF::e_aes},
+        {Rc4_128, Aes_256, 6, QPDF::e_aesv3}, {Aes_128, Aes_256, 6, QPDF::e_aesv3},
+        {Aes_256, Aes_128, 6, QPDF::e_aesv3}, {-1, Aes_256, 6, QPDF::e_aesv3},
+        {7, Aes_128, 4, QPDF::e_aes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "stored " << c.stored << " under " << EncryptionName(c.minimum));
+        JobOptions options;
+        options.minimumEncryption = c.minimum;
+        const JobResult job =
+            RunProtectionJobUtf8(Settings(c.stored, true, false, false), source.u8string(), target.u8string(),
+                                 "user-pw", options);
+        ASSERT_TRUE(job.Protected()) << DialogMessage(job);
+        const Opened o = Open(target, "user-pw");
+        EXPECT_EQ(o.R, c.R);
+        EXPECT_EQ(o.method, c.method);
+        EXPECT_FALSE(o.print);
     }
 }
 

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     const PolicyLookup machine = [&](const PolicyDefinition& definition) -> std::optional<PolicyValue> {
         if (name != definition.name) return std::nullopt;
         PolicyValue value;
+        value.type = definition.type;
         value.text = argv[2];
         value.number = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
         return value;

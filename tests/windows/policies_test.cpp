@@ -51,7 +51,7 @@ DWORD Reg(const std::string& arguments) {
 struct Value {
     const char* key;
     const char* name;
-    const char* type;  // REG_SZ or REG_DWORD
+    const char* type;  // REG_SZ, REG_DWORD, or another type reg.exe takes
     const char* data;
 };
 
@@ -99,6 +99,14 @@ void InSettings(const ProgramRun& run, int button, Act act) {
     ASSERT_TRUE(WaitClosed(dialog));
 }
 
+// Opens About and closes it: the dialog takes its snapshot of the policies.
+void OpenAndCloseAbout(const ProgramRun& run) {
+    HWND about = run.OpenAboutFromLink();
+    ASSERT_NE(about, nullptr);
+    ::PostMessageA(about, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitClosed(about));
+}
+
 // Protects `source` into `target` and closes the outcome box; the box as seen.
 driver::MessageBoxSeen Protect(const ProgramRun& run, const std::string& source, const std::string& target,
                                const char* password) {
@@ -138,9 +146,12 @@ const char kRc4[] = "RC4 128-bit";
 const char kAes128[] = "AES 128-bit";
 const char kAes256[] = "AES 256-bit";
 
-// RC4 was saved in Settings before the administrator set a minimum: the job
-// uses the minimum at once, Settings offers nothing weaker and shows the
-// minimum, and what it saves keeps naming its type without the policy.
+// RC4 was saved in Settings before the administrator set a minimum: once the
+// dialog has taken its snapshot of the policies (an opening of About here)
+// the job uses the minimum, Settings offers nothing weaker and shows the
+// minimum, and what it saves keeps naming its type without the policy. A
+// value that is there but not understood is the strictest, applied without
+// a word.
 TEST(Policies, MinimumEncryptionInSettingsAndTheJob) {
     ClearPolicies clear;
     fixtures::TempFolder folder;
@@ -166,6 +177,12 @@ TEST(Policies, MinimumEncryptionInSettingsAndTheJob) {
          {{kMachinePolicies, "MinimumEncryption", "REG_SZ", "rc4-128"},
           {kUserPolicies, "MinimumEncryption", "REG_SZ", "AES-256"}},
          {kAes256}, kAes256, "R=6 AESv3"},
+        {"a misspelt machine value, over the user's",
+         {{kMachinePolicies, "MinimumEncryption", "REG_SZ", "aes256"},
+          {kUserPolicies, "MinimumEncryption", "REG_SZ", "aes-128"}},
+         {kAes256}, kAes256, "R=6 AESv3"},
+        {"a user value of another type", {{kUserPolicies, "MinimumEncryption", "REG_MULTI_SZ", "aes-128"}}, {kAes256},
+         kAes256, "R=6 AESv3"},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -175,9 +192,11 @@ TEST(Policies, MinimumEncryptionInSettingsAndTheJob) {
         ASSERT_NE(run.Main(), nullptr);
         InSettings(run, IDOK, [](HWND list) { ::SendMessageA(list, CB_SETCURSEL, 0, 0); });
         SetPolicies(c.values);
+        OpenAndCloseAbout(run);
 
         const fs::path target = folder / ("target" + std::to_string(++round) + ".pdf");
-        Protect(run, source, target.u8string(), "pw");
+        const driver::MessageBoxSeen done = Protect(run, source, target.u8string(), "pw");
+        EXPECT_EQ(done.text.rfind("Congratulations!!!", 0), 0u) << done.text;
         EXPECT_EQ(EncryptionOf(target, "pw"), c.encryption);
 
         std::string shown;
@@ -230,6 +249,10 @@ TEST(Policies, OpenWebPages) {
         {"the machine's on over the user's off",
          {{kMachinePolicies, "OpenWebPages", "REG_DWORD", "1"}, {kUserPolicies, "OpenWebPages", "REG_DWORD", "0"}},
          true},
+        // Not understood: the strictest, off.
+        {"a machine text, over the user's on",
+         {{kMachinePolicies, "OpenWebPages", "REG_SZ", "1"}, {kUserPolicies, "OpenWebPages", "REG_DWORD", "1"}},
+         false},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -342,6 +365,8 @@ TEST(Policies, RegisterShellVerb) {
          {{kMachinePolicies, "RegisterShellVerb", "REG_DWORD", "1"},
           {kUserPolicies, "RegisterShellVerb", "REG_DWORD", "0"}},
          true},
+        // Not understood: the strictest, off.
+        {"a user policy of another type", {{kUserPolicies, "RegisterShellVerb", "REG_QWORD", "1"}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
