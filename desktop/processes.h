@@ -1,6 +1,11 @@
 // Starting other programs, and what this process runs as.
 #pragma once
 
+// True when this process runs with an administrator's full rights (its
+// token is elevated: "Run as administrator", or an administrator where User
+// Account Control is off); false when the system cannot tell.
+bool IsProcessElevated();
+
 // True for a 32-bit process on 64-bit Windows.
 bool IsRunningUnderWow64();
 
