@@ -47,3 +47,19 @@ int StartProcess(const char* commandLine) {
     CHandle started(process.hProcess);
     return 1;
 }
+
+int StartProgramAt(const char* program, const char* commandLine) {
+    std::wstring path;
+    std::wstring line;
+    if (!WideFromCodePage(program, CP_UTF8, path) || !WideFromCodePage(commandLine, CP_UTF8, line)) return 0;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    // CreateProcessW may write into the command line: `line` is our own copy.
+    if (!::CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return 0;
+    }
+    CHandle thread(process.hThread);
+    CHandle started(process.hProcess);
+    return 1;
+}

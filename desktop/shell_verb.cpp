@@ -13,8 +13,6 @@
 #include "desktop/windows_version.h"
 #include "text/wide_text_win.h"
 
-const char kShellVerbName[] = "Dadivoda Dovevav ORO";
-
 const char* const kShellVerbFileTypes[15] = {
     ".pdf",
     "SystemFileAssociations\\.pdf",

@@ -1,8 +1,7 @@
 // The context-menu verb that starts Sealmoor on a clicked file.
 #pragma once
 
-// The verb's name, which the shell shows as the menu text.
-extern const char kShellVerbName[];
+#include "desktop/shell_verb_rules.h"  // kShellVerbName
 
 // The 15 file types that always get the verb, in the order they are written.
 extern const char* const kShellVerbFileTypes[15];

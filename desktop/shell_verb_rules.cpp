@@ -2,6 +2,8 @@
 
 #include "text/ascii.h"
 
+const char kShellVerbName[] = "Dadivoda Dovevav ORO";
+
 namespace {
 
 constexpr std::string_view kProgramName = "sealmoor.exe";

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+// The verb's name, which the shell shows as the menu text.
+extern const char kShellVerbName[];
+
 // The verb's command as the registry holds it: the program's path and the
 // shell's "%1", each in double quotes, so that blanks in either keep it one
 // argument. UTF-8.
