@@ -63,8 +63,8 @@ bool ReadPdfProgId(char* progId) {
 
 // Which of the verb's keys a removal takes.
 enum class VerbKeys {
-    All,            // the user's own classes: every key of the verb's name is ours
-    RunningSealmoor // the machine's: only those whose command runs a Sealmoor.exe
+    All,              // the user's own classes: every key of the verb's name is ours
+    RunningSealmoor,  // the machine's: only those whose command runs a Sealmoor.exe
 };
 
 // True when the default value of `verbKey`'s "command" runs a Sealmoor.exe.

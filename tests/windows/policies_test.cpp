@@ -321,9 +321,9 @@ void ExpectVerbRemoved() {
     EXPECT_STREQ(progId, "SealmoorTest.Viewer");
 }
 
-// A start registers the verb; with the verb turned off, the next start
-// removes what starts before wrote, in the machine's classes and the
-// user's, ProgIDs that ".pdf" no longer names included.
+// A start registers the verb in the user's classes; with the verb turned
+// off, the next start removes what starts before wrote, ProgIDs that ".pdf"
+// no longer names included, and writes nothing into the machine's classes.
 TEST(Policies, RegisterShellVerb) {
     ClearPolicies clear;
     fixtures::TempFolder folder;
@@ -352,8 +352,7 @@ TEST(Policies, RegisterShellVerb) {
             ASSERT_NE(first.window, nullptr);
         }
         ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, VerbPath("SealmoorTest.Viewer")));
-        // What an earlier start wrote where the machine's classes refused it,
-        // for a ProgID ".pdf" named then.
+        // What an earlier start wrote for a ProgID ".pdf" named then.
         ASSERT_EQ(Reg("add \"HKCU\\" + VerbPath("SealmoorTest.Earlier") + "\\command\" /ve /d old /f"), 0u);
 
         SetPolicies(c.values);
