@@ -104,7 +104,18 @@ UINT ProtectWorkerProc(LPVOID param) {
 }  // namespace
 
 int OpenTargetFile(const char* path) {
-    ::ShellExecuteW(nullptr, L"open", WideFromUtf8(path).c_str(), nullptr, nullptr, SW_SHOW);
+    const std::wstring file = WideFromUtf8(path);
+    // Through the class of ".pdf" whatever the name ends in: the file is a
+    // PDF we wrote, and a name such as x.hta or x.js would otherwise hand it
+    // to a program that runs it.
+    SHELLEXECUTEINFOW execute{};
+    execute.cbSize = sizeof execute;
+    execute.fMask = SEE_MASK_CLASSNAME;
+    execute.lpClass = L".pdf";
+    execute.lpVerb = L"open";
+    execute.lpFile = file.c_str();
+    execute.nShow = SW_SHOW;
+    ::ShellExecuteExW(&execute);
     return 1;
 }
 

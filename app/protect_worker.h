@@ -36,8 +36,9 @@ constexpr UINT WM_JOBREPORTED = WM_APP + 2;
 // Sent by the worker last of all: it no longer uses the dialog.
 constexpr UINT WM_WORKERDONE = WM_APP + 3;
 
-// Opens `path` with the shell's "open" verb; the shell's answer is not
-// examined, so a file without a viewer fails silently. Returns 1.
+// Opens `path` with the shell's "open" verb of the PDF file type, whatever
+// the extension of its name; the shell's answer is not examined, so a file
+// without a viewer fails silently. Returns 1.
 int OpenTargetFile(const char* path);  // UTF-8
 
 // Starts a worker thread that owns `request`, runs its job, tells the dialog

@@ -7,6 +7,16 @@
 #include "handles/system_handles_win.h"
 #include "text/wide_text_win.h"
 
+bool IsProcessElevated() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+    CHandle owned(token);
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    if (!::GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size)) return false;
+    return elevation.TokenIsElevated != 0;
+}
+
 bool IsRunningUnderWow64() {
     using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
     HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
@@ -33,6 +43,22 @@ int StartProcess(const char* commandLine) {
         return 0;  // the caller falls back on another way; nothing is reported
     }
     // The started program lives on its own: nothing waits for it.
+    CHandle thread(process.hThread);
+    CHandle started(process.hProcess);
+    return 1;
+}
+
+int StartProgramAt(const char* program, const char* commandLine) {
+    std::wstring path;
+    std::wstring line;
+    if (!WideFromCodePage(program, CP_UTF8, path) || !WideFromCodePage(commandLine, CP_UTF8, line)) return 0;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    // CreateProcessW may write into the command line: `line` is our own copy.
+    if (!::CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return 0;
+    }
     CHandle thread(process.hThread);
     CHandle started(process.hProcess);
     return 1;

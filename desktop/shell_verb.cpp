@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "classlib/registry_key.h"
+#include "desktop/processes.h"
+#include "desktop/shell_verb_rules.h"
 #include "desktop/windows_version.h"
 #include "text/wide_text_win.h"
-
-const char kShellVerbName[] = "Dadivoda Dovevav ORO";
 
 const char* const kShellVerbFileTypes[15] = {
     ".pdf",
@@ -35,26 +35,18 @@ namespace {
 
 constexpr std::size_t kKeyPathSize = 1024;
 constexpr DWORD kProgIdSize = 512;
-
-// Creates the verb's command key for `fileType`, machine-wide when allowed,
-// else for the user alone.
-bool CreateCommandKey(const char* fileType, CRegistryKey& key) {
-    char path[kKeyPathSize];
-    int length = std::snprintf(path, sizeof path, "%s\\shell\\%s\\command", fileType, kShellVerbName);
-    if (length > 0 && static_cast<std::size_t>(length) < sizeof path &&
-        key.Create(HKEY_CLASSES_ROOT, path) == ERROR_SUCCESS) {
-        return true;
-    }
-    length = std::snprintf(path, sizeof path, "Software\\Classes\\%s\\shell\\%s\\command", fileType, kShellVerbName);
-    return length > 0 && static_cast<std::size_t>(length) < sizeof path &&
-           key.Create(HKEY_CURRENT_USER, path) == ERROR_SUCCESS;
-}
+const char kClassesKey[] = "Software\\Classes";
 
 // `command` is UTF-8; the key stores it as the system's wide text, so that
-// the shell starts the program from a folder whatever its letters.
+// the shell starts the program from a folder whatever its letters. Only the
+// user's classes: see RegisterShellVerb.
 void WriteVerb(const char* fileType, const std::string& command) {
+    char path[kKeyPathSize];
+    const int length =
+        std::snprintf(path, sizeof path, "%s\\%s\\shell\\%s\\command", kClassesKey, fileType, kShellVerbName);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return;
     CRegistryKey key;
-    if (!CreateCommandKey(fileType, key)) return;
+    if (key.Create(HKEY_CURRENT_USER, path) != ERROR_SUCCESS) return;
     key.SetStringValue(nullptr, command.c_str());
 }
 
@@ -69,40 +61,34 @@ bool ReadPdfProgId(char* progId) {
     return progId[0] != '\0' && std::memchr(progId, '\0', kProgIdSize) != nullptr;
 }
 
-}  // namespace
+// Which of the verb's keys a removal takes.
+enum class VerbKeys {
+    All,              // the user's own classes: every key of the verb's name is ours
+    RunningSealmoor,  // the machine's: only those whose command runs a Sealmoor.exe
+};
 
-int RegisterShellVerb() {
-    std::vector<wchar_t> program(kLongestPathUnits);
-    DWORD length = ::GetModuleFileNameW(nullptr, program.data(), kLongestPathUnits);
-    // A path cut to the buffer would name another file.
-    if (length == 0 || length >= kLongestPathUnits) return 0;
-
-    // Both quoted, so that blanks in either path keep it one argument.
-    std::string command;
-    if (!Utf8FromWideStrict(L"\"" + std::wstring(program.data(), length) + L"\" \"%1\"", command)) return 0;
-
-    char progId[kProgIdSize];
-    if (ReadPdfProgId(progId)) WriteVerb(progId, command);
-
-    if (IsWindowsAtLeast(6, 2, 0)) WriteVerb("*", command);
-
-    for (const char* fileType : kShellVerbFileTypes) WriteVerb(fileType, command);
-    return 1;
+// True when the default value of `verbKey`'s "command" runs a Sealmoor.exe.
+bool CommandRunsSealmoorAt(HKEY root, const std::string& verbKey) {
+    CRegistryKey command;
+    if (command.Open(root, (verbKey + "\\command").c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS) return false;
+    std::vector<char> value(4 * kLongestPathUnits);
+    DWORD size = static_cast<DWORD>(value.size() - 1);
+    DWORD type = 0;
+    if (command.QueryValue(nullptr, value.data(), &size, &type) != ERROR_SUCCESS) return false;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
+    return CommandRunsSealmoor(value.data());
 }
-
-namespace {
-
-const char kClassesKey[] = "Software\\Classes";
 
 // Removes the verb from `fileType` under `root`'s classes, then the keys
 // above it that it leaves empty, up to the classes key itself.
-void RemoveVerbFrom(HKEY root, const std::string& fileType) {
+void RemoveVerbFrom(HKEY root, const std::string& fileType, VerbKeys which) {
     const std::string typeKey = std::string(kClassesKey) + "\\" + fileType;
     const std::string verbKey = typeKey + "\\shell\\" + kShellVerbName;
     {
         CRegistryKey verb;
         if (verb.Open(root, verbKey.c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS) return;
     }
+    if (which == VerbKeys::RunningSealmoor && !CommandRunsSealmoorAt(root, verbKey)) return;
     ::RegDeleteKeyW(root, WideFromUtf8(verbKey + "\\command").c_str());
     ::RegDeleteKeyW(root, WideFromUtf8(verbKey).c_str());
     std::string key = typeKey + "\\shell";
@@ -118,7 +104,7 @@ void RemoveVerbFrom(HKEY root, const std::string& fileType) {
 
 // Every file type that ".pdf" named at some start got the verb, so every
 // type key of the root is looked at, not only today's.
-void RemoveVerbsFrom(HKEY root) {
+void RemoveVerbsFrom(HKEY root, VerbKeys which) {
     std::vector<std::string> fileTypes;
     {
         CRegistryKey classes;
@@ -126,16 +112,38 @@ void RemoveVerbsFrom(HKEY root) {
         std::string name;
         for (DWORD index = 0; classes.EnumKey(index, name) == ERROR_SUCCESS; ++index) fileTypes.push_back(name);
     }
-    for (const std::string& fileType : fileTypes) RemoveVerbFrom(root, fileType);
-    RemoveVerbFrom(root, "SystemFileAssociations\\.pdf");
+    for (const std::string& fileType : fileTypes) RemoveVerbFrom(root, fileType, which);
+    RemoveVerbFrom(root, "SystemFileAssociations\\.pdf", which);
 }
 
 }  // namespace
 
-void RemoveShellVerb() {
-    RemoveVerbsFrom(HKEY_LOCAL_MACHINE);
-    RemoveVerbsFrom(HKEY_CURRENT_USER);
+int RegisterShellVerb() {
+    std::vector<wchar_t> program(kLongestPathUnits);
+    DWORD length = ::GetModuleFileNameW(nullptr, program.data(), kLongestPathUnits);
+    // A path cut to the buffer would name another file.
+    if (length == 0 || length >= kLongestPathUnits) return 0;
+    std::string programUtf8;
+    if (!Utf8FromWideStrict(std::wstring(program.data(), length), programUtf8)) return 0;
+    const std::string command = ShellVerbCommand(programUtf8);
+
+    char progId[kProgIdSize];
+    if (ReadPdfProgId(progId)) WriteVerb(progId, command);
+
+    if (IsWindowsAtLeast(6, 2, 0)) WriteVerb("*", command);
+
+    for (const char* fileType : kShellVerbFileTypes) WriteVerb(fileType, command);
+
+    if (IsProcessElevated()) RemoveEarlierMachineVerbs();
+    return 1;
 }
+
+void RemoveShellVerb() {
+    RemoveVerbsFrom(HKEY_CURRENT_USER, VerbKeys::All);
+    if (IsProcessElevated()) RemoveEarlierMachineVerbs();
+}
+
+void RemoveEarlierMachineVerbs() { RemoveVerbsFrom(HKEY_LOCAL_MACHINE, VerbKeys::RunningSealmoor); }
 
 bool MachineAllowsShellVerb() {
     DWORD value = 1;

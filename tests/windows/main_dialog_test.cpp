@@ -20,6 +20,7 @@
 #include "app/file_intake_rules.h"
 #include "app/harrowgate_dlg.h"
 #include "app/protect_checks.h"
+#include "app/protect_worker.h"
 #include "build_settings.h"
 #include "protect/dialog_message.h"
 #include "protect/protect_job.h"
@@ -527,6 +528,38 @@ TEST(ProtectJob, OutcomesOverSeveralJobsAndTheProtectedFileOpened) {
     // With no job running, the close box ends the dialog.
     PostMessageA(run.Main(), WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(run.WaitEnded());
+}
+
+// The protected file opens in the PDF viewer whatever its name says: a
+// target named x.hta, x.txt or without an extension never reaches the
+// program of that type.
+TEST(ProtectJob, TheProtectedFileOpensAsAPdfWhateverItsName) {
+    TempFolder folder;
+    if (!UnderWine()) GTEST_SKIP() << "changes the file associations of the machine";
+    ShellRecorder recorder;
+    // The other types open in the recorder too, marked, so that a start
+    // through them is seen rather than missed.
+    const std::string wrong = "\"" + recorder.Program() + "\" wrong-type \"%1\"";
+    for (const char* type : {".hta", ".txt"}) {
+        const std::string progId = std::string("SealmoorTest") + type;
+        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, type, REG_SZ, progId.c_str(), 0), ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, (progId + "\\shell\\open\\command").c_str(), REG_SZ,
+                               wrong.c_str(), 0),
+                  ERROR_SUCCESS);
+    }
+    for (const char* name : {"out.hta", "out.txt", "out", "out.PDF"}) {
+        SCOPED_TRACE(name);
+        const fs::path target = folder / name;
+        fixtures::WritePlainPdf(target);
+        recorder.Clear();
+        EXPECT_EQ(OpenTargetFile(Utf8(target).c_str()), 1);
+        ASSERT_TRUE(recorder.WaitForLines(1));
+        ASSERT_TRUE(recorder.WaitForStartsToEnd());
+        const std::vector<std::string> opened = recorder.Lines();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_TRUE(Contains(opened[0], Utf8(target))) << opened[0];
+        EXPECT_FALSE(Contains(opened[0], "wrong-type")) << opened[0];
+    }
 }
 
 // A second press queued before the worker could lock the button: the

@@ -506,6 +506,16 @@ std::vector<std::wstring> VerbFileTypes(const std::wstring& pdfProgId) {
     return types;
 }
 
+// The verb as a start of Sealmoor.exe leaves it: `command` under every type
+// in the user's classes, none in the machine's (Wine's HKEY_CLASSES_ROOT
+// shows the machine's alone, Windows' the user's over them).
+void ExpectVerbForTheUserAlone(const std::wstring& pdfProgId, const std::wstring& command) {
+    for (const std::wstring& type : VerbFileTypes(pdfProgId)) {
+        EXPECT_EQ(StringValue(HKEY_CURRENT_USER, kClasses + VerbCommandPath(type), nullptr), command) << Utf8(type);
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClasses + VerbCommandPath(type))) << Utf8(type);
+    }
+}
+
 class Installer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -564,14 +574,9 @@ TEST_F(Installer, ForTheUserOverAnOlderVersionThenStartedAndRemoved) {
         ExpectInstalled(false, place);
     }
     const std::wstring command = L"\"" + (place / L"Sealmoor.exe").wstring() + L"\" \"%1\"";
-    for (const std::wstring& type : VerbFileTypes(pdfProgId)) {
-        EXPECT_EQ(StringValue(HKEY_CLASSES_ROOT, VerbCommandPath(type), nullptr), command) << Utf8(type);
-    }
-    // A start that may not write the machine's classes writes the user's
-    // (desktop/shell_verb.cpp); Wine lets every start write the machine's.
-    for (const std::wstring& type : VerbFileTypes(kTestProgId)) {
-        SetString(HKEY_CURRENT_USER, kClasses + VerbCommandPath(type), nullptr, command);
-    }
+    ExpectVerbForTheUserAlone(pdfProgId, command);
+    // An earlier start, while ".pdf" named another type, wrote the verb there too.
+    SetString(HKEY_CURRENT_USER, kClasses + VerbCommandPath(kTestProgId), nullptr, command);
     // Another reader takes ".pdf" before the uninstall.
     SetString(HKEY_LOCAL_MACHINE, std::wstring(kClasses) + L".pdf", nullptr, kTestProgId);
 
@@ -735,15 +740,18 @@ TEST_F(Msi, RemovalTakesTheVerbAway) {
     const std::wstring pdfProgId = StringValue(HKEY_CLASSES_ROOT, L".pdf", nullptr);
     const Snapshot before = TakeSnapshot();
     ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(MSI)) + L" /qn"), 0u);
+    // What an earlier version's elevated start wrote into the machine's classes.
+    const std::wstring command = L"\"" + (MsiFolder() / L"Sealmoor.exe").wstring() + L"\" \"%1\"";
+    for (const std::wstring& type : VerbFileTypes(pdfProgId)) {
+        SetString(HKEY_LOCAL_MACHINE, kClasses + VerbCommandPath(type), nullptr, command);
+    }
     {
         ASSERT_TRUE(OpenShortcut(MsiShortcut()));
         SealmoorProcess sealmoor(30000);
         ASSERT_TRUE(sealmoor.Running()) << "Sealmoor did not start";
     }
-    const std::wstring command = L"\"" + (MsiFolder() / L"Sealmoor.exe").wstring() + L"\" \"%1\"";
-    for (const std::wstring& type : VerbFileTypes(pdfProgId)) {
-        EXPECT_EQ(StringValue(HKEY_CLASSES_ROOT, VerbCommandPath(type), nullptr), command) << Utf8(type);
-    }
+    // Under Wine the start is elevated: it takes the earlier keys away.
+    ExpectVerbForTheUserAlone(pdfProgId, command);
     ASSERT_EQ(Msiexec(L"/x " + Quoted(BuildFile(MSI)) + L" /qn"), 0u);
     ExpectAsBefore(before);
 }
@@ -812,13 +820,16 @@ TEST(Manifest, LongPathsUtf8AndTheSupportedSystems) {
     }
 }
 
-// The portable zip's text names the verb and every type it is written under,
-// for removing it by hand.
-TEST(PortableReadme, NamesTheVerbAndItsFileTypes) {
+// The portable zip's text names the verb, every type it is written under in
+// the user's classes, and the program's own switch that removes it.
+TEST(PortableReadme, NamesTheVerbItsFileTypesAndItsRemoval) {
     const std::string text = fixtures::ReadBytes(BuildFile(PORTABLE_README));
     EXPECT_NE(text.find(kShellVerbName), std::string::npos);
     EXPECT_NE(text.find(SEALMOOR_VERSION_TEXT), std::string::npos);
     for (const char* type : kShellVerbFileTypes) EXPECT_NE(text.find(type), std::string::npos) << type;
+    EXPECT_NE(text.find("HKEY_CURRENT_USER\\Software\\Classes:"), std::string::npos);
+    EXPECT_NE(text.find("  Sealmoor.exe /RemoveShellVerb\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("reg delete"), std::string::npos);
 }
 
 }  // namespace

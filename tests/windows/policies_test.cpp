@@ -344,9 +344,9 @@ void ExpectVerbRemoved() {
     EXPECT_STREQ(progId, "SealmoorTest.Viewer");
 }
 
-// A start registers the verb; with the verb turned off, the next start
-// removes what starts before wrote, in the machine's classes and the
-// user's, ProgIDs that ".pdf" no longer names included.
+// A start registers the verb in the user's classes; with the verb turned
+// off, the next start removes what starts before wrote, ProgIDs that ".pdf"
+// no longer names included, and writes nothing into the machine's classes.
 TEST(Policies, RegisterShellVerb) {
     ClearPolicies clear;
     fixtures::TempFolder folder;
@@ -376,9 +376,8 @@ TEST(Policies, RegisterShellVerb) {
             SealmoorProcess first(program, "\"" + program + "\"");
             ASSERT_NE(first.window, nullptr);
         }
-        ASSERT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, VerbPath("SealmoorTest.Viewer")));
-        // What an earlier start wrote where the machine's classes refused it,
-        // for a ProgID ".pdf" named then.
+        ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, VerbPath("SealmoorTest.Viewer")));
+        // What an earlier start wrote for a ProgID ".pdf" named then.
         ASSERT_EQ(Reg("add \"HKCU\\" + VerbPath("SealmoorTest.Earlier") + "\\command\" /ve /d old /f"), 0u);
 
         SetPolicies(c.values);
@@ -388,8 +387,8 @@ TEST(Policies, RegisterShellVerb) {
         }
         if (c.registered) {
             for (const char* fileType : kShellVerbFileTypes)
-                EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, VerbPath(fileType))) << fileType;
-            EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, VerbPath("SealmoorTest.Viewer")));
+                EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, VerbPath(fileType))) << fileType;
+            EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, VerbPath("SealmoorTest.Viewer")));
             EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, VerbPath("SealmoorTest.Earlier")));
         } else {
             ExpectVerbRemoved();
@@ -399,7 +398,9 @@ TEST(Policies, RegisterShellVerb) {
 }
 
 // The uninstaller's call: the same removal, at once and without a window;
-// a second call finds nothing to do.
+// a second call finds nothing to do. Run elevated, as every Wine program
+// is, it also takes away what an earlier version wrote into the machine's
+// classes.
 TEST(Policies, RemoveShellVerbSwitch) {
     fixtures::TempFolder folder;
     const std::string program = InstallSealmoor(folder.path());
@@ -409,6 +410,12 @@ TEST(Policies, RemoveShellVerbSwitch) {
         ASSERT_NE(first.window, nullptr);
     }
     ASSERT_EQ(Reg("add \"HKCU\\" + VerbPath("SealmoorTest.Earlier") + "\\command\" /ve /d old /f"), 0u);
+    {
+        CRegistryKey earlier;
+        ASSERT_EQ(earlier.Create(HKEY_LOCAL_MACHINE, (VerbPath("Acrobat.Document.DC") + "\\command").c_str()),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(earlier.SetStringValue(nullptr, R"("C:\Old Place\Sealmoor.exe" "%1")"), ERROR_SUCCESS);
+    }
     for (const char* commandLine : {"\"%s\" /RemoveShellVerb", "\"%s\" /removeshellverb"}) {
         SCOPED_TRACE(commandLine);
         char line[1024];

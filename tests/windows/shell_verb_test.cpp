@@ -3,6 +3,7 @@
 // RegisterShellVerb is also called in-process for the odd ".pdf" values.
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "app/file_intake_rules.h"
 #include "classlib/registry_key.h"
+#include "desktop/processes.h"
 #include "desktop/shell_verb.h"
 #include "res/resource.h"
 #include "tests/support/pdf_fixtures.h"
@@ -31,14 +33,17 @@ std::string VerbKeyPath(const std::string& fileType) {
     return fileType + "\\shell\\" + kShellVerbName + "\\command";
 }
 
-// The command value for `fileType`, "" when there is none.
-// The verb's command as the shell reads it: UTF-16, given here as UTF-8.
-std::string VerbCommand(const std::string& fileType) {
-    const std::wstring key = WideFromUtf8(VerbKeyPath(fileType));
+const char kClasses[] = "Software\\Classes\\";
+
+// The command value for `fileType` in `root`'s classes, "" when there is
+// none: UTF-16 as the shell reads it, given here as UTF-8. The user's by
+// default, where the program writes; Wine's HKEY_CLASSES_ROOT shows the
+// machine's classes alone, not the user's over them as Windows does.
+std::string VerbCommand(const std::string& fileType, HKEY root = HKEY_CURRENT_USER) {
+    const std::wstring key = WideFromUtf8(kClasses + VerbKeyPath(fileType));
     wchar_t value[2048] = L"";
     DWORD size = sizeof value;
-    if (::RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
-        return "";
+    if (::RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) return "";
     return Utf8FromWide(value);
 }
 
@@ -224,16 +229,26 @@ TEST(ShellVerb, EveryStartRegistersTheProgramThatRan) {
         run.Close();
 
         const std::string command = "\"" + program + "\" \"%1\"";
-        for (const std::string& fileType : fileTypes) EXPECT_EQ(VerbCommand(fileType), command) << fileType;
+        for (const std::string& fileType : fileTypes) {
+            EXPECT_EQ(VerbCommand(fileType), command) << fileType;
+            // For the user alone, though the start is elevated.
+            EXPECT_EQ(VerbCommand(fileType, HKEY_LOCAL_MACHINE), "") << fileType;
+        }
         EXPECT_EQ(VerbCommand("*"), start.allFiles ? command : "");
-        // Writes that HKEY_CLASSES_ROOT takes need no per-user copy.
-        EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\Classes\\.pdf\\shell"));
     }
 
     // The verb used for real, on a file whose path has blanks.
     fs::create_directory(folder / "Shared Files");
     fixtures::WriteBytes(folder / "Shared Files" / "Report.pdf", "%PDF-1.4\n");
     const std::string file = driver::Ansi((folder / "Shared Files" / "Report.pdf").wstring());
+    // Windows' shell reads the user's classes over the machine's; Wine's reads
+    // the machine's alone, so the user's command is shown it there (the
+    // elevated start it makes takes that copy away again).
+    {
+        CRegistryKey shown;
+        ASSERT_EQ(shown.Create(HKEY_LOCAL_MACHINE, (kClasses + VerbKeyPath(kTestProgId)).c_str()), ERROR_SUCCESS);
+        ASSERT_EQ(shown.SetStringValue(nullptr, VerbCommand(kTestProgId).c_str()), ERROR_SUCCESS);
+    }
     HINSTANCE shell = ::ShellExecuteA(nullptr, kShellVerbName, file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     ASSERT_GT(reinterpret_cast<INT_PTR>(shell), 32);
     SealmoorProcess run;
@@ -241,6 +256,7 @@ TEST(ShellVerb, EveryStartRegistersTheProgramThatRan) {
     const std::string taken = LongPathOf(Lower(file));
     EXPECT_EQ(driver::ItemText(run.window, IDC_SOURCE_EDIT), taken);
     EXPECT_EQ(driver::ItemText(run.window, IDC_TARGET_EDIT), WithFileName(taken, "Report_protected.pdf"));
+    EXPECT_EQ(VerbCommand(kTestProgId, HKEY_LOCAL_MACHINE), "");
 }
 
 // Without ".pdf" the ProgID step is skipped; the fixed names are still
@@ -255,39 +271,91 @@ TEST(ShellVerb, WithoutPdfKey) {
     for (const char* fileType : kShellVerbFileTypes) EXPECT_EQ(VerbCommand(fileType), command) << fileType;
 }
 
-// Where HKEY_CLASSES_ROOT refuses the key, the user's own classes get it.
-TEST(ShellVerb, FallsBackToTheUserClasses) {
-    const char kDenied[] = "SealmoorTest.Denied";
-    {
-        CRegistryKey progIdKey;
-        ASSERT_EQ(progIdKey.Create(HKEY_CLASSES_ROOT, kDenied), ERROR_SUCCESS);
-        // Everyone may read the key, no one may add to it.
-        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-        PSID everyone = nullptr;
-        ASSERT_TRUE(::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
-        alignas(ACL) char aclBytes[256];
-        ACL* acl = reinterpret_cast<ACL*>(aclBytes);
-        ::InitializeAcl(acl, sizeof aclBytes, ACL_REVISION);
-        ::AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ, everyone);
-        SECURITY_DESCRIPTOR descriptor;
-        ::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
-        ::SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
-        ASSERT_EQ(::RegSetKeySecurity(progIdKey, DACL_SECURITY_INFORMATION, &descriptor), ERROR_SUCCESS);
-        ::FreeSid(everyone);
-    }
-    SetPdfDefaultValue(kDenied, sizeof kDenied, REG_SZ);
+// A verb's command key in `root`'s classes, with its value.
+void PlantVerb(HKEY root, const std::string& fileType, const char* command) {
+    CRegistryKey key;
+    ASSERT_EQ(key.Create(root, (kClasses + VerbKeyPath(fileType)).c_str()), ERROR_SUCCESS) << fileType;
+    ASSERT_EQ(key.SetStringValue(nullptr, command), ERROR_SUCCESS);
+}
 
-    ASSERT_EQ(RegisterShellVerb(), 1);
-    char program[MAX_PATH] = "";
-    ::GetModuleFileNameA(nullptr, program, sizeof program);
-    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, VerbKeyPath(kDenied)));
-    CRegistryKey userKey;
-    ASSERT_EQ(userKey.Open(HKEY_CURRENT_USER, ("Software\\Classes\\" + VerbKeyPath(kDenied)).c_str(), KEY_QUERY_VALUE),
+void SetDefaultValue(HKEY root, const std::string& path, const char* text) {
+    CRegistryKey key;
+    ASSERT_EQ(key.Create(root, path.c_str()), ERROR_SUCCESS) << path;
+    ASSERT_EQ(key.SetStringValue(nullptr, text), ERROR_SUCCESS);
+}
+
+// Every verb command of the machine's classes that holds `part`, as
+// "type: command".
+std::vector<std::string> MachineVerbsHolding(const std::string& part) {
+    std::vector<std::string> types = {"SystemFileAssociations\\.pdf"};
+    {
+        CRegistryKey classes;
+        EXPECT_EQ(classes.Open(HKEY_LOCAL_MACHINE, "Software\\Classes", KEY_ENUMERATE_SUB_KEYS), ERROR_SUCCESS);
+        std::string name;
+        for (DWORD index = 0; classes.EnumKey(index, name) == ERROR_SUCCESS; ++index) types.push_back(name);
+    }
+    std::vector<std::string> found;
+    for (const std::string& type : types) {
+        const std::string command = VerbCommand(type, HKEY_LOCAL_MACHINE);
+        if (Lower(command).find(Lower(part)) != std::string::npos) found.push_back(type + ": " + command);
+    }
+    return found;
+}
+
+// Started elevated from a folder of the user's (a browser's downloads), the
+// program writes no command of the machine's, whose folder its user may
+// write; it takes away the machine's verb keys that earlier versions wrote
+// there, whatever folder they named, with the keys they alone made, and
+// leaves every other program's keys, a verb of the same name included.
+TEST(ShellVerb, AnElevatedStartLeavesTheMachineWithoutItsVerb) {
+    ASSERT_TRUE(IsProcessElevated()) << "under Wine every program runs elevated";
+    const HKEY machine = HKEY_LOCAL_MACHINE;
+    // As earlier versions wrote them, from a download and from Program Files.
+    PlantVerb(machine, ".pdf", R"("C:\Dl\Sealmoor.exe" "%1")");
+    PlantVerb(machine, "*", R"("C:\Dl\Sealmoor.exe" "%1")");
+    PlantVerb(machine, "SystemFileAssociations\\.pdf", R"("C:\Dl\Sealmoor.exe" "%1")");
+    PlantVerb(machine, "AcroExch.Document.DC", R"("C:\Program Files\Sealmoor\SEALMOOR.EXE" "%1")");
+    PlantVerb(machine, "SealmoorTest.Earlier", R"(C:\Old\Sealmoor.exe "%1")");
+    // Other programs' keys.
+    PlantVerb(machine, "SealmoorTest.Other", R"("C:\Tools\viewer.exe" "%1")");
+    SetDefaultValue(machine, "Software\\Classes\\*\\shell\\OtherTool\\command", "other.exe \"%1\"");
+    SetDefaultValue(machine, "Software\\Classes\\Acrobat.Document.DC\\shell\\open\\command", "reader.exe \"%1\"");
+    SetDefaultValue(machine, "Software\\Classes\\.pdf", kTestProgId);
+
+    PWSTR profile = nullptr;
+    ASSERT_TRUE(SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &profile)));
+    const fs::path downloads = fs::path(profile) / L"Downloads" / L"Sealmoor";
+    ::CoTaskMemFree(profile);
+    const std::string program = InstallSealmoor(downloads);
+    SetSealmoorWindowsVersion("win8");
+    ASSERT_TRUE(StartProgram(program));
+    {
+        SealmoorProcess run;
+        ASSERT_NE(run.window, nullptr);
+        run.Close();
+    }
+
+    EXPECT_EQ(MachineVerbsHolding(program), std::vector<std::string>{});
+    EXPECT_EQ(MachineVerbsHolding("Sealmoor.exe"), std::vector<std::string>{});
+    EXPECT_EQ(VerbCommand(".pdf"), "\"" + program + "\" \"%1\"");
+    EXPECT_EQ(VerbCommand("*"), "\"" + program + "\" \"%1\"");
+
+    EXPECT_FALSE(KeyExists(machine, "Software\\Classes\\.pdf\\shell"));
+    EXPECT_FALSE(KeyExists(machine, "Software\\Classes\\SystemFileAssociations\\.pdf\\shell"));
+    EXPECT_FALSE(KeyExists(machine, "Software\\Classes\\SealmoorTest.Earlier"));
+    EXPECT_FALSE(KeyExists(machine, "Software\\Classes\\AcroExch.Document.DC"));
+    EXPECT_FALSE(KeyExists(machine, "Software\\Classes\\*\\shell\\" + std::string(kShellVerbName)));
+    EXPECT_EQ(VerbCommand("SealmoorTest.Other", machine), R"("C:\Tools\viewer.exe" "%1")");
+    EXPECT_TRUE(KeyExists(machine, "Software\\Classes\\*\\shell\\OtherTool\\command"));
+    EXPECT_TRUE(KeyExists(machine, "Software\\Classes\\Acrobat.Document.DC\\shell\\open\\command"));
+    char progId[64] = "";
+    DWORD size = sizeof progId;
+    EXPECT_EQ(::RegGetValueA(machine, "Software\\Classes\\.pdf", nullptr, RRF_RT_REG_SZ, nullptr, progId, &size),
               ERROR_SUCCESS);
-    char value[1024] = "";
-    DWORD size = sizeof value - 1;
-    ASSERT_EQ(userKey.QueryValue(nullptr, value, &size), ERROR_SUCCESS);
-    EXPECT_EQ(std::string(value), "\"" + std::string(program) + "\" \"%1\"");
+    EXPECT_STREQ(progId, kTestProgId);
+
+    RemoveShellVerb();
+    fs::remove_all(downloads);
 }
 
 }  // namespace
