@@ -10,9 +10,10 @@
 
 #include "protect/protection_settings.h"
 
-// One press of Protect, copied from the main dialog as the job starts. The
-// worker owns it: the dialog's fields and settings may change meanwhile, and
-// a next job may start before this worker is done.
+// One press of Protect, read from the main dialog's fields as the job starts.
+// The worker owns it, and it goes when the worker is done: the dialog's
+// fields and settings may change meanwhile, and a next job may start before
+// this worker is done.
 struct ProtectRequest {
     std::string source;
     std::string target;
