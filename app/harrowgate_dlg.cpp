@@ -242,11 +242,11 @@ std::optional<ProtectRequest> CHarrowgateDlg::ReadRequestFields() {
     }
     // A password longer than its member is far over the limit in characters:
     // it is cut at a character and refused as too long.
-    std::string& password = request.userPassword;
-    if (!ReadControlText(GetDlgItem(IDC_PASSWORD_EDIT), password)) password.clear();
-    password.resize(Utf8PrefixLength(password.data(), password.size(), kRequestTextSize - 1));
+    Secret& password = request.userPassword;
+    ReadSecretText(GetDlgItem(IDC_PASSWORD_EDIT), password);
+    password.Resize(Utf8PrefixLength(password.data(), password.size(), kRequestTextSize - 1));
     CopyText(userPassword, sizeof userPassword, password.c_str());
-    request.settings = settings;
+    request.settings = CopySettings(settings);
     request.dialog = m_hWnd;
     return request;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "protect/protection_settings.h"
+#include "text/secret.h"
 
 // One press of Protect, read from the main dialog's fields as the job starts.
 // The worker owns it, and it goes when the worker is done: the dialog's
@@ -17,7 +18,7 @@
 struct ProtectRequest {
     std::string source;
     std::string target;
-    std::string userPassword;
+    Secret userPassword;  // UTF-8
     ProtectionSettings settings;
     // The main dialog: it owns the worker's boxes and hears from the worker
     // through the messages below; the worker touches nothing else of it.

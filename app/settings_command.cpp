@@ -1,10 +1,13 @@
 // The main dialog's Settings button.
 #include "app/harrowgate_dlg.h"
+
+#include <utility>
+
 #include "dialogs/settings_dlg.h"
 
 // The dialog edits a copy; only Save brings the whole record back.
 void CHarrowgateDlg::OnSettings() {
     CSettingsDlg dialog;
-    dialog.settings = settings;
-    if (dialog.DoModal() == IDOK) settings = dialog.settings;
+    dialog.settings = CopySettings(settings);
+    if (dialog.DoModal() == IDOK) settings = std::move(dialog.settings);
 }

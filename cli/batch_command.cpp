@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "cli/batch_plan.h"
 #include "cli/batch_run.h"
@@ -88,14 +89,14 @@ std::uint64_t SizeOf(const std::string& path) {
 }
 
 // A password the batch's encryption cannot hold is refused before any file.
-bool Encodable(const CliOptions& options, const std::string& password) {
-    std::string encoded;
+bool Encodable(const CliOptions& options, const Secret& password) {
+    Secret encoded;
     return EncodePassword(password, options.settings.encryptionType == Aes_256, encoded);
 }
 
 }  // namespace
 
-int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
+int RunFolderBatch(const CliOptions& options, const Secret& userPassword) {
     const fs::path source = fs::u8path(options.source);
     const fs::path target = fs::u8path(options.target);
     // Each step has its own code: a failure of any of them counts.
@@ -106,8 +107,7 @@ int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
     if (failed || FoldersNest(sourceFull.u8string(), targetFull.u8string())) {
         return UsageError("the source and target folders may not contain one another");
     }
-    if (!Encodable(options, userPassword) ||
-        !Encodable(options, std::string(options.settings.permissionPassword))) {
+    if (!Encodable(options, userPassword) || !Encodable(options, options.settings.permissionPassword)) {
         return UsageError(CliFailureText(Failure(JobOutcome::PasswordNotEncodable, "")));
     }
 
@@ -123,9 +123,9 @@ int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
         BatchItem item;
         item.source = (source / relative).u8string();
         item.target = (target / relative).u8string();
-        item.userPassword = userPassword;
+        item.userPassword = userPassword.Copy();
         item.bytes = SizeOf(item.source);
-        items.push_back(item);
+        items.push_back(std::move(item));
     }
     std::sort(items.begin(), items.end(), [](const BatchItem& a, const BatchItem& b) { return a.source < b.source; });
     std::vector<std::string> errors;
@@ -156,7 +156,7 @@ int RunListBatch(const CliOptions& options) {
         for (const std::string& e : errors) WriteText(stderr, CliErrorLine(options.listFile + ": " + e));
         return 2;
     }
-    if (!Encodable(options, std::string(options.settings.permissionPassword))) {
+    if (!Encodable(options, options.settings.permissionPassword)) {
         return UsageError(CliFailureText(Failure(JobOutcome::PasswordNotEncodable, "")));
     }
     for (BatchItem& item : items) item.bytes = SizeOf(item.source);

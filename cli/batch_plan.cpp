@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "cli/password_input.h"
 #include "protect/platform_files.h"
@@ -110,11 +111,11 @@ std::string FieldFault(int column, const std::string& value, bool quoted, bool a
         return "the " + name + " has spaces at its start or end; put it in double quotes to keep them";
     }
     if (IsPassword(column) && !value.empty()) {
-        std::string encoded;
-        if (!EncodePassword(value, aes256, encoded)) {
+        Secret encoded;
+        if (!EncodePassword(Secret(value), aes256, encoded)) {
             return "the " + name + " has characters that RC4 128-bit and AES 128-bit encryption cannot hold";
         }
-        if (column == PermissionPasswordColumn && value.size() >= sizeof ProtectionSettings{}.permissionPassword) {
+        if (column == PermissionPasswordColumn && value.size() >= kPermissionPasswordSize) {
             return "the " + name + " is too long";
         }
     }
@@ -257,14 +258,14 @@ bool ParseBatchList(const std::string& text, const std::string& listFolder, int 
         item.line = line;
         item.source = ResolveListPath(listFolder, fields[SourceColumn], windowsRules);
         item.target = ResolveListPath(listFolder, fields[TargetColumn], windowsRules);
-        item.userPassword = fields[UserPasswordColumn];
-        item.permissionPassword = fields[PermissionPasswordColumn];
+        item.userPassword.Assign(fields[UserPasswordColumn]);
+        item.permissionPassword.Assign(fields[PermissionPasswordColumn]);
         const auto [earlier, fresh] = targetLines.emplace(ComparisonKey(item.target, windowsRules), line);
         if (!fresh) {
             errors.push_back(AtLine(line, "the same target as line " + std::to_string(earlier->second)));
             continue;
         }
-        items.push_back(item);
+        items.push_back(std::move(item));
     }
     if (errors.empty() && items.empty()) errors.push_back("the list names no files");
     return errors.empty();

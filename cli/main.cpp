@@ -108,11 +108,10 @@ int main(int argc, char** argv) {
             return InputError("cannot read the permission password from " + options.permissionPasswordFile + ": " +
                               error);
         }
-        if (permission.size() >= sizeof options.settings.permissionPassword) {
+        if (permission.size() >= kPermissionPasswordSize) {
             return InputError("the permission password is too long");
         }
-        CopyText(options.settings.permissionPassword, sizeof options.settings.permissionPassword,
-                 permission.c_str());
+        options.settings.permissionPassword.Assign(permission);
         options.settings.usePermissionPassword = permission.empty() ? 0 : 1;
     }
 
@@ -124,7 +123,7 @@ int main(int argc, char** argv) {
         std::filesystem::status(std::filesystem::u8path(SystemPath(options.target)), ignored);
     if (IsFolderForm(std::filesystem::is_directory(std::filesystem::u8path(SystemPath(options.source)), ignored),
                      std::filesystem::exists(target), std::filesystem::is_directory(target), options.target)) {
-        return RunFolderBatch(options, userPassword);
+        return RunFolderBatch(options, Secret(userPassword));
     }
 
     RemoveTempFilesOnInterrupt();
@@ -133,7 +132,8 @@ int main(int argc, char** argv) {
     jobOptions.existingTarget = options.overwrite ? TargetRule::Replace : TargetRule::Keep;
     JobReport report;
     const JobResult result =
-        RunProtectionJobUtf8(options.settings, options.source, options.target, userPassword, jobOptions, &report);
+        RunProtectionJobUtf8(options.settings, options.source, options.target,
+            Secret(userPassword), jobOptions, &report);
     if (!result.Protected()) {
         WriteText(stderr, CliErrorLine(CliFailureText(result)));
         return CliExitStatus(result.kind);

@@ -17,7 +17,7 @@ public:
 
     // The working copy: filled by the opener before DoModal, complete and
     // valid when DoModal answers IDOK.
-    ProtectionSettings settings{};
+    ProtectionSettings settings = DefaultProtectionSettings();
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

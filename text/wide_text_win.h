@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "text/secret.h"
+
 // The longest path the system takes, in UTF-16 units with the terminating zero.
 constexpr unsigned long kLongestPathUnits = 32768;
 
@@ -15,6 +17,9 @@ std::string Utf8FromWide(const std::wstring& wide);
 // (CP_ACP, CP_UTF8 ...), or `wide` a lone surrogate.
 bool WideFromCodePage(const std::string& text, unsigned codePage, std::wstring& wide);
 bool Utf8FromWideStrict(const std::wstring& wide, std::string& utf8);
+// The same for secrets: no plain string holds the text on the way.
+bool Utf8SecretFromWide(const WideSecret& wide, Secret& utf8);
+bool WideSecretFromUtf8(const Secret& utf8, WideSecret& wide);
 
 // The system's own text for an error code, in UTF-8, without the line end.
 std::string SystemErrorText(unsigned long code);
