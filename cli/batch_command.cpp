@@ -11,8 +11,10 @@
 #include "cli/batch_run.h"
 #include "cli/console.h"
 #include "cli/folder_walk.h"
+#include "cli/password_input.h"
 #include "protect/protect_job.h"
 #include "protect/system_path.h"
+#include "text/wipe.h"
 
 namespace fs = std::filesystem;
 
@@ -141,17 +143,25 @@ int RunListBatch(const CliOptions& options) {
     std::string error;
     std::FILE* file = OpenForReading(options.listFile, error);
     if (file == nullptr) return UsageError("cannot read the list " + options.listFile + ": " + error);
-    std::string text;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
+    // Its password cells are secrets: read through wiped buffers only.
+    Secret text;
+    bool failed;
+    {
+        WipedStreamBuffer streamBuffer(file);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+            text.Append(std::string_view(buffer, n));
+        }
+        WipeMemory(buffer, sizeof buffer);
+        failed = std::ferror(file) != 0;
+        std::fclose(file);
+    }
     if (failed) return UsageError("cannot read the list " + options.listFile);
 
     std::vector<BatchItem> items;
     std::vector<std::string> errors;
     // The files on the disk are checked once the text is right.
-    if (!ParseBatchList(text, FolderOfPath(options.listFile), options.settings.encryptionType, items, errors) ||
+    if (!ParseBatchList(text.view(), FolderOfPath(options.listFile), options.settings.encryptionType, items, errors) ||
         !CheckBatchFiles(items, options.listFile, errors)) {
         for (const std::string& e : errors) WriteText(stderr, CliErrorLine(options.listFile + ": " + e));
         return 2;

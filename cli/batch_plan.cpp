@@ -122,9 +122,33 @@ std::string FieldFault(int column, const std::string& value, bool quoted, bool a
     return std::string();
 }
 
+// Wipes the texts a list was split into, once they are done with.
+struct WipedRecords {
+    std::vector<std::vector<std::string>>& records;
+    ~WipedRecords() {
+        for (auto& record : records) {
+            for (std::string& field : record) WipeString(field);
+        }
+    }
+};
+struct WipedField {
+    std::string& field;
+    std::vector<std::string>& record;
+    ~WipedField() {
+        WipeString(field);
+        for (std::string& text : record) WipeString(text);
+    }
+};
+struct WipedFields {
+    std::string (&fields)[ColumnCount];
+    ~WipedFields() {
+        for (std::string& field : fields) WipeString(field);
+    }
+};
+
 }  // namespace
 
-bool ParseCsv(const std::string& text, std::vector<std::vector<std::string>>& records, std::vector<int>& lines,
+bool ParseCsv(std::string_view text, std::vector<std::vector<std::string>>& records, std::vector<int>& lines,
               std::string& error, std::vector<std::vector<bool>>* quotedFields) {
     records.clear();
     lines.clear();
@@ -132,6 +156,7 @@ bool ParseCsv(const std::string& text, std::vector<std::vector<std::string>>& re
     std::vector<std::string> record;
     std::vector<bool> recordQuoted;
     std::string field;
+    const WipedField wipeField{field, record};
     bool quoted = false;      // inside a quoted field
     bool wasQuoted = false;   // the current field had quotes
     bool afterQuote = false;  // just past a field's closing quote
@@ -209,12 +234,13 @@ std::string ResolveListPath(const std::string& folder, const std::string& path, 
     return folder + (windowsRules ? "\\" : "/") + path;
 }
 
-bool ParseBatchList(const std::string& text, const std::string& listFolder, int encryptionType,
+bool ParseBatchList(std::string_view text, const std::string& listFolder, int encryptionType,
                     std::vector<BatchItem>& items, std::vector<std::string>& errors, bool windowsRules) {
     items.clear();
     errors.clear();
-    const std::string body = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
+    const std::string_view body = text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
     std::vector<std::vector<std::string>> records;
+    const WipedRecords wipeAtEnd{records};
     std::vector<std::vector<bool>> quoted;
     std::vector<int> lines;
     std::string error;
@@ -241,6 +267,7 @@ bool ParseBatchList(const std::string& text, const std::string& listFolder, int 
             continue;
         }
         std::string fields[ColumnCount];
+        const WipedFields wipeFields{fields};
         bool ok = true;
         for (int column = 0; column < ColumnCount; ++column) {
             const int place = places[column];

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "protect/protect_job.h"
@@ -35,7 +36,7 @@ constexpr bool kWindowsPaths = false;
 // record starts on, `quoted` (when given) whether each field was in quotes.
 // Empty lines are skipped. False with "line N: ..." in `error` when a quoted
 // field is not closed or text follows its closing quote.
-bool ParseCsv(const std::string& text, std::vector<std::vector<std::string>>& records, std::vector<int>& lines,
+bool ParseCsv(std::string_view text, std::vector<std::vector<std::string>>& records, std::vector<int>& lines,
               std::string& error, std::vector<std::vector<bool>>* quoted = nullptr);
 
 // The folder part of `path`, with its separator ("" when it has none).
@@ -50,8 +51,9 @@ std::string ResolveListPath(const std::string& folder, const std::string& path, 
 // field that is not text or holds a control character (a line break among
 // them), an unquoted field with spaces at its start or end (quotes keep
 // them), a password the encryption cannot hold, a target named twice in
-// the same spelling. True when there was none.
-bool ParseBatchList(const std::string& text, const std::string& listFolder, int encryptionType,
+// the same spelling. True when there was none. The fields it read on the way
+// are wiped: the list holds passwords.
+bool ParseBatchList(std::string_view text, const std::string& listFolder, int encryptionType,
                     std::vector<BatchItem>& items, std::vector<std::string>& errors,
                     bool windowsRules = kWindowsPaths);
 
