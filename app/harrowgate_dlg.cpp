@@ -19,6 +19,7 @@
 #include "protect/protect_job.h"
 #include "text/bounded_text.h"
 #include "text/wide_text_win.h"
+#include "text/wipe.h"
 #include "ui/dialog_look.h"
 #include "ui/random_source.h"
 
@@ -216,35 +217,42 @@ void CHarrowgateDlg::RunAboutDialog() {
 
 int CHarrowgateDlg::ShowMessage(const char* text, UINT style) const { return MessageBox(text, kProgramName, style); }
 
-bool CHarrowgateDlg::ReadRequestFields() {
+std::optional<ProtectRequest> CHarrowgateDlg::ReadRequestFields() {
+    ProtectRequest request;
     const struct {
         int control;
         PathField field;
         char* member;
+        std::string* path;
     } paths[] = {
-        {IDC_SOURCE_EDIT, PathField::Source, sourcePath},
-        {IDC_TARGET_EDIT, PathField::Target, targetPath},
+        {IDC_SOURCE_EDIT, PathField::Source, sourcePath, &request.source},
+        {IDC_TARGET_EDIT, PathField::Target, targetPath, &request.target},
     };
-    std::string text;
     for (const auto& path : paths) {
+        std::string& text = *path.path;
         // Text that is not valid UTF-16 names no file: read as empty, it is
         // refused as a missing path.
         if (!ReadControlText(GetDlgItem(path.control), text)) text.clear();
         if (!PathFits(text, kRequestTextSize)) {
             ShowMessage(PathTooLongMessage(path.field, text).c_str(), MB_OK | MB_ICONWARNING);
             FocusControlLater(path.control);
-            return false;
+            return std::nullopt;
         }
         CopyText(path.member, kRequestTextSize, text.c_str());
     }
     // A password longer than its member is far over the limit in characters:
     // it is cut at a character and refused as too long.
-    if (!ReadControlText(GetDlgItem(IDC_PASSWORD_EDIT), text)) {
-        text.clear();
-    }
-    text.resize(Utf8PrefixLength(text.data(), text.size(), kRequestTextSize - 1));
-    CopyText(userPassword, sizeof userPassword, text.c_str());
-    return true;
+    Secret& password = request.userPassword;
+    ReadSecretText(GetDlgItem(IDC_PASSWORD_EDIT), password);
+    password.Resize(Utf8PrefixLength(password.data(), password.size(), kRequestTextSize - 1));
+    CopyText(userPassword, sizeof userPassword, password.c_str());
+    request.settings = CopySettings(settings);
+    request.dialog = m_hWnd;
+    return request;
+}
+
+void CHarrowgateDlg::WipeRequestTexts() {
+    for (char* text : {sourcePath, targetPath, userPassword}) WipeMemory(text, kRequestTextSize);
 }
 
 // On the user-interface thread, so that no press can come between the flag
@@ -265,6 +273,7 @@ void CHarrowgateDlg::LockActions(bool locked) {
 
 // Sent by the worker once its job is done, before it shows the outcome.
 LRESULT CHarrowgateDlg::OnJobDone(WPARAM, LPARAM) {
+    WipeRequestTexts();
     LockActions(false);
     return static_cast<LRESULT>(finishedJobCount++);
 }
@@ -304,15 +313,22 @@ int CHarrowgateDlg::ControlOf(RequestField field) {
 void CHarrowgateDlg::OnProtectPdfFile() {
     // Enter, or a press queued, while the buttons are locked: one job at a time.
     if (jobRunning) return;
-    if (!ReadRequestFields()) return;
+    std::optional<ProtectRequest> request = ReadRequestFields();
+    if (!request) {
+        WipeRequestTexts();
+        return;
+    }
 
-    RequestProblem problem = CheckProtectRequest(sourcePath, targetPath, userPassword);
-    if (problem == RequestProblem::None) problem = ProbeTargetFile(targetPath);
+    RequestProblem problem =
+        CheckProtectRequest(request->source.c_str(), request->target.c_str(), request->userPassword.c_str());
+    if (problem == RequestProblem::None) problem = ProbeTargetFile(request->target.c_str());
     if (problem != RequestProblem::None) {
+        // No job takes the texts: none of them stays behind.
+        WipeRequestTexts();
         const CheckMessage& message = MessageFor(problem);
         if (std::strstr(message.text, "%s") != nullptr) {
             char text[kMessageSize];
-            FormatWithCutInsert(message.text, targetPath, text, sizeof text);
+            FormatWithCutInsert(message.text, request->target.c_str(), text, sizeof text);
             ShowMessage(text, message.style);
         } else if (message.upgradeOffer != nullptr && policies.openWebPages) {
             char text[kMessageSize];
@@ -325,20 +341,15 @@ void CHarrowgateDlg::OnProtectPdfFile() {
         return;
     }
 
-    // The worker's own copy: the fields and the settings may change while
-    // it runs, and the next job may start before it is done.
-    auto request = std::make_unique<ProtectRequest>();
-    request->source = sourcePath;
-    request->target = targetPath;
-    request->userPassword = userPassword;
-    request->settings = settings;
     // The job raises the stored type to the administrator's minimum.
     request->policies = policies;
-    request->dialog = m_hWnd;
     LockActions(true);
     ++workersInDialog;
-    if (!StartProtectWorker(std::move(request))) {
+    // The worker owns its request: the fields and the settings may change
+    // while it runs, and the next job may start before it is done.
+    if (!StartProtectWorker(std::make_unique<ProtectRequest>(std::move(*request)))) {
         --workersInDialog;
         LockActions(false);
+        WipeRequestTexts();
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "classlib/ctrl.h"
@@ -11,6 +12,7 @@
 #include "classlib/wnd.h"
 #include "app/failure_field.h"
 #include "app/file_intake_rules.h"
+#include "app/protect_worker.h"
 #include "protect/policies.h"
 #include "protect/protection_settings.h"
 #include "res/resource.h"
@@ -88,10 +90,14 @@ private:
     void ShowBannerFor(UINT dpi, bool always);
     // Shows a box owned by the dialog with the program's caption.
     int ShowMessage(const char* text, UINT style) const;
-    // Copies the text of the request's fields into sourcePath, targetPath
-    // and userPassword, whole; false, with a box and the focus on the field,
+    // The request the fields hold, with a copy of the settings, for the
+    // worker to own; its texts are also copied into sourcePath, targetPath
+    // and userPassword, whole. None, with a box and the focus on the field,
     // when a path does not fit its member.
-    bool ReadRequestFields();
+    std::optional<ProtectRequest> ReadRequestFields();
+    // Wipes sourcePath, targetPath and userPassword: once a job has ended,
+    // or a request was refused before any started.
+    void WipeRequestTexts();
     // Locks the three action buttons for a job, or unlocks them, together
     // with the flag that the Protect command reads.
     void LockActions(bool locked);
@@ -103,7 +109,8 @@ private:
     CFont linkFont;
     CFont newVersionLinkFont;
     ProtectionSettings settings;
-    // The request's texts as last read, in UTF-8.
+    // The request's texts as last read, in UTF-8; wiped again when its job
+    // ends or it is refused.
     char sourcePath[kRequestTextSize];
     char targetPath[kRequestTextSize];
     char userPassword[kRequestTextSize];

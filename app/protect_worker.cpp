@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/failure_field.h"
 #include "build_settings.h"
@@ -65,12 +66,10 @@ JobResult ProtectPdfFile(const ProtectRequest& request, JobReport* report) {
                                 report);
 }
 
-// The thread's procedure; its argument is the request, which it owns. The
-// Protect command locked the buttons before it started the worker.
-UINT ProtectWorkerProc(LPVOID param) {
-    const std::unique_ptr<ProtectRequest> request(static_cast<ProtectRequest*>(param));
+// Runs the request's job and shows its outcome; the request, its password
+// with it, is gone when this returns.
+void RunAndReport(std::unique_ptr<ProtectRequest> request, DialogNotices& notices) {
     const HWND dialog = request->dialog;
-    DialogNotices notices(dialog);
     char text[kMessageSize] = "";
     JobReport report;
     const JobResult result = ProtectPdfFile(*request, &report);
@@ -90,7 +89,7 @@ UINT ProtectWorkerProc(LPVOID param) {
         }
         ::PostMessageW(dialog, WM_JOBREPORTED, static_cast<WPARAM>(FieldAfterJob(result.kind)), 0);
         OpenTargetFile(request->target.c_str());
-        return 0;
+        return;
     }
     // A user who said no to the signed source's question needs no more words.
     if (result.kind != JobOutcome::SignedDeclined) {
@@ -98,6 +97,14 @@ UINT ProtectWorkerProc(LPVOID param) {
         ShowOutcome(dialog, text, MB_OK | MB_ICONWARNING);
     }
     ::PostMessageW(dialog, WM_JOBREPORTED, static_cast<WPARAM>(FieldAfterJob(result.kind)), 0);
+}
+
+// The thread's procedure; its argument is the request, which it owns. The
+// Protect command locked the buttons before it started the worker.
+UINT ProtectWorkerProc(LPVOID param) {
+    std::unique_ptr<ProtectRequest> request(static_cast<ProtectRequest*>(param));
+    DialogNotices notices(request->dialog);
+    RunAndReport(std::move(request), notices);
     return 0;
 }
 

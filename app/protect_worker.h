@@ -10,14 +10,16 @@
 
 #include "protect/policies.h"
 #include "protect/protection_settings.h"
+#include "text/secret.h"
 
-// One press of Protect, copied from the main dialog as the job starts. The
-// worker owns it: the dialog's fields and settings may change meanwhile, and
-// a next job may start before this worker is done.
+// One press of Protect, read from the main dialog's fields as the job starts.
+// The worker owns it, and it goes when the worker is done: the dialog's
+// fields and settings may change meanwhile, and a next job may start before
+// this worker is done.
 struct ProtectRequest {
     std::string source;
     std::string target;
-    std::string userPassword;
+    Secret userPassword;  // UTF-8
     ProtectionSettings settings;
     // The dialog's snapshot of the administrator's policies: the job's
     // minimum encryption, and whether the success box may offer a web page.

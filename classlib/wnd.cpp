@@ -31,6 +31,20 @@ std::wstring WindowTextWide(HWND window) {
 
 std::string WindowTextUtf8(HWND window) { return Utf8FromWide(WindowTextWide(window)); }
 
+bool ReadSecretText(HWND window, Secret& text) {
+    WideSecret wide;
+    // The length may be more than the text (never less); the copy tells.
+    wide.Resize(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1);
+    wide.Resize(static_cast<std::size_t>(::GetWindowTextW(window, wide.data(), static_cast<int>(wide.size()))));
+    return Utf8SecretFromWide(wide, text);
+}
+
+void ShowSecretText(HWND window, const Secret& text) {
+    WideSecret wide;
+    WideSecretFromUtf8(text, wide);
+    ::SetWindowTextW(window, wide.c_str());
+}
+
 BOOL CCmdTarget::OnWndMsg(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 
 CWnd::~CWnd() {

@@ -12,12 +12,19 @@
 
 #include <string>
 
+#include "text/secret.h"
+
 class CDataExchange;
 class CString;
 
 // The whole text of `window`, as the system holds it and in UTF-8.
 std::wstring WindowTextWide(HWND window);
 std::string WindowTextUtf8(HWND window);
+// The text of a password field, in UTF-8, read and converted through wiped
+// buffers only; false (and empty) when it is not valid UTF-16.
+bool ReadSecretText(HWND window, Secret& text);
+// Shows `text` (UTF-8) in a password field, through a wiped wide buffer.
+void ShowSecretText(HWND window, const Secret& text);
 // Copies the longest start of UTF-8 `text` that fits `size` - 1 bytes and
 // ends at a character's end into `buffer`, terminated; the bytes copied.
 int CopyWholeCharacters(const std::string& text, char* buffer, int size);

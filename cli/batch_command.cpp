@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "cli/batch_list.h"
 #include "cli/batch_plan.h"
@@ -15,8 +16,10 @@
 #include "cli/folder_walk.h"
 #include "cli/outcome_text.h"
 #include "protect/pdf_name.h"
+#include "cli/password_input.h"
 #include "protect/protect_job.h"
 #include "protect/system_path.h"
+#include "text/wipe.h"
 
 namespace fs = std::filesystem;
 
@@ -94,14 +97,14 @@ std::uint64_t SizeOf(const std::string& path) {
 }
 
 // A password the batch's encryption cannot hold is refused before any file.
-bool Encodable(const CliOptions& options, const std::string& password) {
-    std::string encoded;
+bool Encodable(const CliOptions& options, const Secret& password) {
+    Secret encoded;
     return EncodePassword(password, options.settings.encryptionType == Aes_256, encoded);
 }
 
 }  // namespace
 
-int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
+int RunFolderBatch(const CliOptions& options, const Secret& userPassword) {
     const fs::path source = fs::u8path(options.source);
     const fs::path target = fs::u8path(options.target);
     // Each step has its own code: a failure of any of them counts.
@@ -112,8 +115,7 @@ int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
     if (failed || FoldersNest(sourceFull.u8string(), targetFull.u8string())) {
         return UsageError("the source and target folders may not contain one another");
     }
-    if (!Encodable(options, userPassword) ||
-        !Encodable(options, std::string(options.settings.permissionPassword))) {
+    if (!Encodable(options, userPassword) || !Encodable(options, options.settings.permissionPassword)) {
         return UsageError(CliFailureText(Failure(JobOutcome::PasswordNotEncodable, "")));
     }
 
@@ -129,9 +131,9 @@ int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
         BatchItem item;
         item.source = (source / relative).u8string();
         item.target = (target / relative).u8string();
-        item.userPassword = userPassword;
+        item.userPassword = userPassword.Copy();
         item.bytes = SizeOf(item.source);
-        items.push_back(item);
+        items.push_back(std::move(item));
     }
     std::sort(items.begin(), items.end(), [](const BatchItem& a, const BatchItem& b) { return a.source < b.source; });
     std::vector<std::string> errors;
@@ -147,22 +149,30 @@ int RunListBatch(const CliOptions& options) {
     std::string error;
     std::FILE* file = OpenForReading(options.listFile, error);
     if (file == nullptr) return UsageError("cannot read the list " + options.listFile + ": " + error);
-    std::string text;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
+    // Its password cells are secrets: read through wiped buffers only.
+    Secret text;
+    bool failed;
+    {
+        WipedStreamBuffer streamBuffer(file);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+            text.Append(std::string_view(buffer, n));
+        }
+        WipeMemory(buffer, sizeof buffer);
+        failed = std::ferror(file) != 0;
+        std::fclose(file);
+    }
     if (failed) return UsageError("cannot read the list " + options.listFile);
 
     std::vector<BatchItem> items;
     std::vector<std::string> errors;
     // The files on the disk are checked once the text is right.
-    if (!ParseBatchList(text, FolderOfPath(options.listFile), options.settings.encryptionType, items, errors) ||
+    if (!ParseBatchList(text.view(), FolderOfPath(options.listFile), options.settings.encryptionType, items, errors) ||
         !CheckBatchFiles(items, options.listFile, errors)) {
         for (const std::string& e : errors) WriteText(stderr, CliErrorLine(options.listFile + ": " + e));
         return kExitUsageError;
     }
-    if (!Encodable(options, std::string(options.settings.permissionPassword))) {
+    if (!Encodable(options, options.settings.permissionPassword)) {
         return UsageError(CliFailureText(Failure(JobOutcome::PasswordNotEncodable, "")));
     }
     for (BatchItem& item : items) item.bytes = SizeOf(item.source);

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "cli/cli_options.h"
+#include "text/secret.h"
 
 // Every PDF beneath options.source into the same place under
 // options.target, with `userPassword`. Returns the exit status.
-int RunFolderBatch(const CliOptions& options, const std::string& userPassword);
+int RunFolderBatch(const CliOptions& options, const Secret& userPassword);
 
 // The files of the list options.listFile. Returns the exit status.
 int RunListBatch(const CliOptions& options);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <utility>
 
 #include "protect/protect_job.h"
+#include "protect/text_limits.h"
+#include "text/secret.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
 
@@ -114,20 +117,44 @@ std::string FieldFault(int column, const std::string& value, bool quoted, bool a
         return "the " + name + " has spaces at its start or end; put it in double quotes to keep them";
     }
     if (IsPassword(column) && !value.empty()) {
-        std::string encoded;
-        if (!EncodePassword(value, aes256, encoded)) {
+        Secret encoded;
+        if (!EncodePassword(Secret(value), aes256, encoded)) {
             return "the " + name + " has characters that RC4 128-bit and AES 128-bit encryption cannot hold";
         }
-        if (column == PermissionPasswordColumn && value.size() >= sizeof ProtectionSettings{}.permissionPassword) {
+        if (column == PermissionPasswordColumn && value.size() >= kPermissionPasswordSize) {
             return "the " + name + " is too long";
         }
     }
     return std::string();
 }
 
+// Wipes the texts a list was split into, once they are done with.
+struct WipedRecords {
+    std::vector<std::vector<std::string>>& records;
+    ~WipedRecords() {
+        for (auto& record : records) {
+            for (std::string& field : record) WipeString(field);
+        }
+    }
+};
+struct WipedField {
+    std::string& field;
+    std::vector<std::string>& record;
+    ~WipedField() {
+        WipeString(field);
+        for (std::string& text : record) WipeString(text);
+    }
+};
+struct WipedFields {
+    std::string (&fields)[ColumnCount];
+    ~WipedFields() {
+        for (std::string& field : fields) WipeString(field);
+    }
+};
+
 }  // namespace
 
-bool ParseCsv(const std::string& text, std::vector<std::vector<std::string>>& records, std::vector<int>& lines,
+bool ParseCsv(std::string_view text, std::vector<std::vector<std::string>>& records, std::vector<int>& lines,
               std::string& error, std::vector<std::vector<bool>>* quotedFields) {
     records.clear();
     lines.clear();
@@ -135,6 +162,7 @@ bool ParseCsv(const std::string& text, std::vector<std::vector<std::string>>& re
     std::vector<std::string> record;
     std::vector<bool> recordQuoted;
     std::string field;
+    const WipedField wipeField{field, record};
     bool quoted = false;      // inside a quoted field
     bool wasQuoted = false;   // the current field had quotes
     bool afterQuote = false;  // just past a field's closing quote
@@ -212,12 +240,13 @@ std::string ResolveListPath(const std::string& folder, const std::string& path, 
     return folder + (windowsRules ? "\\" : "/") + path;
 }
 
-bool ParseBatchList(const std::string& text, const std::string& listFolder, int encryptionType,
+bool ParseBatchList(std::string_view text, const std::string& listFolder, int encryptionType,
                     std::vector<BatchItem>& items, std::vector<std::string>& errors, bool windowsRules) {
     items.clear();
     errors.clear();
-    const std::string body = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
+    const std::string_view body = text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
     std::vector<std::vector<std::string>> records;
+    const WipedRecords wipeAtEnd{records};
     std::vector<std::vector<bool>> quoted;
     std::vector<int> lines;
     std::string error;
@@ -244,6 +273,7 @@ bool ParseBatchList(const std::string& text, const std::string& listFolder, int 
             continue;
         }
         std::string fields[ColumnCount];
+        const WipedFields wipeFields{fields};
         bool ok = true;
         for (int column = 0; column < ColumnCount; ++column) {
             const int place = places[column];
@@ -261,14 +291,14 @@ bool ParseBatchList(const std::string& text, const std::string& listFolder, int 
         item.line = line;
         item.source = ResolveListPath(listFolder, fields[SourceColumn], windowsRules);
         item.target = ResolveListPath(listFolder, fields[TargetColumn], windowsRules);
-        item.userPassword = fields[UserPasswordColumn];
-        item.permissionPassword = fields[PermissionPasswordColumn];
+        item.userPassword.Assign(fields[UserPasswordColumn]);
+        item.permissionPassword.Assign(fields[PermissionPasswordColumn]);
         const auto [earlier, fresh] = targetLines.emplace(PathComparisonKey(item.target, windowsRules), line);
         if (!fresh) {
             errors.push_back(AtLine(line, "the same target as line " + std::to_string(earlier->second)));
             continue;
         }
-        items.push_back(item);
+        items.push_back(std::move(item));
     }
     if (errors.empty() && items.empty()) errors.push_back("the list names no files");
     return errors.empty();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/batch_plan.h"
@@ -13,7 +14,7 @@
 // record starts on, `quoted` (when given) whether each field was in quotes.
 // Empty lines are skipped. False with "line N: ..." in `error` when a quoted
 // field is not closed or text follows its closing quote.
-bool ParseCsv(const std::string& text, std::vector<std::vector<std::string>>& records, std::vector<int>& lines,
+bool ParseCsv(std::string_view text, std::vector<std::vector<std::string>>& records, std::vector<int>& lines,
               std::string& error, std::vector<std::vector<bool>>* quoted = nullptr);
 
 // The folder part of `path`, with its separator ("" when it has none).
@@ -30,7 +31,8 @@ std::string ResolveListPath(const std::string& folder, const std::string& path, 
 // spaces at its start or end (quotes keep them), a password the encryption
 // cannot hold, a target named twice in the same spelling. True when there
 // was none. No fault quotes a field of the list, which may be a password,
-// unless it is (nearly) a column's name.
-bool ParseBatchList(const std::string& text, const std::string& listFolder, int encryptionType,
+// unless it is (nearly) a column's name; the fields it read on the way are
+// wiped.
+bool ParseBatchList(std::string_view text, const std::string& listFolder, int encryptionType,
                     std::vector<BatchItem>& items, std::vector<std::string>& errors,
                     bool windowsRules = kWindowsPaths);

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "text/secret.h"
+
 // One file of a batch. Texts are UTF-8.
 struct BatchItem {
     std::string source;
     std::string target;
-    std::string userPassword;
-    std::string permissionPassword;  // empty: the batch's own, if any
+    Secret userPassword;
+    Secret permissionPassword;       // empty: the batch's own, if any
     int line = 0;                    // the list row it came from; 0 for a folder
     std::uint64_t bytes = 0;         // the source's size, for the progress
 };

@@ -22,9 +22,9 @@ JobResult ProtectOne(const ProtectionSettings& batchSettings, const BatchItem& i
     if (!overwrite && !special && InspectPath(item.target) != PathKind::Missing) {
         return Failure(JobOutcome::TargetExists, item.target);
     }
-    ProtectionSettings settings = batchSettings;
+    ProtectionSettings settings = CopySettings(batchSettings);
     if (!item.permissionPassword.empty()) {
-        CopyText(settings.permissionPassword, sizeof settings.permissionPassword, item.permissionPassword.c_str());
+        settings.permissionPassword = item.permissionPassword.Copy();
         settings.usePermissionPassword = 1;
     }
     // A folder batch makes the target's folders as it goes; where that fails

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <qpdf/QPDF.hh>
@@ -46,18 +47,26 @@ bool AsksForHelp(const std::string& arg) {
 }
 
 // Reads the password from `file` ("-" is standard input).
-bool ReadPasswordFile(const std::string& file, std::string& password, std::string& error) {
-    if (file == "-") return ReadPasswordStream(stdin, password, error);
+// Stdio reads through a wiped buffer of ours, not one it frees unwiped.
+bool ReadPasswordFile(const std::string& file, Secret& password, std::string& error) {
+    if (file == "-") {
+        ReadStandardInputUnbuffered();
+        return ReadPasswordStream(stdin, password, error);
+    }
     std::FILE* stream = OpenForReading(file, error);
     if (stream == nullptr) return false;
-    bool ok = ReadPasswordStream(stream, password, error);
-    std::fclose(stream);
+    bool ok;
+    {
+        WipedStreamBuffer buffer(stream);
+        ok = ReadPasswordStream(stream, password, error);
+        std::fclose(stream);
+    }
     return ok;
 }
 
 // Asks twice: a typing error would otherwise lock the document for good.
-bool PromptNewPassword(std::string& password, std::string& error) {
-    std::string repeated;
+bool PromptNewPassword(Secret& password, std::string& error) {
+    Secret repeated;
     if (!PromptPassword("User password: ", password) ||
         !PromptPassword("Repeat the user password: ", repeated)) {
         error = "no user password was read from the terminal";
@@ -90,7 +99,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ParseCliOptions(args, options, error, ReadPolicies())) return Usage(error);
 
-    std::string userPassword;
+    Secret userPassword;
     if (!options.listFile.empty()) {
         // Each row of the list has its own user password.
     } else if (!options.userPasswordFile.empty()) {
@@ -105,16 +114,15 @@ int main(int argc, char** argv) {
     if (userPassword.empty() && options.listFile.empty()) return InputError("the user password is empty");
 
     if (!options.permissionPasswordFile.empty()) {
-        std::string permission;
+        Secret permission;
         if (!ReadPasswordFile(options.permissionPasswordFile, permission, error)) {
             return InputError("cannot read the permission password from " + options.permissionPasswordFile + ": " +
                               error);
         }
-        if (permission.size() >= sizeof options.settings.permissionPassword) {
+        if (permission.size() >= kPermissionPasswordSize) {
             return InputError("the permission password is too long");
         }
-        CopyText(options.settings.permissionPassword, sizeof options.settings.permissionPassword,
-                 permission.c_str());
+        options.settings.permissionPassword = std::move(permission);
         options.settings.usePermissionPassword = permission.empty() ? 0 : 1;
     }
 

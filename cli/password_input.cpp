@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "text/utf8.h"
+#include "text/wipe.h"
 
 namespace {
 
@@ -13,9 +15,9 @@ const char kNotText[] = "it is neither UTF-8 nor UTF-16 text";
 enum class TextForm { Utf8, Utf16Le, Utf16Be };
 
 // The form the byte order mark names, and where the text starts after it.
-TextForm FormOf(const std::string& bytes, std::size_t& start) {
+TextForm FormOf(std::string_view bytes, std::size_t& start) {
     auto startsWith = [&](const char* mark, std::size_t size) {
-        return bytes.size() >= size && bytes.compare(0, size, mark, size) == 0;
+        return bytes.size() >= size && bytes.compare(0, size, std::string_view(mark, size)) == 0;
     };
     if (startsWith("\xEF\xBB\xBF", 3)) {
         start = 3;
@@ -33,26 +35,26 @@ TextForm FormOf(const std::string& bytes, std::size_t& start) {
     return TextForm::Utf8;
 }
 
-void AppendUtf8(char32_t c, std::string& out) {
+void AppendUtf8(char32_t c, Secret& out) {
     if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
+        out.PushBack(static_cast<char>(c));
     } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        out.PushBack(static_cast<char>(0xC0 | (c >> 6)));
+        out.PushBack(static_cast<char>(0x80 | (c & 0x3F)));
     } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        out.PushBack(static_cast<char>(0xE0 | (c >> 12)));
+        out.PushBack(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.PushBack(static_cast<char>(0x80 | (c & 0x3F)));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        out.PushBack(static_cast<char>(0xF0 | (c >> 18)));
+        out.PushBack(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.PushBack(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.PushBack(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
 
 
-bool DecodeUtf16Line(const std::string& bytes, std::size_t start, bool bigEndian, std::string& password) {
+bool DecodeUtf16Line(std::string_view bytes, std::size_t start, bool bigEndian, Secret& password) {
     auto unitAt = [&](std::size_t at) {
         const unsigned char a = static_cast<unsigned char>(bytes[at]);
         const unsigned char b = static_cast<unsigned char>(bytes[at + 1]);
@@ -78,52 +80,63 @@ bool DecodeUtf16Line(const std::string& bytes, std::size_t start, bool bigEndian
 
 }  // namespace
 
-bool DecodePasswordText(const std::string& bytes, std::string& password, std::string& error) {
-    password.clear();
+bool DecodePasswordText(const Secret& secretBytes, Secret& password, std::string& error) {
+    const std::string_view bytes = secretBytes.view();
+    password.Clear();
     std::size_t start;
     const TextForm form = FormOf(bytes, start);
     if (form == TextForm::Utf8) {
         const std::size_t end = bytes.find_first_of("\r\n", start);
-        password = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!IsUtf8(password)) {
-            password.clear();
+        password.Assign(bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (!IsUtf8(password.view())) {
+            password.Clear();
             error = kNotText;
             return false;
         }
     } else if (!DecodeUtf16Line(bytes, start, form == TextForm::Utf16Be, password)) {
-        password.clear();
+        password.Clear();
         error = kNotText;
         return false;
     }
-    if (password.find('\0') != std::string::npos) {
-        password.clear();
+    if (password.view().find('\0') != std::string_view::npos) {
+        password.Clear();
         error = "it holds a NUL character";
         return false;
     }
     return true;
 }
 
-bool ReadPasswordStream(std::FILE* stream, std::string& password, std::string& error) {
-    std::string bytes;
+WipedStreamBuffer::WipedStreamBuffer(std::FILE* stream) { std::setvbuf(stream, buffer, _IOFBF, sizeof buffer); }
+
+void WipedStreamBuffer::Wipe() noexcept { WipeMemory(buffer, sizeof buffer); }
+
+void ReadStandardInputUnbuffered() {
+    static const bool unbuffered = std::setvbuf(stdin, nullptr, _IONBF, 0) == 0;
+    (void)unbuffered;
+}
+
+bool ReadPasswordStream(std::FILE* stream, Secret& password, std::string& error) {
+    Secret bytes;
     bool utf16 = false;
     bool bigEndian = false;
     int c;
     while ((c = std::fgetc(stream)) != EOF) {
-        bytes.push_back(static_cast<char>(c));
-        if (bytes.size() == 2 && (bytes == "\xFF\xFE" || bytes == "\xFE\xFF")) {
+        bytes.PushBack(static_cast<char>(c));
+        const std::string_view read = bytes.view();
+        if (read.size() == 2 && (read == "\xFF\xFE" || read == "\xFE\xFF")) {
             utf16 = true;
-            bigEndian = bytes[0] == '\xFE';
+            bigEndian = read[0] == '\xFE';
         }
         if (utf16) {
-            if (bytes.size() > 2 && bytes.size() % 2 == 0) {
-                const char high = bytes[bytes.size() - (bigEndian ? 2 : 1)];
-                const char low = bytes[bytes.size() - (bigEndian ? 1 : 2)];
+            if (read.size() > 2 && read.size() % 2 == 0) {
+                const char high = read[read.size() - (bigEndian ? 2 : 1)];
+                const char low = read[read.size() - (bigEndian ? 1 : 2)];
                 if (high == '\0' && (low == '\n' || low == '\r')) break;
             }
         } else if (c == '\n' || c == '\r') {
             break;
         }
-        if (bytes.size() >= kPasswordReadLimit) {
+        if (read.size() >= kPasswordReadLimit) {
             error = "no line end within its first 64 KiB";
             return false;
         }

@@ -5,7 +5,7 @@
 
 bool StdinIsTerminal() { return isatty(STDIN_FILENO) != 0; }
 
-bool PromptPassword(const char* prompt, std::string& password) {
+bool PromptPassword(const char* prompt, Secret& password) {
     termios old{};
     bool restore = tcgetattr(STDIN_FILENO, &old) == 0;
     if (restore) {
@@ -18,6 +18,7 @@ bool PromptPassword(const char* prompt, std::string& password) {
     std::fflush(stderr);
     std::string error;
     // The terminal's text is taken as UTF-8, the encoding of every current system.
+    ReadStandardInputUnbuffered();
     bool ok = ReadPasswordStream(stdin, password, error) && !(std::feof(stdin) && password.empty());
     if (restore) tcsetattr(STDIN_FILENO, TCSANOW, &old);
     std::fputc('\n', stderr);

@@ -9,8 +9,8 @@ bool StdinIsTerminal() {
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
-bool PromptPassword(const char* prompt, std::string& password) {
-    password.clear();
+bool PromptPassword(const char* prompt, Secret& password) {
+    password.Clear();
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD old = 0;
     if (!GetConsoleMode(input, &old)) return false;
@@ -19,10 +19,10 @@ bool PromptPassword(const char* prompt, std::string& password) {
     std::fputs(prompt, stderr);
     std::fflush(stderr);
     // Wide text: the console's code pages cannot hold every character typed.
-    std::wstring line;
+    WideSecret line;
+    wchar_t chunk[256];
     bool ended = false;
     while (!ended) {
-        wchar_t chunk[256];
         DWORD read = 0;
         if (!ReadConsoleW(input, chunk, 256, &read, nullptr) || read == 0) break;
         for (DWORD i = 0; i < read; ++i) {
@@ -30,7 +30,7 @@ bool PromptPassword(const char* prompt, std::string& password) {
                 ended = true;
                 break;
             }
-            line.push_back(chunk[i]);
+            line.PushBack(chunk[i]);
         }
         // The rest of the line (its line feed) is still waiting after a carriage return.
         if (ended && read > 0 && chunk[read - 1] == L'\r') {
@@ -39,11 +39,9 @@ bool PromptPassword(const char* prompt, std::string& password) {
             ReadConsoleW(input, &feed, 1, &more, nullptr);
         }
     }
+    SecureZeroMemory(chunk, sizeof chunk);
     SetConsoleMode(input, old);
     std::fputc('\n', stderr);
     if (!ended && line.empty()) return false;
-    if (line.empty()) return true;
-    const bool converted = Utf8FromWideStrict(line, password);
-    SecureZeroMemory(&line[0], line.size() * sizeof(wchar_t));
-    return converted;
+    return Utf8SecretFromWide(line, password);
 }

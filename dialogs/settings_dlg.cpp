@@ -94,7 +94,11 @@ BOOL CSettingsDlg::OnInitDialog() {
     usePermissionPasswordBox.SetCheck(settings.usePermissionPassword);
 
     // A stored password is shown, masked, only while its box is ticked.
-    permissionPasswordEdit.SetWindowText(settings.usePermissionPassword != 0 ? settings.permissionPassword : "");
+    if (settings.usePermissionPassword != 0) {
+        ShowSecretText(permissionPasswordEdit.m_hWnd, settings.permissionPassword);
+    } else {
+        permissionPasswordEdit.SetWindowText("");
+    }
     permissionPasswordEdit.SetLimitText(kPermissionPasswordTypingLimit);
     permissionPasswordEdit.EnableWindow(settings.usePermissionPassword != 0);
 
@@ -151,15 +155,15 @@ void CSettingsDlg::OnSetPermissionPasswordLabelClicked() {
 }
 
 void CSettingsDlg::OnSave() {
-    CString password;
-    permissionPasswordEdit.GetWindowText(password);
+    Secret password;
+    ReadSecretText(permissionPasswordEdit.m_hWnd, password);
     const SettingsChoice choice{
         preventPrintingBox.GetCheck() == BST_CHECKED ? 1 : 0,
         preventCopyingBox.GetCheck() == BST_CHECKED ? 1 : 0,
         preventEditingBox.GetCheck() == BST_CHECKED ? 1 : 0,
         usePermissionPasswordBox.GetCheck() == BST_CHECKED ? 1 : 0,
         SelectedEncryptionType(),
-        password,
+        password.c_str(),
     };
     switch (SaveSettingsChoice(choice, settings)) {
         case SettingsRefusal::NoPermissionPassword:

@@ -18,7 +18,7 @@ public:
 
     // The working copy: filled by the opener before DoModal, complete and
     // valid when DoModal answers IDOK.
-    ProtectionSettings settings{};
+    ProtectionSettings settings = DefaultProtectionSettings();
     // The opener's snapshot of the administrator's policies: the list offers
     // nothing below its minimum encryption.
     Policies policies;

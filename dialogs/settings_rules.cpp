@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "text/ascii.h"
 #include "text/bounded_text.h"
@@ -17,22 +18,23 @@ void TrimSpaces(char* text) {
 }
 
 SettingsRefusal SaveSettingsChoice(const SettingsChoice& choice, ProtectionSettings& settings) {
-    // The field is read into the record's size: at most 999 bytes, cut at a
-    // character's end.
-    char password[kRequestTextSize] = {};
+    // The field is read as into a request's text: at most 999 bytes, cut at
+    // a character's end.
+    Secret password;
     if (choice.usePermissionPassword != 0) {
         if (choice.permissionField != nullptr) {
             const std::size_t length = std::strlen(choice.permissionField);
-            std::memcpy(password, choice.permissionField,
-                        Utf8PrefixLength(choice.permissionField, length, sizeof password - 1));
+            password.Assign(std::string_view(choice.permissionField,
+                                             Utf8PrefixLength(choice.permissionField, length, kRequestTextSize - 1)));
         }
-        TrimSpaces(password);
-        if (password[0] == '\0') return SettingsRefusal::NoPermissionPassword;
-        if (Utf8CharacterCount(password) > kPermissionPasswordLimit) return SettingsRefusal::PermissionPasswordTooLong;
+        password.Assign(TrimAsciiSpace(password.view()));
+        if (password.empty()) return SettingsRefusal::NoPermissionPassword;
+        if (Utf8CharacterCount(password.view()) > kPermissionPasswordLimit) {
+            return SettingsRefusal::PermissionPasswordTooLong;
+        }
     }
-    static_assert(sizeof password <= sizeof settings.permissionPassword, "the record holds every password read");
-    std::memset(settings.permissionPassword, 0, sizeof settings.permissionPassword);
-    std::memcpy(settings.permissionPassword, password, std::strlen(password));
+    static_assert(kRequestTextSize <= kPermissionPasswordSize, "the record holds every password read");
+    settings.permissionPassword = std::move(password);
     settings.preventPrinting = choice.preventPrinting;
     settings.preventCopying = choice.preventCopying;
     settings.preventEditing = choice.preventEditing;

@@ -21,7 +21,7 @@ struct SettingsChoice {
     int32_t preventEditing;
     int32_t usePermissionPassword;
     int32_t encryptionType;         // the selected item's type, -1 for none
-    const char* permissionField;    // the password field's text as typed, UTF-8
+    const char* permissionField;    // the password field's text as typed, UTF-8 (a secret's)
 };
 
 enum class SettingsRefusal {

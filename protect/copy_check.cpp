@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <exception>
+#include <string_view>
 #include <vector>
 
 #include <qpdf/Pl_String.hh>
@@ -29,7 +30,7 @@ const DocCode kDocCodes[] = {
 };
 
 // The next character of UTF-8 text at `at`; false at a byte that starts none.
-bool NextCharacter(const std::string& text, std::size_t& at, unsigned long& character) {
+bool NextCharacter(std::string_view text, std::size_t& at, unsigned long& character) {
     const unsigned char lead = static_cast<unsigned char>(text[at]);
     const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
     if (extra < 0 || at + static_cast<std::size_t>(extra) >= text.size()) return false;
@@ -43,13 +44,13 @@ bool NextCharacter(const std::string& text, std::size_t& at, unsigned long& char
     return true;
 }
 
-bool PdfDocBytes(const std::string& utf8, std::string& bytes) {
-    bytes.clear();
+bool PdfDocBytes(std::string_view utf8, Secret& bytes) {
+    bytes.Clear();
     for (std::size_t at = 0; at < utf8.size();) {
         unsigned long character = 0;
         if (!NextCharacter(utf8, at, character)) return false;
         if (character < 0x80 || (character > 0xA0 && character <= 0xFF && character != 0xAD)) {
-            bytes += static_cast<char>(character);
+            bytes.PushBack(static_cast<char>(character));
             continue;
         }
         const DocCode* found = nullptr;
@@ -57,7 +58,7 @@ bool PdfDocBytes(const std::string& utf8, std::string& bytes) {
             if (doc.character == character) found = &doc;
         }
         if (found == nullptr) return false;
-        bytes += static_cast<char>(found->code);
+        bytes.PushBack(static_cast<char>(found->code));
     }
     return true;
 }
@@ -139,12 +140,12 @@ std::string CheckOpened(QPDF& copy, const SourcePages& source, const Expected& e
 
 }  // namespace
 
-bool ReaderPasswordBytes(const std::string& utf8Password, bool aes256, std::string& bytes) {
+bool ReaderPasswordBytes(const Secret& utf8Password, bool aes256, Secret& bytes) {
     if (aes256) {
-        bytes = utf8Password.substr(0, kAes256PasswordBytes);
+        bytes.Assign(utf8Password.view().substr(0, kAes256PasswordBytes));
         return true;
     }
-    return PdfDocBytes(utf8Password, bytes);
+    return PdfDocBytes(utf8Password.view(), bytes);
 }
 
 SourcePages ReadSourcePages(QPDF& source) {
@@ -160,21 +161,20 @@ SourcePages ReadSourcePages(QPDF& source) {
 
 std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const SourcePages& source,
                                const ProtectionSettings& settings, EncryptionType encryption,
-                               const std::string& userPassword) {
+                               const Secret& userPassword) {
     const Expected expected = ExpectedOf(settings, encryption);
     const bool aes256 = encryption == Aes_256;
-    const std::string permission(settings.permissionPassword,
-                                 strnlen(settings.permissionPassword, sizeof settings.permissionPassword));
+    const Secret& permission = settings.permissionPassword;
     const bool restricted = settings.preventPrinting || settings.preventCopying || settings.preventEditing;
     struct Opening {
-        const std::string* password;
+        const Secret* password;
         const char* name;
         bool ownerRights;
     };
     std::vector<Opening> openings{{&userPassword, "user", !restricted && permission.empty()}};
     if (!permission.empty()) openings.push_back({&permission, "permission", true});
     for (const Opening& opening : openings) {
-        std::string bytes;
+        Secret bytes;
         if (!ReaderPasswordBytes(*opening.password, aes256, bytes)) {
             return std::string("the ") + opening.name + " password has no form a reader could type";
         }

@@ -10,6 +10,7 @@
 #include <qpdf/InputSource.hh>
 
 #include "protect/protection_settings.h"
+#include "text/secret.h"
 
 class QPDF;
 
@@ -18,7 +19,7 @@ class QPDF;
 // for RC4 and AES 128-bit. False when a character has no PDFDocEncoding.
 // Kept apart from the writer's encoding on purpose: the proof must not
 // repeat the writer's faults.
-bool ReaderPasswordBytes(const std::string& utf8Password, bool aes256, std::string& bytes);
+bool ReaderPasswordBytes(const Secret& utf8Password, bool aes256, Secret& bytes);
 
 // What the copy's pages are checked against, taken from the source before
 // it is let go: its page count and the decoded contents of its first and
@@ -39,4 +40,4 @@ SourcePages ReadSourcePages(QPDF& source);
 // otherwise what differs, in a few words.
 std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const SourcePages& source,
                                const ProtectionSettings& settings, EncryptionType encryption,
-                               const std::string& userPassword);
+                               const Secret& userPassword);

@@ -11,6 +11,12 @@
 // nothing until touched, and the program's working set never grows past what
 // it touched anyway.
 //
+// Every block is wiped as it is freed. A heap hands freed memory out again
+// as it is and leaves it readable until then, and the library copies the
+// passwords it is given into strings of its own (the key's computation, the
+// reader's provided password) that it frees unwiped: wiped here, no copy
+// outlives the object that held it.
+//
 // Defined in this library, which every program links, so the definitions
 // replace libstdc++'s for the whole executable.
 #include "protect/program_heap.h"
@@ -48,7 +54,11 @@ void* Allocate(std::size_t size) noexcept {
 }
 
 void Release(void* block) noexcept {
-    if (block != nullptr) ::HeapFree(Heap(), 0, block);
+    if (block == nullptr) return;
+    HANDLE heap = Heap();
+    const SIZE_T size = ::HeapSize(heap, 0, block);
+    if (size != static_cast<SIZE_T>(-1)) ::SecureZeroMemory(block, size);
+    ::HeapFree(heap, 0, block);
 }
 
 // The new-expression's rules: ask the new-handler until it gives up.

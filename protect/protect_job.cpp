@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <memory>
 #include <mutex>
@@ -34,7 +35,7 @@ constexpr std::size_t kAes256PasswordBytes = 127;  // readers use no more than t
 // Large writes: each one costs a system call, and under Wine much more.
 constexpr std::size_t kOutputBufferSize = 1 << 20;
 
-bool IsAscii(const std::string& text) {
+bool IsAscii(std::string_view text) {
     for (unsigned char c : text) {
         if (c >= 0x80) return false;
     }
@@ -125,27 +126,46 @@ ProtectionSettings DefaultProtectionSettings() {
     return settings;
 }
 
-std::string ChooseOwnerPassword(const ProtectionSettings& settings, const std::string& userPassword) {
-    if (settings.permissionPassword[0] != '\0') {
-        return std::string(settings.permissionPassword,
-                           strnlen(settings.permissionPassword, sizeof settings.permissionPassword));
-    }
-    if (settings.preventPrinting || settings.preventCopying || settings.preventEditing) {
-        return RandomText(kRandomOwnerPasswordLength);
-    }
-    return userPassword;
+ProtectionSettings CopySettings(const ProtectionSettings& settings) {
+    ProtectionSettings copy{};
+    copy.preventPrinting = settings.preventPrinting;
+    copy.preventCopying = settings.preventCopying;
+    copy.preventEditing = settings.preventEditing;
+    copy.usePermissionPassword = settings.usePermissionPassword;
+    copy.encryptionType = settings.encryptionType;
+    copy.permissionPassword = settings.permissionPassword.Copy();
+    return copy;
 }
 
-bool EncodePassword(const std::string& utf8Password, bool aes256, std::string& encoded) {
+Secret ChooseOwnerPassword(const ProtectionSettings& settings, const Secret& userPassword) {
+    if (!settings.permissionPassword.empty()) return settings.permissionPassword.Copy();
+    if (settings.preventPrinting || settings.preventCopying || settings.preventEditing) {
+        std::string random = RandomText(kRandomOwnerPasswordLength);
+        Secret owner(random);
+        WipeString(random);
+        return owner;
+    }
+    return userPassword.Copy();
+}
+
+bool EncodePassword(const Secret& utf8Password, bool aes256, Secret& encoded) {
     if (aes256) {
-        encoded = utf8Password.substr(0, kAes256PasswordBytes);
+        encoded.Assign(utf8Password.view().substr(0, kAes256PasswordBytes));
         return true;
     }
-    if (IsAscii(utf8Password)) {
-        encoded = utf8Password;
+    if (IsAscii(utf8Password.view())) {
+        encoded.Assign(utf8Password.view());
         return true;
     }
-    return QUtil::utf8_to_pdf_doc(utf8Password, encoded, '?');
+    // The library converts only std::string to std::string: both copies are
+    // wiped as soon as the bytes are out.
+    std::string utf8(utf8Password.view());
+    std::string pdfDoc;
+    const bool converted = QUtil::utf8_to_pdf_doc(utf8, pdfDoc, '?');
+    encoded.Assign(pdfDoc);
+    WipeString(utf8);
+    WipeString(pdfDoc);
+    return converted;
 }
 
 namespace {
@@ -275,7 +295,7 @@ JobResult TargetFailure(const std::string& target, const std::string& systemText
 // copying withdraws extraction, accessibility and assembly together, editing
 // every kind of modification.
 void SetEncryption(QPDFWriter& writer, const ProtectionSettings& settings, EncryptionType encryption,
-                   const std::string& user, const std::string& owner) {
+                   const Secret& user, const Secret& owner) {
     const qpdf_r3_print_e print = settings.preventPrinting != 0 ? qpdf_r3p_none : qpdf_r3p_full;
     const bool extraction = settings.preventCopying == 0;
     const bool modification = settings.preventEditing == 0;
@@ -301,7 +321,7 @@ void SetEncryption(QPDFWriter& writer, const ProtectionSettings& settings, Encry
 }  // namespace
 
 JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source,
-                               const std::string& target, const std::string& userPassword, const JobOptions& options,
+                               const std::string& target, const Secret& userPassword, const JobOptions& options,
                                JobReport* report) {
     JobReport unused;
     JobReport& found = report ? *report : unused;
@@ -337,8 +357,8 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         GiveRandomIdWhereMissing(pdf);
 
         const bool aes256 = encryption == Aes_256;
-        std::string user;
-        std::string owner;
+        Secret user;
+        Secret owner;
         if (!EncodePassword(userPassword, aes256, user) ||
             !EncodePassword(ChooseOwnerPassword(settings, userPassword), aes256, owner)) {
             return Failure(JobOutcome::PasswordNotEncodable, source);

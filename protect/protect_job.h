@@ -8,6 +8,7 @@
 
 #include "protect/job_outcome.h"
 #include "protect/protection_settings.h"
+#include "text/secret.h"
 
 class QPDF;
 class QPDFWriter;
@@ -62,15 +63,15 @@ struct JobReport {
 // processes. A signed source is refused unless `options` allow it; what else
 // the job found goes into `report` when one is given.
 JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source,
-                               const std::string& target, const std::string& userPassword,
+                               const std::string& target, const Secret& userPassword,
                                const JobOptions& options = JobOptions(), JobReport* report = nullptr);
 
 // The owner password the job uses: the permission password when there is one;
 // otherwise a fresh random one when any restriction is on (the user password
 // would grant owner rights and lift the restrictions); otherwise the user password.
-std::string ChooseOwnerPassword(const ProtectionSettings& settings, const std::string& userPassword);
+Secret ChooseOwnerPassword(const ProtectionSettings& settings, const Secret& userPassword);
 
 // The bytes a UTF-8 password is stored as: its first 127 bytes of UTF-8 for
 // AES 256-bit, as the standard and the readers cut it (even inside a
 // character), PDFDocEncoding for the older encryptions. False when the password has a character the encoding cannot hold.
-bool EncodePassword(const std::string& utf8Password, bool aes256, std::string& encoded);
+bool EncodePassword(const Secret& utf8Password, bool aes256, Secret& encoded);

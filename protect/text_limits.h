@@ -11,6 +11,7 @@
 constexpr std::size_t kRequestTextSize = 1000;  // a request's path or password as read from its field
 constexpr std::size_t kMessageSize = 1000;      // a message built for a box
 constexpr std::size_t kIntakePathSize = 520;    // a file chosen in a file dialog, dropped, or named on the command line
+constexpr std::size_t kPermissionPasswordSize = 1024;  // the settings record's permission password
 
 // Where an edit field stops taking keys; texts the program puts there are
 // not cut by it.

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-bool IsUtf8(const std::string& text) {
+bool IsUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);

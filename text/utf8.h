@@ -7,7 +7,7 @@
 #include <string_view>
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsUtf8(const std::string& text);
+bool IsUtf8(std::string_view text);
 
 // The number of characters (code points) in UTF-8 `text`: every byte that
 // does not continue a character counts one, so a stray byte of text that is

@@ -40,6 +40,32 @@ bool Utf8FromWideStrict(const std::wstring& wide, std::string& utf8) {
     return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, &utf8[0], n, nullptr, nullptr) == n;
 }
 
+bool Utf8SecretFromWide(const WideSecret& wide, Secret& utf8) {
+    utf8.Clear();
+    if (wide.empty()) return true;
+    const int size = static_cast<int>(wide.size());
+    int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return false;
+    utf8.Resize(static_cast<size_t>(n));
+    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, utf8.data(), n, nullptr, nullptr) == n) {
+        return true;
+    }
+    utf8.Clear();
+    return false;
+}
+
+bool WideSecretFromUtf8(const Secret& utf8, WideSecret& wide) {
+    wide.Clear();
+    if (utf8.empty()) return true;
+    const int size = static_cast<int>(utf8.size());
+    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+    if (n <= 0) return false;
+    wide.Resize(static_cast<size_t>(n));
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), n) == n) return true;
+    wide.Clear();
+    return false;
+}
+
 std::string SystemErrorText(unsigned long code) {
     wchar_t* text = nullptr;
     DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "text/secret.h"
+
 // The longest path the system takes, in UTF-16 units with the terminating zero.
 constexpr unsigned long kLongestPathUnits = 32768;
 
@@ -15,6 +17,9 @@ std::string Utf8FromWide(const std::wstring& wide);
 // surrogate.
 bool WideFromUtf8Strict(const std::string& utf8, std::wstring& wide);
 bool Utf8FromWideStrict(const std::wstring& wide, std::string& utf8);
+// The same for secrets: no plain string holds the text on the way.
+bool Utf8SecretFromWide(const WideSecret& wide, Secret& utf8);
+bool WideSecretFromUtf8(const Secret& utf8, WideSecret& wide);
 
 // The former name of WideFromUtf8Strict, kept only for app/protect_checks.cpp,
 // which passes CP_UTF8; remove it with that call.

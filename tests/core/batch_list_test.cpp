@@ -106,12 +106,12 @@ TEST(ParseBatchList, ValidLists) {
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].source, "/lists/in/a.pdf");
     EXPECT_EQ(items[0].target, "/lists/out/a.pdf");
-    EXPECT_EQ(items[0].userPassword, "pw-a");
-    EXPECT_EQ(items[0].permissionPassword, "");
+    EXPECT_EQ(items[0].userPassword.view(), "pw-a");
+    EXPECT_EQ(items[0].permissionPassword.view(), "");
     EXPECT_EQ(items[0].line, 2);
     EXPECT_EQ(items[1].source, "/abs/b, c.pdf");
-    EXPECT_EQ(items[1].userPassword, "p\"w b");
-    EXPECT_EQ(items[1].permissionPassword, "owner-b");
+    EXPECT_EQ(items[1].userPassword.view(), "p\"w b");
+    EXPECT_EQ(items[1].permissionPassword.view(), "owner-b");
     EXPECT_EQ(items[2].line, 5);
     EXPECT_EQ(items[2].target, "/lists/\xCE\xA9.pdf");
 
@@ -120,7 +120,7 @@ TEST(ParseBatchList, ValidLists) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].source, "s.pdf");
     EXPECT_EQ(items[0].target, "t.pdf");
-    EXPECT_EQ(items[0].userPassword, "pw");
+    EXPECT_EQ(items[0].userPassword.view(), "pw");
 }
 
 TEST(ParseBatchList, EveryFaultWithItsLine) {

@@ -41,10 +41,10 @@ TEST(ReaderPasswordBytes, AsReadersTypeThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.substr(0, 20) + (c.aes256 ? " (AES 256-bit)" : ""));
-        std::string bytes;
-        EXPECT_EQ(ReaderPasswordBytes(c.typed, c.aes256, bytes), c.typable);
+        Secret bytes;
+        EXPECT_EQ(ReaderPasswordBytes(Secret(c.typed), c.aes256, bytes), c.typable);
         if (c.typable) {
-            EXPECT_EQ(bytes, c.bytes);
+            EXPECT_EQ(bytes.view(), c.bytes);
         }
     }
 }
@@ -64,9 +64,10 @@ protected:
         const std::string copy = (folder / "copy.pdf").u8string();  // the writer keeps the name's pointer
         {
             QPDFWriter writer(pdf, copy.c_str());
-            const std::string owner = settings.permissionPassword[0] ? settings.permissionPassword : "owner-pw";
+            const std::string owner =
+                !settings.permissionPassword.empty() ? settings.permissionPassword.c_str() : "owner-pw";
             const bool restricted = settings.preventPrinting || settings.preventCopying || settings.preventEditing;
-            const std::string ownerPassword = restricted || settings.permissionPassword[0] ? owner : password;
+            const std::string ownerPassword = restricted || !settings.permissionPassword.empty() ? owner : password;
             const bool extract = !settings.preventCopying, modify = !settings.preventEditing;
             const qpdf_r3_print_e print = settings.preventPrinting ? qpdf_r3p_none : qpdf_r3p_full;
             if (settings.encryptionType == Aes_256) {
@@ -81,7 +82,7 @@ protected:
             writer.write();
         }
         return CheckProtectedCopy(std::make_shared<BufferedFileSource>(copy), ReadSourcePages(source),
-                                  settings, EncryptionAtLeast(settings.encryptionType, Rc4_128), password);
+                                  settings, EncryptionAtLeast(settings.encryptionType, Rc4_128), Secret(password));
     }
 
     fixtures::TempFolder folder;
@@ -97,23 +98,23 @@ TEST_F(CopyCheck, RefusesEachCopyThatIsNotAsAsked) {
         std::string verdict;  // empty: accepted
     };
     const Case cases[] = {
-        {"as asked, AES 256-bit", restricted, nullptr, ""},
+        {"as asked, AES 256-bit", CopySettings(restricted), nullptr, ""},
         {"as asked, RC4", Settings(Rc4_128), nullptr, ""},
         {"as asked, AES 128-bit, no copying", Settings(Aes_128, false, true, false), nullptr, ""},
         // The bytes the writer stored are not what a reader makes of the typed password.
-        {"wrong password", restricted,
+        {"wrong password", CopySettings(restricted),
          [](QPDF&, QPDFWriter& w) {
              w.setR6EncryptionParameters("user-p", "perm-pw", true, true, true, true, true, true, qpdf_r3p_none,
                                          true);
          },
          "the user password does not open it"},
-        {"wrong permission password", restricted,
+        {"wrong permission password", CopySettings(restricted),
          [](QPDF&, QPDFWriter& w) {
              w.setR6EncryptionParameters("user-pw", "perm-px", true, true, true, true, true, true, qpdf_r3p_none,
                                          true);
          },
          "the permission password does not open it"},
-        {"printing left allowed", restricted,
+        {"printing left allowed", CopySettings(restricted),
          [](QPDF&, QPDFWriter& w) {
              w.setR6EncryptionParameters("user-pw", "perm-pw", true, true, true, true, true, true, qpdf_r3p_full,
                                          true);
@@ -131,7 +132,7 @@ TEST_F(CopyCheck, RefusesEachCopyThatIsNotAsAsked) {
                                                  qpdf_r3p_full, false, false);
          },
          "its encryption is revision 4 (V 4), not the chosen one"},
-        {"a page missing", restricted,
+        {"a page missing", CopySettings(restricted),
          [](QPDF& pdf, QPDFWriter&) {
              QPDFPageDocumentHelper pages(pdf);
              pages.removePage(pages.getAllPages().back());
@@ -158,7 +159,7 @@ TEST_F(CopyCheck, AJobWhoseCopyFailsPlacesNothing) {
                                         true);
         };
         const JobResult result = RunProtectionJobUtf8(Settings(Aes_256), (folder / "source.pdf").u8string(),
-                                                      target.u8string(), "user-pw", options);
+                                                      target.u8string(), Secret("user-pw"), options);
         EXPECT_EQ(result.kind, JobOutcome::CopyFailedCheck);
         EXPECT_EQ(result.path, target.u8string());
         EXPECT_EQ(DialogMessage(result),

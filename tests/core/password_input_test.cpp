@@ -61,15 +61,16 @@ TEST(DecodePasswordText, Forms) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.bytes));
-        std::string password = "untouched", error;
-        const bool ok = DecodePasswordText(c.bytes, password, error);
+        Secret password("untouched");
+        std::string error;
+        const bool ok = DecodePasswordText(Secret(c.bytes), password, error);
         if (c.password == nullptr) {
-            EXPECT_FALSE(ok) << "gave " << password;
+            EXPECT_FALSE(ok) << "gave " << password.c_str();
             EXPECT_FALSE(error.empty());
-            EXPECT_EQ(password, "");
+            EXPECT_EQ(password.view(), "");
         } else {
             EXPECT_TRUE(ok) << error;
-            EXPECT_EQ(password, c.password);
+            EXPECT_EQ(password.view(), c.password);
         }
     }
 }
@@ -95,9 +96,12 @@ TEST(ReadPasswordStream, StopsAtTheFirstLineEnd) {
         ASSERT_NE(stream, nullptr);
         std::fwrite(c.bytes.data(), 1, c.bytes.size(), stream);
         std::rewind(stream);
-        std::string password, error;
+        // Read as the program reads password files: through a wiped buffer of its own.
+        WipedStreamBuffer buffer(stream);
+        Secret password;
+        std::string error;
         EXPECT_TRUE(ReadPasswordStream(stream, password, error)) << error;
-        EXPECT_EQ(password, c.password);
+        EXPECT_EQ(password.view(), c.password);
         std::string rest;
         for (int ch; (ch = std::fgetc(stream)) != EOF;) rest.push_back(static_cast<char>(ch));
         EXPECT_EQ(rest, c.rest);
@@ -111,7 +115,8 @@ TEST(ReadPasswordStream, EndlessLineIsRefused) {
     const std::string zeros(100 * 1024, '\0');
     std::fwrite(zeros.data(), 1, zeros.size(), stream);
     std::rewind(stream);
-    std::string password, error;
+    Secret password;
+    std::string error;
     EXPECT_FALSE(ReadPasswordStream(stream, password, error));
     EXPECT_NE(error.find("64 KiB"), std::string::npos) << error;
     EXPECT_LT(std::ftell(stream), 100 * 1024);

@@ -27,7 +27,7 @@ namespace {
 
 JobResult RunJob(const ProtectionSettings& settings, const fs::path& source, const fs::path& target,
                  const std::string& userPassword) {
-    return RunProtectionJobUtf8(settings, source.u8string(), target.u8string(), userPassword);
+    return RunProtectionJobUtf8(settings, source.u8string(), target.u8string(), Secret(userPassword));
 }
 
 // What a reader learns when it opens the file with `password`.
@@ -144,7 +144,7 @@ TEST_F(ProtectJob, MinimumEncryptionRaisesAWeakerType) {
         options.minimumEncryption = c.minimum;
         const JobResult job =
             RunProtectionJobUtf8(Settings(c.stored, true, false, false), source.u8string(), target.u8string(),
-                                 "user-pw", options);
+                                 Secret("user-pw"), options);
         ASSERT_TRUE(job.Protected()) << DialogMessage(job);
         const Opened o = Open(target, "user-pw");
         EXPECT_EQ(o.R, c.R);
@@ -175,13 +175,13 @@ TEST_F(ProtectJob, OwnerPassword) {
     ProtectionSettings restricted = Settings(Aes_128, false, true, false);
     std::set<std::string> seen;
     for (int i = 0; i < 20; ++i) {
-        std::string owner = ChooseOwnerPassword(restricted, "user-pw");
+        const Secret owner = ChooseOwnerPassword(restricted, Secret("user-pw"));
         EXPECT_GE(owner.size(), 32u);
-        seen.insert(owner);
+        seen.insert(std::string(owner.view()));
     }
     EXPECT_EQ(seen.size(), 20u);
-    EXPECT_EQ(ChooseOwnerPassword(Settings(Aes_128, false, true, false, "perm"), "user-pw"), "perm");
-    EXPECT_EQ(ChooseOwnerPassword(Settings(Aes_128), "user-pw"), "user-pw");
+    EXPECT_EQ(ChooseOwnerPassword(Settings(Aes_128, false, true, false, "perm"), Secret("user-pw")).view(), "perm");
+    EXPECT_EQ(ChooseOwnerPassword(Settings(Aes_128), Secret("user-pw")).view(), "user-pw");
 }
 
 TEST_F(ProtectJob, EncryptedSourcesAreRefused) {
@@ -257,25 +257,25 @@ TEST_F(ProtectJob, NonAsciiNamesAndPasswords) {
         JobResult job = RunJob(Settings(encryption), namedSource, namedTarget, utf8Password);
         ASSERT_TRUE(job.Protected()) << DialogMessage(job);
         // UTF-8 for AES 256-bit, PDFDocEncoding (here equal to Latin-1) for the others.
-        std::string stored;
-        ASSERT_TRUE(EncodePassword(utf8Password, encryption == Aes_256, stored));
-        EXPECT_EQ(stored, encryption == Aes_256 ? utf8Password : std::string("P\xE4ssw\xF6rd"));
-        EXPECT_TRUE(Open(namedTarget, stored).ownerRights);
+        Secret stored;
+        ASSERT_TRUE(EncodePassword(Secret(utf8Password), encryption == Aes_256, stored));
+        EXPECT_EQ(stored.view(), encryption == Aes_256 ? utf8Password : std::string("P\xE4ssw\xF6rd"));
+        EXPECT_TRUE(Open(namedTarget, stored.c_str()).ownerRights);
     }
 
     // AES 256-bit keeps the first 127 bytes, as readers do.
     std::string longPassword(200, 'k');
-    std::string stored;
-    ASSERT_TRUE(EncodePassword(longPassword.c_str(), true, stored));
-    EXPECT_EQ(stored, std::string(127, 'k'));
-    ASSERT_TRUE(EncodePassword(longPassword.c_str(), false, stored));
-    EXPECT_EQ(stored, longPassword);
+    Secret stored;
+    ASSERT_TRUE(EncodePassword(Secret(longPassword), true, stored));
+    EXPECT_EQ(stored.view(), std::string(127, 'k'));
+    ASSERT_TRUE(EncodePassword(Secret(longPassword), false, stored));
+    EXPECT_EQ(stored.view(), longPassword);
     // ...even inside a character, as the standard and the readers cut it:
     // 100 two-byte letters keep 63 of them and the first byte of the 64th.
     std::string accented;
     for (int i = 0; i < 100; ++i) accented += "\xC3\xA9";
-    ASSERT_TRUE(EncodePassword(accented, true, stored));
-    EXPECT_EQ(stored, accented.substr(0, 127));
+    ASSERT_TRUE(EncodePassword(Secret(accented), true, stored));
+    EXPECT_EQ(stored.view(), accented.substr(0, 127));
 }
 
 TEST_F(ProtectJob, PasswordTheOlderEncryptionsCannotHold) {
@@ -387,7 +387,8 @@ TEST_F(ProtectJob, SignedSources) {
             };
         }
         const JobResult result =
-            RunProtectionJobUtf8(Settings(Aes_256), signedSource.u8string(), target.u8string(), "user-pw", options);
+            RunProtectionJobUtf8(Settings(Aes_256), signedSource.u8string(), target.u8string(),
+                Secret("user-pw"), options);
         EXPECT_EQ(result.kind, c.kind) << DialogMessage(result);
         EXPECT_EQ(asked, c.asked);
         if (!result.Protected()) {
@@ -405,7 +406,8 @@ TEST_F(ProtectJob, SignedSources) {
     JobOptions options;
     options.askSigned = [&] { return ++asked, false; };
     EXPECT_TRUE(
-        RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), "user-pw", options).Protected());
+        RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(),
+            Secret("user-pw"), options).Protected());
     EXPECT_EQ(asked, 0);
 }
 
@@ -418,7 +420,7 @@ TEST_F(ProtectJob, PdfASourceLosesItsClaim) {
         SCOPED_TRACE(encryption);
         JobReport report;
         const JobResult result = RunProtectionJobUtf8(Settings(encryption), archive.u8string(), target.u8string(),
-                                                      "user-pw", JobOptions(), &report);
+                                                      Secret("user-pw"), JobOptions(), &report);
         ASSERT_TRUE(result.Protected()) << DialogMessage(result);
         EXPECT_TRUE(report.wasPdfA);
         EXPECT_EQ(report.warnings, 0u) << report.firstWarning;
@@ -432,7 +434,8 @@ TEST_F(ProtectJob, PdfASourceLosesItsClaim) {
         EXPECT_EQ(fixtures::ReadBytes(target).find("pdfaid:part"), std::string::npos);
     }
     JobReport report;
-    ASSERT_TRUE(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), "user-pw", JobOptions(),
+    ASSERT_TRUE(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(),
+        Secret("user-pw"), JobOptions(),
                                      &report)
                     .Protected());
     EXPECT_FALSE(report.wasPdfA);
@@ -465,7 +468,8 @@ TEST_F(ProtectJob, DamagedSources) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
         const JobResult result =
-            RunProtectionJobUtf8(Settings(Aes_256), (folder / c.source).u8string(), target.u8string(), "user-pw");
+            RunProtectionJobUtf8(Settings(Aes_256), (folder / c.source).u8string(), target.u8string(),
+                Secret("user-pw"));
         EXPECT_EQ(result.kind, JobOutcome::SourceDamaged);
         EXPECT_EQ(result.readablePages, c.readable);
         EXPECT_EQ(result.declaredPages, c.declared);
@@ -486,14 +490,15 @@ TEST_F(ProtectJob, DamagedSources) {
     fixtures::WriteBytes(folder / "repairable.pdf", whole);
     JobReport report;
     const JobResult repaired = RunProtectionJobUtf8(Settings(Aes_128), (folder / "repairable.pdf").u8string(),
-                                                    target.u8string(), "user-pw", JobOptions(), &report);
+                                                    target.u8string(), Secret("user-pw"), JobOptions(), &report);
     ASSERT_TRUE(repaired.Protected()) << DialogMessage(repaired);
     EXPECT_GT(report.warnings, 0u);
     EXPECT_FALSE(report.firstWarning.empty());
     EXPECT_EQ(Open(target, "user-pw").R, 4);
 
     // A sound source brings no warnings.
-    ASSERT_TRUE(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), "user-pw", JobOptions(),
+    ASSERT_TRUE(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(),
+        Secret("user-pw"), JobOptions(),
                                      &report)
                     .Protected());
     EXPECT_EQ(report.warnings, 0u) << report.firstWarning;

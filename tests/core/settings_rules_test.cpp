@@ -44,11 +44,17 @@ TEST(TrimSpaces, LeavesOverlongTextsAlone) {
     EXPECT_EQ(Trimmed(overLimit), overLimit);
 }
 
+bool SameSettings(const ProtectionSettings& a, const ProtectionSettings& b) {
+    return a.preventPrinting == b.preventPrinting && a.preventCopying == b.preventCopying &&
+           a.preventEditing == b.preventEditing && a.usePermissionPassword == b.usePermissionPassword &&
+           a.encryptionType == b.encryptionType && a.permissionPassword == b.permissionPassword;
+}
+
 ProtectionSettings Stored() {
     ProtectionSettings settings = DefaultProtectionSettings();
     settings.preventCopying = 1;
     settings.usePermissionPassword = 1;
-    std::strcpy(settings.permissionPassword, "old");
+    settings.permissionPassword.Assign("old");
     return settings;
 }
 
@@ -82,11 +88,7 @@ TEST(SaveSettingsChoice, StoresWhatTheDialogShows) {
         EXPECT_EQ(settings.preventEditing, c.choice.preventEditing);
         EXPECT_EQ(settings.usePermissionPassword, c.choice.usePermissionPassword);
         EXPECT_EQ(settings.encryptionType, c.choice.encryptionType);
-        EXPECT_STREQ(settings.permissionPassword, c.storedPassword);
-        // Nothing of the old password is left behind the new one.
-        for (std::size_t i = std::strlen(c.storedPassword); i < sizeof settings.permissionPassword; ++i) {
-            ASSERT_EQ(settings.permissionPassword[i], '\0') << i;
-        }
+        EXPECT_EQ(settings.permissionPassword.view(), c.storedPassword);
     }
 }
 
@@ -107,10 +109,10 @@ TEST(SaveSettingsChoice, RefusalsStoreNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field != nullptr ? c.field : "(null)");
         const ProtectionSettings before = Stored();
-        ProtectionSettings settings = before;
+        ProtectionSettings settings = CopySettings(before);
         const SettingsChoice choice{1, 1, 1, 1, Aes_256, c.field};
         EXPECT_EQ(SaveSettingsChoice(choice, settings), c.refusal);
-        EXPECT_EQ(std::memcmp(&settings, &before, sizeof settings), 0) << "the record changed";
+        EXPECT_TRUE(SameSettings(settings, before)) << "the record changed";
     }
 }
 
@@ -158,18 +160,15 @@ TEST(SaveSettingsChoice, LimitCountsCharacters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ProtectionSettings before = Stored();
-        ProtectionSettings settings = before;
+        ProtectionSettings settings = CopySettings(before);
         const SettingsChoice choice{0, 0, 0, 1, Aes_256, c.field};
         ASSERT_EQ(SaveSettingsChoice(choice, settings), c.refusal);
         if (c.refusal != SettingsRefusal::None) {
-            EXPECT_EQ(std::memcmp(&settings, &before, sizeof settings), 0) << "the record changed";
+            EXPECT_TRUE(SameSettings(settings, before)) << "the record changed";
             continue;
         }
         const std::string trimmed = Trimmed(c.field);
-        EXPECT_EQ(std::string(settings.permissionPassword), trimmed);
-        for (std::size_t i = trimmed.size(); i < sizeof settings.permissionPassword; ++i) {
-            ASSERT_EQ(settings.permissionPassword[i], '\0') << i;
-        }
+        EXPECT_EQ(settings.permissionPassword.view(), trimmed);
     }
 }
 

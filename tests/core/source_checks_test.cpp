@@ -376,7 +376,7 @@ TEST_F(HostileFiles, Outcomes) {
         fixtures::WriteBytes(source, bytes);
         JobReport report;
         const JobResult result = RunProtectionJobUtf8(fixtures::Settings(Aes_256), source.u8string(),
-                                                      target.u8string(), "user-pw", JobOptions(), &report);
+                                                      target.u8string(), Secret("user-pw"), JobOptions(), &report);
         if (!c.message.empty()) {
             EXPECT_FALSE(result.Protected());
             EXPECT_EQ(DialogMessage(result), c.message);

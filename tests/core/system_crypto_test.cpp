@@ -185,7 +185,7 @@ TEST(SystemCrypto, JobsSideBySide) {
         threads.emplace_back([&, j] {
             const JobResult result =
                 RunProtectionJobUtf8(fixtures::Settings(types[j], false, false, false, "owner-pw"), source.u8string(),
-                                     (folder / ("out" + std::to_string(j) + ".pdf")).u8string(), "user-pw");
+                                     (folder / ("out" + std::to_string(j) + ".pdf")).u8string(), Secret("user-pw"));
             results[j] = result.Protected() ? 1 : 0;
             messages[j] = DialogMessage(result);
         });
@@ -242,7 +242,7 @@ TEST(SystemCrypto, AesStreamsKeepTheirBytes) {
     const std::string target = (folder / "target.pdf").u8string();
     for (const int type : {Aes_128, Aes_256}) {
         SCOPED_TRACE(type == Aes_128 ? "AES 128-bit" : "AES 256-bit");
-        const JobResult result = RunProtectionJobUtf8(fixtures::Settings(type), source, target, "user-pw");
+        const JobResult result = RunProtectionJobUtf8(fixtures::Settings(type), source, target, Secret("user-pw"));
         ASSERT_TRUE(result.Protected()) << DialogMessage(result);
         QPDF pdf;
         pdf.processFile((folder / "target.pdf").u8string().c_str(), "user-pw");

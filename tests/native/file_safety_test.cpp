@@ -24,7 +24,7 @@ namespace {
 
 JobResult Protect(const fs::path& source, const fs::path& target,
                   const ProtectionSettings& settings = Settings(Aes_128)) {
-    return RunProtectionJobUtf8(settings, source.u8string(), target.u8string(), "user-pw");
+    return RunProtectionJobUtf8(settings, source.u8string(), target.u8string(), Secret("user-pw"));
 }
 
 bool OpensWith(const fs::path& file, const std::string& password) {

@@ -54,7 +54,7 @@ protected:
     void Protect(int encryption, bool print, bool copy, bool edit, const char* permission,
                  const std::string& user = "user-pw") {
         ProtectionSettings settings = fixtures::Settings(encryption, print, copy, edit, permission);
-        const JobResult result = RunProtectionJobUtf8(settings, source, target, user);
+        const JobResult result = RunProtectionJobUtf8(settings, source, target, Secret(user));
         ASSERT_TRUE(result.Protected()) << DialogMessage(result);
     }
     std::string PdfInfo(const std::string& password) {
@@ -192,7 +192,8 @@ TEST_F(Readers, LinearizedSourcesStayLinearized) {
         }
         SCOPED_TRACE(file.filename().u8string());
         const int encryption = encryptions[linearized++ % 3];
-        const JobResult result = RunProtectionJobUtf8(fixtures::Settings(encryption), file.u8string(), target, "user-pw");
+        const JobResult result = RunProtectionJobUtf8(fixtures::Settings(encryption), file.u8string(), target,
+            Secret("user-pw"));
         ASSERT_TRUE(result.Protected()) << DialogMessage(result);
         Output check = Shell("qpdf --check-linearization --password=user-pw " + Quote(target));
         EXPECT_EQ(check.status, 0) << check.text;
@@ -238,7 +239,7 @@ TEST_F(Readers, RebuiltSourcesKeepThePagesReadersShow) {
         fixtures::WriteBytes(source, pdf.EndRevision(c.newerCatalog.empty() ? "/Root 1 0 R" : "/Root 6 0 R").Text(true));
         EXPECT_EQ(Line(Shell("pdfinfo " + Quote(source)).text, "Pages:"), "Pages:           3");
         std::filesystem::remove(target);
-        const JobResult result = RunProtectionJobUtf8(fixtures::Settings(Aes_256), source, target, "user-pw");
+        const JobResult result = RunProtectionJobUtf8(fixtures::Settings(Aes_256), source, target, Secret("user-pw"));
         if (c.failure) {
             EXPECT_EQ(result.kind, JobOutcome::SourceDamaged);
             EXPECT_EQ(DialogMessage(result), c.failure);

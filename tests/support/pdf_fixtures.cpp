@@ -25,7 +25,7 @@ ProtectionSettings Settings(int encryption, bool print, bool copy, bool edit, co
     settings.preventPrinting = print;
     settings.preventCopying = copy;
     settings.preventEditing = edit;
-    CopyText(settings.permissionPassword, sizeof settings.permissionPassword, permission);
+    settings.permissionPassword.Assign(permission);
     settings.usePermissionPassword = permission[0] != '\0';
     return settings;
 }

@@ -76,7 +76,7 @@ TEST(HeldByAnotherProgram, BrieflyIsWaitedForLongerIsReportedByName) {
             HeldByAnotherProgram holder(held, c.seconds);
             ASSERT_TRUE(holder.Held());
             result = RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(),
-                                          "user-pw");
+                                          Secret("user-pw"));
         }
         const std::string bytes = fixtures::ReadBytes(target);
         if (c.protects) {
@@ -122,13 +122,14 @@ TEST(ReplaceThatFailsHalfWay, NeverLosesTheNewFile) {
     fixtures::WriteBytes(target, "%PDF-1.4 the earlier file\n");
 
     const ReplaceFileFunction system = SetReplaceFileFunction(ReplaceThatLosesTheOldFile);
-    JobResult result = RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(), "user-pw");
+    JobResult result = RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(),
+        Secret("user-pw"));
     EXPECT_TRUE(result.Protected()) << DialogMessage(result);
     EXPECT_NE(fixtures::ReadBytes(target).find("/Encrypt"), std::string::npos);
     EXPECT_EQ(fixtures::ListFolder(folder.path()), "source.pdf;target.pdf;");
 
     SetReplaceFileFunction(ReplaceThatLosesTheOldFileAndThePlace);
-    result = RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(), "user-pw");
+    result = RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(), Secret("user-pw"));
     SetReplaceFileFunction(system);
     // Kept, and named where the user reads the failure.
     ASSERT_EQ(result.kind, JobOutcome::CopyKeptAside) << DialogMessage(result);
@@ -152,7 +153,7 @@ TEST(HeldTarget, IsReportedAndKept) {
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         const JobResult result =
-            RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(), "user-pw");
+            RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(), Secret("user-pw"));
         CloseHandle(held);
         // Waited for, then named with the system's text; the dialog says
         // what it says of any target it cannot replace.
@@ -177,7 +178,8 @@ TEST(ReplacedTarget, KeepsItsAttributes) {
     ASSERT_TRUE(SetFileAttributesW(target.wstring().c_str(), attributes));
     ASSERT_EQ(GetFileAttributesW(target.wstring().c_str()), attributes);
 
-    JobResult result = RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(), "user-pw");
+    JobResult result = RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(),
+        Secret("user-pw"));
     ASSERT_TRUE(result.Protected()) << DialogMessage(result);
     EXPECT_EQ(GetFileAttributesW(target.wstring().c_str()), attributes);
     EXPECT_EQ(fixtures::ReadBytes(target).rfind("%PDF-", 0), 0u);
@@ -188,7 +190,7 @@ TEST(ReplacedTarget, KeepsItsAttributes) {
     wchar_t previous[MAX_PATH];
     ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
     ASSERT_TRUE(SetCurrentDirectoryW(folder.path().wstring().c_str()));
-    result = RunProtectionJobUtf8(DefaultProtectionSettings(), "source.pdf", "target.pdf", "other-pw");
+    result = RunProtectionJobUtf8(DefaultProtectionSettings(), "source.pdf", "target.pdf", Secret("other-pw"));
     SetCurrentDirectoryW(previous);
     EXPECT_TRUE(result.Protected()) << DialogMessage(result);
     EXPECT_EQ(fixtures::ListFolder(folder.path()), "source.pdf;target.pdf;");

@@ -1,5 +1,6 @@
-// The program's operator new: every form draws on the program's heap, and
-// memory released there stays committed for the next job's buffers.
+// The program's operator new: every form draws on the program's heap,
+// memory released there stays committed for the next job's buffers, and
+// nothing of what a block held is left in it once it is released.
 #include "protect/program_heap.h"
 
 #include <windows.h>
@@ -91,6 +92,32 @@ TEST(ProgramHeap, ReleasedBuffersStayCommitted) {
                 << "block " << static_cast<void*>(block) << " + " << offset;
         }
     }
+}
+
+// A released block keeps nothing of its text: neither a string of the
+// library's that held a password, nor an over-aligned block. (The heap's
+// own bookkeeping may take the first bytes of a free block.)
+TEST(ProgramHeap, ReleasedBlocksAreWiped) {
+    constexpr std::size_t kBookkeeping = 32;
+    struct alignas(256) Aligned {
+        unsigned char bytes[1024];
+    };
+    for (std::size_t size : {64u, 1000u, 5000u, 200000u}) {
+        SCOPED_TRACE(size);
+        auto* string = new std::string(size, 'S');
+        const unsigned char* data = reinterpret_cast<const unsigned char*>(string->data());
+        delete string;  // the string's block, then the string's own
+        std::size_t left = 0;
+        for (std::size_t i = kBookkeeping; i < size; ++i) left += data[i] == 'S';
+        EXPECT_EQ(left, 0u) << "bytes of the text left in the released block";
+    }
+    auto* aligned = new Aligned;
+    std::memset(aligned->bytes, 'A', sizeof aligned->bytes);
+    const unsigned char* bytes = aligned->bytes;
+    delete aligned;
+    std::size_t left = 0;
+    for (std::size_t i = kBookkeeping; i < sizeof aligned->bytes; ++i) left += bytes[i] == 'A';
+    EXPECT_EQ(left, 0u);
 }
 
 }  // namespace
