@@ -10,6 +10,7 @@
 #include "cli/batch_run.h"
 #include "cli/console.h"
 #include "cli/folder_walk.h"
+#include "protect/password_rules.h"
 #include "protect/protect_job.h"
 #include "protect/system_path.h"
 
@@ -87,10 +88,14 @@ std::uint64_t SizeOf(const std::string& path) {
     return code ? 0 : size;
 }
 
-// A password the batch's encryption cannot hold is refused before any file.
-bool Encodable(const CliOptions& options, const std::string& password) {
-    std::string encoded;
-    return EncodePassword(password, options.settings.encryptionType == Aes_256, encoded);
+// A password that some readers cannot send with the batch's encryption is
+// refused before any file: false with the failure that says so.
+bool Encodable(const CliOptions& options, const std::string& password, JobResult& failure) {
+    const PasswordProblem problem = CheckPasswordForReaders(password, options.settings.encryptionType);
+    if (!problem) return true;
+    failure = Failure(JobOutcome::PasswordNotEncodable, "", problem.character);
+    failure.encryptionType = options.settings.encryptionType;
+    return false;
 }
 
 }  // namespace
@@ -106,9 +111,10 @@ int RunFolderBatch(const CliOptions& options, const std::string& userPassword) {
     if (failed || FoldersNest(sourceFull.u8string(), targetFull.u8string())) {
         return UsageError("the source and target folders may not contain one another");
     }
-    if (!Encodable(options, userPassword) ||
-        !Encodable(options, std::string(options.settings.permissionPassword))) {
-        return UsageError(CliFailureText(Failure(JobOutcome::PasswordNotEncodable, "")));
+    JobResult refused;
+    if (!Encodable(options, userPassword, refused) ||
+        !Encodable(options, std::string(options.settings.permissionPassword), refused)) {
+        return UsageError(CliFailureText(refused));
     }
 
     std::vector<std::string> files;
@@ -156,8 +162,9 @@ int RunListBatch(const CliOptions& options) {
         for (const std::string& e : errors) WriteText(stderr, CliErrorLine(options.listFile + ": " + e));
         return 2;
     }
-    if (!Encodable(options, std::string(options.settings.permissionPassword))) {
-        return UsageError(CliFailureText(Failure(JobOutcome::PasswordNotEncodable, "")));
+    JobResult refused;
+    if (!Encodable(options, std::string(options.settings.permissionPassword), refused)) {
+        return UsageError(CliFailureText(refused));
     }
     for (BatchItem& item : items) item.bytes = SizeOf(item.source);
     return RunAndReport(options, items);

@@ -7,6 +7,8 @@
 #include <map>
 
 #include "cli/password_input.h"
+#include "protect/job_outcome.h"
+#include "protect/password_rules.h"
 #include "protect/platform_files.h"
 #include "protect/protect_job.h"
 #include "text/ascii.h"
@@ -99,9 +101,18 @@ ColumnPlaces LocateColumns(const std::vector<std::string>& header, int line, std
     return places;
 }
 
+// The job's words on a password that some readers cannot send, said of a
+// column: "the user_password has the character …, which … encryption".
+std::string PasswordFault(const std::string& name, const PasswordProblem& problem, int encryptionType) {
+    const std::string sentence = PasswordNotEncodableMessage(problem.character, encryptionType);
+    const std::string start = "Error: This password";
+    const std::string rest = sentence.compare(0, start.size(), start) == 0 ? sentence.substr(start.size()) : sentence;
+    return "the " + name + rest.substr(0, rest.find(". Please"));
+}
+
 // What is wrong with one field of a row, "" when nothing is. `quoted`: the
 // field was in double quotes.
-std::string FieldFault(int column, const std::string& value, bool quoted, bool aes256) {
+std::string FieldFault(int column, const std::string& value, bool quoted, int encryptionType) {
     const std::string name = kColumnNames[column];
     if (IsRequired(column) && value.empty()) return "no " + name;
     if (!IsUtf8(value) || value.find('\0') != std::string::npos) return "the " + name + " is not UTF-8 text";
@@ -110,10 +121,8 @@ std::string FieldFault(int column, const std::string& value, bool quoted, bool a
         return "the " + name + " has spaces at its start or end; put it in double quotes to keep them";
     }
     if (IsPassword(column) && !value.empty()) {
-        std::string encoded;
-        if (!EncodePassword(value, aes256, encoded)) {
-            return "the " + name + " has characters that RC4 128-bit and AES 128-bit encryption cannot hold";
-        }
+        const PasswordProblem problem = CheckPasswordForReaders(value, encryptionType);
+        if (problem) return PasswordFault(name, problem, encryptionType);
         if (column == PermissionPasswordColumn && value.size() >= sizeof ProtectionSettings{}.permissionPassword) {
             return "the " + name + " is too long";
         }
@@ -229,7 +238,6 @@ bool ParseBatchList(const std::string& text, const std::string& listFolder, int 
     const ColumnPlaces places = LocateColumns(header, lines[0], errors);
     if (!errors.empty()) return false;
 
-    const bool aes256 = encryptionType == Aes_256;
     std::map<std::string, int> targetLines;
     for (std::size_t r = 1; r < records.size(); ++r) {
         const std::vector<std::string>& row = records[r];
@@ -246,7 +254,7 @@ bool ParseBatchList(const std::string& text, const std::string& listFolder, int 
             if (place < 0) continue;
             fields[column] = row[static_cast<std::size_t>(place)];
             const std::string fault =
-                FieldFault(column, fields[column], quoted[r][static_cast<std::size_t>(place)], aes256);
+                FieldFault(column, fields[column], quoted[r][static_cast<std::size_t>(place)], encryptionType);
             if (!fault.empty()) {
                 errors.push_back(AtLine(line, fault));
                 ok = false;

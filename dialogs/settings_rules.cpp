@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "text/ascii.h"
 #include "text/bounded_text.h"
@@ -16,7 +17,8 @@ void TrimSpaces(char* text) {
     text[kept.size()] = '\0';
 }
 
-SettingsRefusal SaveSettingsChoice(const SettingsChoice& choice, ProtectionSettings& settings) {
+SettingsRefusal SaveSettingsChoice(const SettingsChoice& choice, ProtectionSettings& settings,
+                                   PasswordProblem* problem) {
     // The field is read into the record's size: at most 999 bytes, cut at a
     // character's end.
     char password[kRequestTextSize] = {};
@@ -29,6 +31,11 @@ SettingsRefusal SaveSettingsChoice(const SettingsChoice& choice, ProtectionSetti
         TrimSpaces(password);
         if (password[0] == '\0') return SettingsRefusal::NoPermissionPassword;
         if (Utf8CharacterCount(password) > kPermissionPasswordLimit) return SettingsRefusal::PermissionPasswordTooLong;
+        PasswordProblem found = CheckPasswordForReaders(password, choice.encryptionType);
+        if (found) {
+            if (problem != nullptr) *problem = std::move(found);
+            return SettingsRefusal::PermissionPasswordNotEncodable;
+        }
     }
     static_assert(sizeof password <= sizeof settings.permissionPassword, "the record holds every password read");
     std::memset(settings.permissionPassword, 0, sizeof settings.permissionPassword);

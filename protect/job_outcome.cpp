@@ -1,10 +1,62 @@
 #include "protect/job_outcome.h"
 
+#include <cstdio>
+#include <initializer_list>
+
 #include "protect/failure_message.h"
+#include "protect/password_rules.h"
 #include "protect/protect_job.h"
+#include "protect/protection_settings.h"
 
 const char kSourceHasNoPagesMessage[] = "Error: The source PDF file has no pages. Nothing was written.";
 const char kCopyFailedCheckMessage[] = "Error: The written copy did not open as intended";
+
+namespace {
+
+// The encryptions as the Settings dialog's list names them.
+const char* EncryptionListName(int32_t encryptionType) {
+    switch (encryptionType) {
+        case Rc4_128: return "RC4 128-bit";
+        case Aes_256: return "AES 256-bit";
+        default: return "AES 128-bit";
+    }
+}
+
+// A character as the message shows it: as typed, but a control character,
+// which has no picture and would act on a terminal, by its code.
+std::string ShownCharacter(const std::string& character) {
+    const unsigned char first = character.empty() ? 0 : static_cast<unsigned char>(character[0]);
+    unsigned code = first;
+    if (first == 0xC2 && character.size() == 2) code = static_cast<unsigned char>(character[1]);
+    if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
+        char text[16];
+        std::snprintf(text, sizeof text, "U+%04X", code);
+        return text;
+    }
+    return character;
+}
+
+// `format` with its "%s" marks replaced by `inserts` in order; an insert
+// is never searched for marks.
+std::string Insert(const char* format, std::initializer_list<std::string> inserts) {
+    std::string text = format;
+    std::string::size_type from = 0;
+    for (const std::string& insert : inserts) {
+        const std::string::size_type at = text.find("%s", from);
+        if (at == std::string::npos) break;
+        text.replace(at, 2, insert);
+        from = at + insert.size();
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string PasswordNotEncodableMessage(const std::string& character, int32_t encryptionType) {
+    const std::string name = EncryptionListName(encryptionType);
+    if (character.empty()) return Insert(kPasswordTooLongMessage, {std::to_string(kAes256PasswordBytes), name});
+    return Insert(kPasswordNotEncodableMessage, {ShownCharacter(character), name});
+}
 
 std::string DamagedSourceMessage(std::size_t readable, std::size_t declared) {
     const std::string start = "Error: The source PDF file is damaged: ";
@@ -36,7 +88,7 @@ std::string DialogMessage(const JobResult& result) {
         case JobOutcome::SameFile:
             return kSameFileMessage;
         case JobOutcome::PasswordNotEncodable:
-            return kPasswordNotEncodableMessage;
+            return PasswordNotEncodableMessage(result.detail, result.encryptionType);
         case JobOutcome::TargetExists:
             return kTargetExistsMessage;
         case JobOutcome::TargetNotRegularFile:

@@ -17,7 +17,7 @@
 // | SignedDeclined       | (no box: the user said no)                | Source   | 1        | failed     |
 // | SignedRefused        | kSignedSourceMessage                      | Source   | 1        | failed     |
 // | SameFile             | kSameFileMessage                          | Target   | 1        | failed     |
-// | PasswordNotEncodable | kPasswordNotEncodableMessage              | Password | 1        | failed     |
+// | PasswordNotEncodable | PasswordNotEncodableMessage(char, type)   | Password | 1        | failed     |
 // | TargetExists         | kTargetExistsMessage                      | Target   | 1        | skipped    |
 // | TargetNotRegularFile | TargetNotRegularFileMessage(target)       | Target   | 1        | failed     |
 // | TargetFolderMissing  | kTargetNotWritableMessage                 | Target   | 1        | failed     |
@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 enum class JobOutcome {
@@ -48,7 +49,7 @@ enum class JobOutcome {
     SignedRefused,   // signed, and nothing allowed it
     // The request.
     SameFile,
-    PasswordNotEncodable,
+    PasswordNotEncodable,  // some reader cannot send it as typed: `detail` holds the character
     // The target.
     TargetExists,          // left alone as asked, or claimed by another run meanwhile
     TargetNotRegularFile,  // a device, a pipe, a socket or a reserved device name
@@ -68,6 +69,10 @@ struct JobResult {
     std::string detail;  // the system's or the library's words; what the copy's check found
     std::string keptPath;  // CopyKeptAside: where the protected copy is
     std::size_t readablePages = 0, declaredPages = 0;  // SourceDamaged
+    // PasswordNotEncodable: the encryption (an EncryptionType) that cannot
+    // carry the password; `detail` is its first character that no reader
+    // sends alike, empty when the password is too long for it.
+    int32_t encryptionType = 0;
 
     bool Protected() const { return kind == JobOutcome::Protected; }
 };
@@ -86,6 +91,11 @@ extern const char kCopyFailedCheckMessage[];
 // The sentence on a damaged source whose copy would lose pages: none of them
 // could be read, or only `readable` of the `declared` ones.
 std::string DamagedSourceMessage(std::size_t readable, std::size_t declared);
+
+// The sentence on a password that some readers cannot send as typed with
+// `encryptionType`: `character` (UTF-8) is the first character at fault,
+// empty when the password is longer than that encryption takes.
+std::string PasswordNotEncodableMessage(const std::string& character, int32_t encryptionType);
 
 // The message the dialog shows inside its failure box (UTF-8); empty for
 // Protected.

@@ -20,6 +20,7 @@
 #include "protect/buffered_file_source.h"
 #include "protect/copy_check.h"
 #include "protect/failure_message.h"
+#include "protect/password_rules.h"
 #include "protect/platform_files.h"
 #include "protect/random_text.h"
 #include "protect/source_checks.h"
@@ -36,8 +37,11 @@ const char kTargetNotRegularFileMessage[] =
     "Error: The target %s is not a regular file but a device, a pipe or a socket. Please specify a different "
     "file name.";
 const char kPasswordNotEncodableMessage[] =
-    "Error: This password has characters that RC4 128-bit and AES 128-bit encryption cannot "
-    "hold. Please choose AES 256-bit or a different password.";
+    "Error: This password has the character \xE2\x80\x9C%s\xE2\x80\x9D, which some PDF readers cannot send with %s "
+    "encryption. Please choose a different password.";
+const char kPasswordTooLongMessage[] =
+    "Error: This password is longer than the %s bytes that some PDF readers can send with %s encryption. Please "
+    "choose a shorter password.";
 const char kSignedSourceMessage[] =
     "Error: This PDF file is digitally signed. A protected copy would show its signatures as invalid.";
 const char kSignedSourceQuestion[] =
@@ -52,16 +56,8 @@ const char kPdfAMayStillClaimMessage[] =
 namespace {
 
 constexpr std::size_t kRandomOwnerPasswordLength = 40;
-constexpr std::size_t kAes256PasswordBytes = 127;  // readers use no more than these
 // Large writes: each one costs a system call, and under Wine much more.
 constexpr std::size_t kOutputBufferSize = 1 << 20;
-
-bool IsAscii(const std::string& text) {
-    for (unsigned char c : text) {
-        if (c >= 0x80) return false;
-    }
-    return true;
-}
 
 // The writer's output: buffered, every write checked. It never throws: the
 // library finishes pipelines from destructors, where an exception would end
@@ -165,16 +161,44 @@ std::string ChooseOwnerPassword(const ProtectionSettings& settings, const std::s
 }
 
 bool EncodePassword(const std::string& utf8Password, bool aes256, std::string& encoded) {
+    if (CheckPasswordForReaders(utf8Password, aes256 ? Aes_256 : Aes_128)) return false;
     if (aes256) {
-        encoded = utf8Password.substr(0, kAes256PasswordBytes);
-        return true;
-    }
-    if (IsAscii(utf8Password)) {
         encoded = utf8Password;
         return true;
     }
-    return QUtil::utf8_to_pdf_doc(utf8Password, encoded, '?');
+    // Latin-1 characters only: one byte each, the same in PDFDocEncoding.
+    encoded.clear();
+    for (std::size_t at = 0; at < utf8Password.size(); ++at) {
+        const unsigned char lead = static_cast<unsigned char>(utf8Password[at]);
+        if (lead < 0x80) {
+            encoded += static_cast<char>(lead);
+        } else {
+            encoded += static_cast<char>(((lead & 0x03) << 6) | (static_cast<unsigned char>(utf8Password[++at]) & 0x3F));
+        }
+    }
+    return true;
 }
+
+namespace {
+
+// The first password of the job that some reader cannot send as typed with
+// the chosen encryption, as the failure that names its character.
+bool CheckPasswords(const ProtectionSettings& settings, const std::string& userPassword, const std::string& source,
+                    JobResult& failure) {
+    const std::string permission(settings.permissionPassword,
+                                 strnlen(settings.permissionPassword, sizeof settings.permissionPassword));
+    for (const std::string* password : {&userPassword, &permission}) {
+        const PasswordProblem problem = CheckPasswordForReaders(*password, settings.encryptionType);
+        if (problem) {
+            failure = Failure(JobOutcome::PasswordNotEncodable, source, problem.character);
+            failure.encryptionType = settings.encryptionType;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 namespace {
 
@@ -335,6 +359,7 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
     PrepareLibrary();
     JobResult failure;
     if (!CheckPaths(source, target, failure)) return failure;
+    if (!CheckPasswords(settings, userPassword, source, failure)) return failure;
     const bool targetExisted = InspectPath(target) != PathKind::Missing;
     if (targetExisted && options.existingTarget == TargetRule::Keep) return Failure(JobOutcome::TargetExists, target);
     std::string error;
@@ -362,6 +387,7 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         const bool aes256 = settings.encryptionType == Aes_256;
         std::string user;
         std::string owner;
+        // The passwords passed their check: they encode.
         if (!EncodePassword(userPassword, aes256, user) ||
             !EncodePassword(ChooseOwnerPassword(settings, userPassword), aes256, owner)) {
             return Failure(JobOutcome::PasswordNotEncodable, source);

@@ -11,7 +11,11 @@
 class QPDF;
 class QPDFWriter;
 
+// A password that some readers cannot send as typed: the character ("%s"
+// in quotation marks) and the encryption's name ("%s").
 extern const char kPasswordNotEncodableMessage[];
+// One longer than the encryption takes: the bytes it takes, its name.
+extern const char kPasswordTooLongMessage[];
 extern const char kSourceNotAFileMessage[];
 extern const char kSameFileMessage[];
 extern const char kTargetExistsMessage[];
@@ -85,7 +89,8 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
 // would grant owner rights and lift the restrictions); otherwise the user password.
 std::string ChooseOwnerPassword(const ProtectionSettings& settings, const std::string& userPassword);
 
-// The bytes a UTF-8 password is stored as: its first 127 bytes of UTF-8 for
-// AES 256-bit, as the standard and the readers cut it (even inside a
-// character), PDFDocEncoding for the older encryptions. False when the password has a character the encoding cannot hold.
+// The bytes a UTF-8 password is stored as: its UTF-8 for AES 256-bit, its
+// Latin-1 bytes (the same as PDFDocEncoding's) for the older encryptions.
+// False for a password that protect/password_rules.h refuses with that
+// encryption: it is never cut or changed to fit.
 bool EncodePassword(const std::string& utf8Password, bool aes256, std::string& encoded);

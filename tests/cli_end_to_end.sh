@@ -141,12 +141,19 @@ fi
 
 # --- Passwords beyond ASCII, from every kind of password file -------------
 # Each output is opened by three independent readers with exactly the text
-# typed. RC4 and AES 128-bit store PDFDocEncoding, so only Latin-1-range
-# passwords fit there; poppler's pdfinfo passes its password on as UTF-8
-# bytes without that conversion, so it checks AES 256-bit only.
-passwords=("Ærøskøbing ½ café" "Ωμέγα κωδικός" "密码保护文件" "🔒 clé 🗝️")
-latin1=("Ærøskøbing ½ café")
+# typed. RC4 and AES 128-bit store one byte per character, which some
+# readers take from PDFDocEncoding and others from Latin-1, so only the
+# characters both give alike fit there; poppler's pdfinfo passes its
+# password on as UTF-8 bytes without that conversion, so it checks AES
+# 256-bit only. A character beyond the Basic Multilingual Plane is there too.
+passwords=("Ærøskøbing café" "Ωμέγα κωδικός" "密码保护文件" "𠀀 clé 𠀁")
+firsts=("" "Ω" "密" "𠀀")  # the first character the older encryptions refuse
+declare -A names=([rc4-128]="RC4 128-bit" [aes-128]="AES 128-bit" [aes-256]="AES 256-bit")
 forms=(utf8 utf8-bom utf16le utf16be)
+not_sendable() { # CHARACTER ENCRYPTION: the refusal's line for the source in.pdf
+  printf 'sealmoor-cli: %s: This password has the character “%s”, which some PDF readers cannot send with %s encryption. Please choose a different password.' \
+    "$dir/in.pdf" "$1" "${names[$2]}"
+}
 for i in "${!passwords[@]}"; do
   pw="${passwords[$i]}"
   form="${forms[$((i % ${#forms[@]}))]}"
@@ -160,18 +167,34 @@ for i in "${!passwords[@]}"; do
   for enc in rc4-128 aes-128; do
     form="${forms[$(((i + 1) % ${#forms[@]}))]}"
     password_file "$dir/pw-$i.txt" "$form" "$pw"
-    if [ "$pw" = "${latin1[0]}" ]; then
+    if [ -z "${firsts[$i]}" ]; then
       run "$enc Latin-1 password ($form)" 0 "" --encryption "$enc" --user-password-file "$dir/pw-$i.txt" \
         "$dir/in.pdf" "$dir/pw-$enc-$i.pdf"
       opens_with "$dir/pw-$enc-$i.pdf" "$pw" qpdf mutool
     else
-      run "$enc password $i beyond Latin-1" 1 \
-        "sealmoor-cli: $dir/in.pdf: This password has characters that RC4 128-bit and AES 128-bit encryption cannot hold. Please choose AES 256-bit or a different password." \
+      run "$enc password $i beyond Latin-1" 1 "$(not_sendable "${firsts[$i]}" "$enc")" \
         --encryption "$enc" --user-password-file "$dir/pw-$i.txt" "$dir/in.pdf" "$dir/pw-$enc-$i.pdf"
       [ ! -e "$dir/pw-$enc-$i.pdf" ] || fail "$enc: a refused password wrote a target"
     fi
   done
 done
+# What some readers would send otherwise: PDFDocEncoding's characters
+# outside Latin-1 for the older encryptions; for AES 256-bit what SASLprep
+# changes or refuses, and more than the 127 bytes the key takes.
+refused=("rc4-128|it’s€5|’" "aes-128|“quoted”|“" "aes-256|½ café|½" "aes-256|🔒 clé|🔒"
+         "aes-256|ＡＢＣ１２３|Ａ" "aes-256|two words| " "aes-256|ﬁne|ﬁ")
+for row in "${refused[@]}"; do
+  IFS='|' read -r enc pw first <<<"$row"
+  password_file "$dir/refused.txt" utf8 "$pw"
+  run "$enc refuses $pw" 1 "$(not_sendable "$first" "$enc")" --encryption "$enc" \
+    --user-password-file "$dir/refused.txt" "$dir/in.pdf" "$dir/refused.pdf"
+  [ ! -e "$dir/refused.pdf" ] || fail "$enc: the refused password $pw wrote a target"
+done
+password_file "$dir/long.txt" utf8 "$(printf 'k%.0s' {1..128})"
+run "aes-256 refuses 128 bytes" 1 \
+  "sealmoor-cli: $dir/in.pdf: This password is longer than the 127 bytes that some PDF readers can send with AES 256-bit encryption. Please choose a shorter password." \
+  --encryption aes-256 --user-password-file "$dir/long.txt" "$dir/in.pdf" "$dir/refused.pdf"
+[ ! -e "$dir/refused.pdf" ] || fail "aes-256: a password of 128 bytes wrote a target"
 # The permission password is read the same way.
 password_file "$dir/perm-16.txt" utf16le "Ωμέγα-owner 密"
 run "permission password from UTF-16" 0 "" --encryption aes-256 --no-print \

@@ -282,7 +282,16 @@ def qpdf_opens(target, password_bytes, revision):
     return "" if status == 0 else checked
 
 
-def through_the_cli(cli, folder):
+def named(verdict):
+    """How the refusal names the character at fault (a control character by its code)."""
+    if verdict == "long":
+        return "longer than the 127 bytes"
+    code = ord(verdict)
+    shown = f"U+{code:04X}" if code < 0x20 or 0x7F <= code <= 0x9F else verdict
+    return f"the character \u201c{shown}\u201d"
+
+
+def through_the_cli(cli, folder, verdicts):
     source = os.path.join(folder, "source.pdf")
     minimal_pdf(source)
     passwords = os.path.join(folder, "password.txt")
@@ -300,8 +309,10 @@ def through_the_cli(cli, folder):
             if not oracle(text, encryption):
                 if run.returncode == 0 or os.path.exists(target):
                     fail(f"{where}: protected, though not every reader sends it alike")
-                elif name not in stderr:
-                    fail(f"{where}: refused without naming the encryption: {stderr}")
+                elif run.returncode != 1 or f"{named(verdicts[encryption, text])}" not in stderr \
+                        or f"{name} encryption" not in stderr:
+                    fail(f"{where}: refused (exit {run.returncode}) without naming "
+                         f"{named(verdicts[encryption, text])} and the encryption: {stderr}")
                 continue
             if run.returncode != 0:
                 fail(f"{where}: refused: {stderr}")
@@ -327,8 +338,9 @@ def main():
     rng = random.Random(20270104)
 
     # The kinds: the rules and the oracle agree exactly.
-    cases = [(e, text) for _, text in KINDS for e in ENCRYPTIONS]
-    check_against_oracle(cases, probe(program, cases), exact=True)
+    cases_of_kinds = [(e, text) for _, text in KINDS for e in ENCRYPTIONS]
+    kind_verdicts = probe(program, cases_of_kinds)
+    check_against_oracle(cases_of_kinds, kind_verdicts, exact=True)
 
     # Every code point alone, surrogates (not UTF-8) included.
     singles = [(e, chr(code)) for code in range(0x110000) for e in ENCRYPTIONS]
@@ -361,7 +373,7 @@ def main():
 
     if cli is not None:
         with tempfile.TemporaryDirectory() as folder:
-            through_the_cli(cli, folder)
+            through_the_cli(cli, folder, dict(zip(cases_of_kinds, kind_verdicts)))
 
     print(f"{len(stable)} characters stay for AES 256-bit, {len(latin)} for the older encryptions; "
           f"{conservative} refused only because NFKC changes them beside others; "
