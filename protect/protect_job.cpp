@@ -330,10 +330,13 @@ void SetEncryption(QPDFWriter& writer, const ProtectionSettings& settings, const
     const bool extraction = settings.preventCopying == 0;
     const bool modification = settings.preventEditing == 0;
     switch (settings.encryptionType) {
+        // The metadata is encrypted too, which revision 4 allows: in clear,
+        // the title, author and keywords of a protected file could be read
+        // without its password, and readers that decrypt it anyway show garbage.
         case Rc4_128:
             writer.setR4EncryptionParametersInsecure(user.c_str(), owner.c_str(), extraction, extraction, extraction,
                                                      modification, modification, modification, print,
-                                                     /*encrypt_metadata=*/false, /*use_aes=*/false);
+                                                     /*encrypt_metadata=*/true, /*use_aes=*/false);
             break;
         case Aes_256:
             writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), extraction, extraction, extraction,

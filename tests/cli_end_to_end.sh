@@ -326,12 +326,20 @@ make_pdfa "$dir/pdfa.pdf"
 run "PDF/A source" 0 "warning: $dir/pdfa.pdf: The source is a PDF/A file. PDF/A does not allow encryption, so the protected copy is no longer PDF/A." \
   --encryption rc4-128 --user-password-file "$dir/user.txt" "$dir/pdfa.pdf" "$dir/pa.pdf"
 opens_with "$dir/pa.pdf" user-pw qpdf pdfinfo
-! grep -q 'pdfaid:part' "$dir/pa.pdf" || fail "PDF/A source: the copy's clear metadata still claims PDF/A"
+qpdf --password=user-pw --decrypt "$dir/pa.pdf" "$dir/pa-plain.pdf" || fail "PDF/A source: qpdf cannot decrypt the copy"
+! grep -q 'pdfaid:part' "$dir/pa-plain.pdf" || fail "PDF/A source: the copy's metadata still claims PDF/A"
 # Metadata that does not parse is copied as it is, and the user is told.
 make_pdfa "$dir/pdfa-unread.pdf" '<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:Description xmlns:pdfaid="http://www.aiim.org/pdfa/ns/id/" pdfaid:part="1"><dc:title>Minutes</dc:title></x:xmpmeta>'
 run "PDF/A source with unreadable metadata" 0 "warning: $dir/pdfa-unread.pdf: The source's metadata names PDF/A but could not be read, so the protected copy may still claim PDF/A, which does not allow encryption." \
   --encryption rc4-128 --user-password-file "$dir/user.txt" "$dir/pdfa-unread.pdf" "$dir/pu.pdf"
-grep -q 'pdfaid:part="1"><dc:title>Minutes' "$dir/pu.pdf" || fail "PDF/A source with unreadable metadata: the metadata changed"
+# RC4 encrypts the metadata too: its title cannot be read without the
+# password, and poppler, which decrypts the metadata whatever the file says,
+# reads it rightly with the password.
+! grep -q 'Minutes' "$dir/pu.pdf" || fail "unreadable metadata: the RC4 copy's title is readable without the password"
+pdfinfo -meta -upw user-pw "$dir/pu.pdf" 2>&1 | grep -q '<dc:title>Minutes' \
+  || fail "unreadable metadata: pdfinfo does not read the RC4 copy's metadata: $(pdfinfo -meta -upw user-pw "$dir/pu.pdf" 2>&1)"
+qpdf --password=user-pw --decrypt "$dir/pu.pdf" "$dir/pu-plain.pdf" || fail "unreadable metadata: qpdf cannot decrypt the copy"
+grep -q 'pdfaid:part="1"><dc:title>Minutes' "$dir/pu-plain.pdf" || fail "PDF/A source with unreadable metadata: the metadata changed"
 
 # A whole file whose page tree is empty: nothing to protect.
 cp "$qpdf_files/c-empty.pdf" "$dir/empty.pdf"

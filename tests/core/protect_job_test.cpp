@@ -85,9 +85,10 @@ TEST_F(ProtectJob, EncryptionTypesAndRestrictions) {
     };
     const auto rc4 = QPDF::e_rc4, aes = QPDF::e_aes, aesv3 = QPDF::e_aesv3;
     const Case cases[] = {
-        {Rc4_128, false, false, false, 4, 4, rc4, false},
-        {Rc4_128, true, false, false, 4, 4, rc4, false},
-        {Rc4_128, true, true, true, 4, 4, rc4, false},
+        // Every type encrypts the metadata too.
+        {Rc4_128, false, false, false, 4, 4, rc4, true},
+        {Rc4_128, true, false, false, 4, 4, rc4, true},
+        {Rc4_128, true, true, true, 4, 4, rc4, true},
         {Aes_128, false, false, false, 4, 4, aes, true},
         {Aes_128, false, true, false, 4, 4, aes, true},
         {Aes_128, false, false, true, 4, 4, aes, true},
@@ -433,8 +434,11 @@ TEST_F(ProtectJob, PdfASourceLosesItsClaim) {
         const std::string xmp(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
         EXPECT_EQ(xmp.find("pdfaid:part"), std::string::npos) << xmp;
         EXPECT_NE(xmp.find("Archived minutes"), std::string::npos) << xmp;
-        // RC4 leaves the metadata readable in the file itself.
-        EXPECT_EQ(fixtures::ReadBytes(target).find("pdfaid:part"), std::string::npos);
+        // Without the password, nothing of the metadata can be read in the
+        // file itself, with RC4 too.
+        const std::string bytes = fixtures::ReadBytes(target);
+        EXPECT_EQ(bytes.find("pdfaid:part"), std::string::npos);
+        EXPECT_EQ(bytes.find("Archived minutes"), std::string::npos);
     }
     JobReport report;
     ASSERT_TRUE(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), "user-pw", JobOptions(),
