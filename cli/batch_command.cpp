@@ -15,6 +15,7 @@
 #include "cli/exit_status.h"
 #include "cli/folder_walk.h"
 #include "cli/outcome_text.h"
+#include "protect/password_rules.h"
 #include "protect/pdf_name.h"
 #include "cli/password_input.h"
 #include "protect/protect_job.h"
@@ -97,9 +98,14 @@ std::uint64_t SizeOf(const std::string& path) {
 }
 
 // A password the batch's encryption cannot hold is refused before any file.
-bool Encodable(const CliOptions& options, const Secret& password) {
-    Secret encoded;
-    return EncodePassword(password, options.settings.encryptionType == Aes_256, encoded);
+// A password that some readers cannot send with the batch's encryption is
+// refused before any file: false with the failure that says so.
+bool Encodable(const CliOptions& options, const Secret& password, JobResult& failure) {
+    const PasswordProblem problem = CheckPasswordForReaders(password.view(), options.settings.encryptionType);
+    if (!problem) return true;
+    failure = Failure(JobOutcome::PasswordNotEncodable, "", problem.character);
+    failure.encryptionType = options.settings.encryptionType;
+    return false;
 }
 
 }  // namespace
@@ -115,8 +121,9 @@ int RunFolderBatch(const CliOptions& options, const Secret& userPassword) {
     if (failed || FoldersNest(sourceFull.u8string(), targetFull.u8string())) {
         return UsageError("the source and target folders may not contain one another");
     }
-    if (!Encodable(options, userPassword) || !Encodable(options, options.settings.permissionPassword)) {
-        return UsageError(CliFailureText(Failure(JobOutcome::PasswordNotEncodable, "")));
+    JobResult refused;
+    if (!Encodable(options, userPassword, refused) || !Encodable(options, options.settings.permissionPassword, refused)) {
+        return UsageError(CliFailureText(refused));
     }
 
     std::vector<std::string> files;
@@ -172,8 +179,9 @@ int RunListBatch(const CliOptions& options) {
         for (const std::string& e : errors) WriteText(stderr, CliErrorLine(options.listFile + ": " + e));
         return kExitUsageError;
     }
-    if (!Encodable(options, options.settings.permissionPassword)) {
-        return UsageError(CliFailureText(Failure(JobOutcome::PasswordNotEncodable, "")));
+    JobResult refused;
+    if (!Encodable(options, options.settings.permissionPassword, refused)) {
+        return UsageError(CliFailureText(refused));
     }
     for (BatchItem& item : items) item.bytes = SizeOf(item.source);
     return RunAndReport(options, items);

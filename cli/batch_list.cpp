@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "protect/password_rules.h"
 #include "protect/protect_job.h"
 #include "protect/text_limits.h"
 #include "text/secret.h"
@@ -108,7 +109,18 @@ ColumnPlaces LocateColumns(const std::vector<std::string>& header, int line, std
 
 // What is wrong with one field of a row, "" when nothing is. `quoted`: the
 // field was in double quotes.
-std::string FieldFault(int column, const std::string& value, bool quoted, bool aes256) {
+// The words on a password that some readers cannot send, said of a column.
+std::string PasswordFault(const std::string& name, const PasswordProblem& problem, int encryptionType) {
+    const std::string encryption = EncryptionListName(encryptionType);
+    if (problem.kind == PasswordProblem::TooLong) {
+        return "the " + name + " is longer than the " + std::to_string(kAes256PasswordBytes) +
+               " bytes that some PDF readers can send with " + encryption + " encryption";
+    }
+    return "the " + name + " has the character \xE2\x80\x9C" + ShownPasswordCharacter(problem.character) +
+           "\xE2\x80\x9D, which some PDF readers cannot send with " + encryption + " encryption";
+}
+
+std::string FieldFault(int column, const std::string& value, bool quoted, int encryptionType) {
     const std::string name = kColumnNames[column];
     if (IsRequired(column) && value.empty()) return "no " + name;
     if (!IsUtf8(value) || value.find('\0') != std::string::npos) return "the " + name + " is not UTF-8 text";
@@ -117,10 +129,8 @@ std::string FieldFault(int column, const std::string& value, bool quoted, bool a
         return "the " + name + " has spaces at its start or end; put it in double quotes to keep them";
     }
     if (IsPassword(column) && !value.empty()) {
-        Secret encoded;
-        if (!EncodePassword(Secret(value), aes256, encoded)) {
-            return "the " + name + " has characters that RC4 128-bit and AES 128-bit encryption cannot hold";
-        }
+        const PasswordProblem problem = CheckPasswordForReaders(value, encryptionType);
+        if (problem) return PasswordFault(name, problem, encryptionType);
         if (column == PermissionPasswordColumn && value.size() >= kPermissionPasswordSize) {
             return "the " + name + " is too long";
         }
@@ -262,7 +272,6 @@ bool ParseBatchList(std::string_view text, const std::string& listFolder, int en
     const ColumnPlaces places = LocateColumns(header, lines[0], errors);
     if (!errors.empty()) return false;
 
-    const bool aes256 = encryptionType == Aes_256;
     std::map<std::string, int> targetLines;
     for (std::size_t r = 1; r < records.size(); ++r) {
         const std::vector<std::string>& row = records[r];
@@ -280,7 +289,7 @@ bool ParseBatchList(std::string_view text, const std::string& listFolder, int en
             if (place < 0) continue;
             fields[column] = row[static_cast<std::size_t>(place)];
             const std::string fault =
-                FieldFault(column, fields[column], quoted[r][static_cast<std::size_t>(place)], aes256);
+                FieldFault(column, fields[column], quoted[r][static_cast<std::size_t>(place)], encryptionType);
             if (!fault.empty()) {
                 errors.push_back(AtLine(line, fault));
                 ok = false;

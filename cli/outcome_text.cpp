@@ -1,5 +1,7 @@
 #include "cli/outcome_text.h"
 
+#include "protect/password_rules.h"
+
 namespace {
 
 const char kSignedSourceText[] =
@@ -45,8 +47,14 @@ std::string OutcomeText(const JobResult& result) {
         case JobOutcome::SameFile:
             return "Source and target are the same file. Please specify a different name for the target file.";
         case JobOutcome::PasswordNotEncodable:
-            return "This password has characters that RC4 128-bit and AES 128-bit encryption cannot hold. Please "
-                   "choose AES 256-bit or a different password.";
+            if (result.detail.empty()) {
+                return "This password is longer than the " + std::to_string(kAes256PasswordBytes) +
+                       " bytes that some PDF readers can send with " + EncryptionListName(result.encryptionType) +
+                       " encryption. Please choose a shorter password.";
+            }
+            return "This password has the character \xE2\x80\x9C" + ShownPasswordCharacter(result.detail) +
+                   "\xE2\x80\x9D, which some PDF readers cannot send with " +
+                   EncryptionListName(result.encryptionType) + " encryption. Please choose a different password.";
         case JobOutcome::TargetExists:
             return "A file is at the target already; it was left as it was. Give --overwrite to replace it.";
         case JobOutcome::TargetNotRegularFile:

@@ -6,6 +6,7 @@
 #include "classlib/cstring.h"
 #include "dialogs/settings_rules.h"
 #include "handles/system_handles_win.h"
+#include "protect/dialog_message.h"
 #include "ui/dialog_look.h"
 #include "ui/high_contrast.h"
 
@@ -165,12 +166,16 @@ void CSettingsDlg::OnSave() {
         SelectedEncryptionType(),
         password.c_str(),
     };
-    switch (SaveSettingsChoice(choice, settings)) {
+    PasswordProblem problem;
+    switch (SaveSettingsChoice(choice, settings, &problem)) {
         case SettingsRefusal::NoPermissionPassword:
             ShowMessage(kNoPermissionPasswordMessage);
             return;
         case SettingsRefusal::PermissionPasswordTooLong:
             ShowMessage(kPermissionPasswordTooLongMessage);
+            return;
+        case SettingsRefusal::PermissionPasswordNotEncodable:
+            ShowMessage(PasswordNotEncodableMessage(problem.character, choice.encryptionType).c_str());
             return;
         case SettingsRefusal::None:
             break;

@@ -17,7 +17,8 @@ void TrimSpaces(char* text) {
     text[kept.size()] = '\0';
 }
 
-SettingsRefusal SaveSettingsChoice(const SettingsChoice& choice, ProtectionSettings& settings) {
+SettingsRefusal SaveSettingsChoice(const SettingsChoice& choice, ProtectionSettings& settings,
+                                   PasswordProblem* problem) {
     // The field is read as into a request's text: at most 999 bytes, cut at
     // a character's end.
     Secret password;
@@ -31,6 +32,11 @@ SettingsRefusal SaveSettingsChoice(const SettingsChoice& choice, ProtectionSetti
         if (password.empty()) return SettingsRefusal::NoPermissionPassword;
         if (Utf8CharacterCount(password.view()) > kPermissionPasswordLimit) {
             return SettingsRefusal::PermissionPasswordTooLong;
+        }
+        PasswordProblem found = CheckPasswordForReaders(password.view(), choice.encryptionType);
+        if (found) {
+            if (problem != nullptr) *problem = std::move(found);
+            return SettingsRefusal::PermissionPasswordNotEncodable;
         }
     }
     static_assert(kRequestTextSize <= kPermissionPasswordSize, "the record holds every password read");

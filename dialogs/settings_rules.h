@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "protect/password_rules.h"
 #include "protect/protection_settings.h"
 
 // Removes leading and trailing blanks, tabs, line feeds, vertical tabs, form
@@ -28,13 +29,16 @@ enum class SettingsRefusal {
     None,
     NoPermissionPassword,     // box ticked, field empty or blank
     PermissionPasswordTooLong,
+    PermissionPasswordNotEncodable,  // some readers cannot send it with the chosen encryption
 };
 
 // Applies `choice` to `settings` when it can be saved; a refused choice
 // leaves `settings` untouched. An unticked box withdraws the permission
 // password, so that the job falls back to the user password as owner
-// password.
-SettingsRefusal SaveSettingsChoice(const SettingsChoice& choice, ProtectionSettings& settings);
+// password. The permission password is checked against the encryption
+// chosen with it; what is wrong with it goes into `problem` when given.
+SettingsRefusal SaveSettingsChoice(const SettingsChoice& choice, ProtectionSettings& settings,
+                                   PasswordProblem* problem = nullptr);
 
 // The encryption list's items, in their order: the types at or above
 // `minimum` (the MinimumEncryption policy). Each item carries its type, so

@@ -75,7 +75,6 @@ Expected ExpectedOf(const ProtectionSettings& settings, EncryptionType encryptio
     Expected e{4, 4, QPDF::e_aes, true, -4};  // -4: every permission, bits 1 and 2 clear
     if (encryption == Rc4_128) {
         e.method = QPDF::e_rc4;
-        e.metadataEncrypted = false;
     } else if (encryption == Aes_256) {
         e = Expected{6, 5, QPDF::e_aesv3, true, -4};
     }

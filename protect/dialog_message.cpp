@@ -1,7 +1,9 @@
 #include "protect/dialog_message.h"
 
+#include <initializer_list>
 #include <vector>
 
+#include "protect/password_rules.h"
 #include "text/bounded_text.h"
 
 const char kSourceNotFoundMessage[] = "Error: Source PDF file is not found. Please check file or folder path.";
@@ -14,8 +16,11 @@ const char kSignedSourceMessage[] =
 const char kSameFileMessage[] =
     "Error: Source and target are the same file. Please specify a different name for the target file.";
 const char kPasswordNotEncodableMessage[] =
-    "Error: This password has characters that RC4 128-bit and AES 128-bit encryption cannot "
-    "hold. Please choose AES 256-bit or a different password.";
+    "Error: This password has the character \xE2\x80\x9C%s\xE2\x80\x9D, which some PDF readers cannot send with %s "
+    "encryption. Please choose a different password.";
+const char kPasswordTooLongMessage[] =
+    "Error: This password is longer than the %s bytes that some PDF readers can send with %s encryption. Please "
+    "choose a shorter password.";
 const char kTargetExistsMessage[] = "Error: A file is at the target already; it was left as it was.";
 const char kTargetNotRegularFileMessage[] =
     "Error: The target %s is not a regular file but a device, a pipe or a socket. Please specify a different "
@@ -53,6 +58,30 @@ std::string DamagedSourceMessage(std::size_t readable, std::size_t declared) {
            " pages could be read." + end;
 }
 
+namespace {
+
+// `format` with its "%s" marks replaced by `inserts` in order; an insert
+// is never searched for marks.
+std::string Insert(const char* format, std::initializer_list<std::string> inserts) {
+    std::string text = format;
+    std::string::size_type from = 0;
+    for (const std::string& insert : inserts) {
+        const std::string::size_type at = text.find("%s", from);
+        if (at == std::string::npos) break;
+        text.replace(at, 2, insert);
+        from = at + insert.size();
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string PasswordNotEncodableMessage(const std::string& character, int32_t encryptionType) {
+    const std::string name = EncryptionListName(encryptionType);
+    if (character.empty()) return Insert(kPasswordTooLongMessage, {std::to_string(kAes256PasswordBytes), name});
+    return Insert(kPasswordNotEncodableMessage, {ShownPasswordCharacter(character), name});
+}
+
 std::string DialogMessage(const JobResult& result) {
     switch (result.kind) {
         case JobOutcome::Protected:
@@ -75,7 +104,7 @@ std::string DialogMessage(const JobResult& result) {
         case JobOutcome::SameFile:
             return kSameFileMessage;
         case JobOutcome::PasswordNotEncodable:
-            return kPasswordNotEncodableMessage;
+            return PasswordNotEncodableMessage(result.detail, result.encryptionType);
         case JobOutcome::TargetExists:
             return kTargetExistsMessage;
         case JobOutcome::TargetNotRegularFile:

@@ -16,7 +16,11 @@ extern const char kAlreadyProtectedMessage[];
 // A signed source that the caller did not allow to be protected.
 extern const char kSignedSourceMessage[];
 extern const char kSameFileMessage[];
+// A password that some readers cannot send as typed: the character ("%s"
+// in quotation marks) and the encryption's name ("%s").
 extern const char kPasswordNotEncodableMessage[];
+// One longer than the encryption takes: the bytes it takes, its name.
+extern const char kPasswordTooLongMessage[];
 extern const char kTargetExistsMessage[];
 // A target that is a device, a pipe or a socket, or on Windows has a
 // device's name; `%s` stands for the target's path.
@@ -31,6 +35,11 @@ std::string TargetNotRegularFileMessage(const std::string& target);
 // The sentence on a damaged source whose copy would lose pages: none of them
 // could be read, or only `readable` of the `declared` ones.
 std::string DamagedSourceMessage(std::size_t readable, std::size_t declared);
+
+// The sentence on a password that some readers cannot send as typed with
+// `encryptionType`: `character` (UTF-8) is the first character at fault,
+// empty when the password is longer than that encryption takes.
+std::string PasswordNotEncodableMessage(const std::string& character, int32_t encryptionType);
 
 // The message the dialog shows inside its failure box (UTF-8); empty for
 // Protected.

@@ -17,7 +17,7 @@
 // | SignedDeclined       | kSignedSourceMessage, shown in no box     | Source   | 1        | failed     |
 // | SignedRefused        | kSignedSourceMessage                      | Source   | 1        | failed     |
 // | SameFile             | kSameFileMessage                          | Target   | 1        | failed     |
-// | PasswordNotEncodable | kPasswordNotEncodableMessage              | Password | 1        | failed     |
+// | PasswordNotEncodable | PasswordNotEncodableMessage(char, type)   | Password | 1        | failed     |
 // | TargetExists         | kTargetExistsMessage                      | Target   | 1        | skipped    |
 // | TargetNotRegularFile | TargetNotRegularFileMessage(target)       | Target   | 1        | failed     |
 // | TargetFolderMissing  | kTargetNotWritableMessage                 | Target   | 1        | failed     |
@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 enum class JobOutcome {
@@ -49,7 +50,7 @@ enum class JobOutcome {
     SignedRefused,   // signed, and nothing allowed it
     // The request.
     SameFile,
-    PasswordNotEncodable,
+    PasswordNotEncodable,  // some reader cannot send it as typed: `detail` holds the character
     // The target.
     TargetExists,          // left alone as asked, or claimed by another run meanwhile
     TargetNotRegularFile,  // a device, a pipe, a socket or a reserved device name
@@ -69,6 +70,10 @@ struct JobResult {
     std::string detail;  // the system's or the library's words; what the copy's check found
     std::string keptPath;  // CopyKeptAside: where the protected copy is
     std::size_t readablePages = 0, declaredPages = 0;  // SourceDamaged
+    // PasswordNotEncodable: the encryption (an EncryptionType) that cannot
+    // carry the password; `detail` is its first character that no reader
+    // sends alike, empty when the password is too long for it.
+    int32_t encryptionType = 0;
 
     bool Protected() const { return kind == JobOutcome::Protected; }
 };

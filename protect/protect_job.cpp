@@ -21,6 +21,7 @@
 #include "protect/buffered_file_source.h"
 #include "protect/copy_check.h"
 #include "protect/library_failure.h"
+#include "protect/password_rules.h"
 #include "protect/platform_files.h"
 #include "protect/policies.h"
 #include "protect/random_text.h"
@@ -31,16 +32,8 @@
 namespace {
 
 constexpr std::size_t kRandomOwnerPasswordLength = 40;
-constexpr std::size_t kAes256PasswordBytes = 127;  // readers use no more than these
 // Large writes: each one costs a system call, and under Wine much more.
 constexpr std::size_t kOutputBufferSize = 1 << 20;
-
-bool IsAscii(std::string_view text) {
-    for (unsigned char c : text) {
-        if (c >= 0x80) return false;
-    }
-    return true;
-}
 
 // The writer's output: buffered, every write checked. It never throws: the
 // library finishes pipelines from destructors, where an exception would end
@@ -149,23 +142,40 @@ Secret ChooseOwnerPassword(const ProtectionSettings& settings, const Secret& use
 }
 
 bool EncodePassword(const Secret& utf8Password, bool aes256, Secret& encoded) {
+    if (CheckPasswordForReaders(utf8Password.view(), aes256 ? Aes_256 : Aes_128)) return false;
     if (aes256) {
-        encoded.Assign(utf8Password.view().substr(0, kAes256PasswordBytes));
-        return true;
-    }
-    if (IsAscii(utf8Password.view())) {
         encoded.Assign(utf8Password.view());
         return true;
     }
-    // The library converts only std::string to std::string: both copies are
-    // wiped as soon as the bytes are out.
-    std::string utf8(utf8Password.view());
-    std::string pdfDoc;
-    const bool converted = QUtil::utf8_to_pdf_doc(utf8, pdfDoc, '?');
-    encoded.Assign(pdfDoc);
-    WipeString(utf8);
-    WipeString(pdfDoc);
-    return converted;
+    // Latin-1 characters only: one byte each, the same in PDFDocEncoding.
+    const std::string_view utf8 = utf8Password.view();
+    Secret bytes;
+    bytes.Reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[at]);
+        if (lead < 0x80) {
+            bytes.PushBack(static_cast<char>(lead));
+        } else {
+            bytes.PushBack(static_cast<char>(((lead & 0x03) << 6) | (static_cast<unsigned char>(utf8[++at]) & 0x3F)));
+        }
+    }
+    encoded = std::move(bytes);
+    return true;
+}
+
+// The first password of the job that some reader cannot send as typed with
+// the encryption the job writes, as the failure that names its character.
+bool CheckPasswords(const ProtectionSettings& settings, EncryptionType encryption, const Secret& userPassword,
+                    const std::string& source, JobResult& failure) {
+    for (const Secret* password : {&userPassword, &settings.permissionPassword}) {
+        const PasswordProblem problem = CheckPasswordForReaders(password->view(), encryption);
+        if (problem) {
+            failure = Failure(JobOutcome::PasswordNotEncodable, source, problem.character);
+            failure.encryptionType = encryption;
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace {
@@ -300,10 +310,13 @@ void SetEncryption(QPDFWriter& writer, const ProtectionSettings& settings, Encry
     const bool extraction = settings.preventCopying == 0;
     const bool modification = settings.preventEditing == 0;
     switch (encryption) {
+        // The metadata is encrypted too, which revision 4 allows: in clear,
+        // the title, author and keywords of a protected file could be read
+        // without its password, and readers that decrypt it anyway show garbage.
         case Rc4_128:
             writer.setR4EncryptionParametersInsecure(user.c_str(), owner.c_str(), extraction, extraction, extraction,
                                                      modification, modification, modification, print,
-                                                     /*encrypt_metadata=*/false, /*use_aes=*/false);
+                                                     /*encrypt_metadata=*/true, /*use_aes=*/false);
             break;
         case Aes_256:
             writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), extraction, extraction, extraction,
@@ -332,6 +345,7 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
     // The stored type as the job takes it, raised to the administrator's minimum.
     const EncryptionType encryption = EncryptionAtLeast(
         settings.encryptionType, options.minimumEncryption ? *options.minimumEncryption : ReadPolicies().minimumEncryption);
+    if (!CheckPasswords(settings, encryption, userPassword, source, failure)) return failure;
     const bool targetExisted = InspectPath(target) != PathKind::Missing;
     if (targetExisted && options.existingTarget == TargetRule::Keep) return Failure(JobOutcome::TargetExists, target);
     std::string error;
@@ -359,6 +373,7 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         const bool aes256 = encryption == Aes_256;
         Secret user;
         Secret owner;
+        // The passwords passed their check: they encode.
         if (!EncodePassword(userPassword, aes256, user) ||
             !EncodePassword(ChooseOwnerPassword(settings, userPassword), aes256, owner)) {
             return Failure(JobOutcome::PasswordNotEncodable, source);

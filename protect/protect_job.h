@@ -71,7 +71,8 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
 // would grant owner rights and lift the restrictions); otherwise the user password.
 Secret ChooseOwnerPassword(const ProtectionSettings& settings, const Secret& userPassword);
 
-// The bytes a UTF-8 password is stored as: its first 127 bytes of UTF-8 for
-// AES 256-bit, as the standard and the readers cut it (even inside a
-// character), PDFDocEncoding for the older encryptions. False when the password has a character the encoding cannot hold.
+// The bytes a UTF-8 password is stored as: its UTF-8 for AES 256-bit, its
+// Latin-1 bytes (the same as PDFDocEncoding's) for the older encryptions.
+// False for a password that protect/password_rules.h refuses with that
+// encryption: it is never cut or changed to fit.
 bool EncodePassword(const Secret& utf8Password, bool aes256, Secret& encoded);

@@ -44,16 +44,17 @@ for f in "${good[@]}"; do cp "$dir/in.pdf" "$src/$f"; done
 printf '%%PDF-1.4\nthis is no PDF at all\n' >"$src/sub folder/damaged.pdf"
 qpdf --encrypt owner-only owner-only 256 -- "$dir/in.pdf" "$src/Ωμέγα/encrypted.pdf"
 echo "not a PDF" >"$src/sub folder/notes.txt"
-password_file "$dir/pw.txt" utf16le "Stapel ü 🔒"
+# A character beyond the Basic Multilingual Plane too (an ideograph of plane 2).
+password_file "$dir/pw.txt" utf16le "Stapel ü 𠀀"
 printf 'user-pw\n' >"$dir/user.txt"
 
 batch "folder" 1 --encryption aes-256 --jobs 2 --user-password-file pw.txt "Eingang Ünïcode" "Ausgang é"
 stdout_is "folder" "Protected 4 of 6 files, 2 failed"
 for f in "${good[@]}"; do
   [ -f "$dir/Ausgang é/$f" ] || fail "folder: no $f in the target folder"
-  opens_with "$dir/Ausgang é/$f" "Stapel ü 🔒" qpdf
+  opens_with "$dir/Ausgang é/$f" "Stapel ü 𠀀" qpdf
 done
-opens_with "$dir/Ausgang é/Ωμέγα/報告 ü.pdf" "Stapel ü 🔒" mutool pdfinfo
+opens_with "$dir/Ausgang é/Ωμέγα/報告 ü.pdf" "Stapel ü 𠀀" mutool pdfinfo
 [ "$(wc -l <"$dir/err")" = 2 ] || fail "folder: expected two failure lines: $(cat "$dir/err")"
 grep -qxF "sealmoor-cli: Eingang Ünïcode/Ωμέγα/encrypted.pdf: This PDF file is already protected with password." \
   <(tr '\\' '/' <"$dir/err" | tr -d '\r') || fail "folder: the encrypted file's line: $(cat "$dir/err")"
@@ -91,7 +92,7 @@ batch "folder overwrite" 1 --encryption aes-256 --overwrite --quiet --user-passw
 [ ! -s "$dir/out" ] || fail "--quiet: printed $(cat "$dir/out")"
 [ "$(wc -l <"$dir/err")" = 2 ] || fail "--quiet: the failures are still shown: $(cat "$dir/err")"
 cmp -s "$dir/a-first.pdf" "$dir/Ausgang é/a.pdf" && fail "folder overwrite: the target was not replaced"
-opens_with "$dir/Ausgang é/a.pdf" "Stapel ü 🔒" qpdf
+opens_with "$dir/Ausgang é/a.pdf" "Stapel ü 𠀀" qpdf
 
 # Only good files: exit 0.
 mkdir -p "$dir/good"
@@ -132,14 +133,14 @@ cp "$dir/in.pdf" "$dir/abs.pdf"
   printf '\xef\xbb\xbfsource,target,user_password,permission_password\r\n'
   printf 'in/plain.pdf,out/plain.pdf,pw-plain,\r\n'
   printf '"in/with, comma.pdf","out/with, comma.pdf","pw, ""quoted""",owner-2\r\n'
-  printf 'in/Müller.pdf,out/Müller.pdf,Ωμέγα 密码 🔒,\r\n'
+  printf 'in/Müller.pdf,out/Müller.pdf,Ωμέγα 密码 𠀀,\r\n'
   printf '%s,out/abs.pdf,pw-abs,\r\n' "$dir/abs.pdf"
 } >"$dir/lists/staff.csv"
 batch "list" 0 --encryption aes-256 --list lists/staff.csv
 stdout_is "list" "Protected 4 of 4 files"
 opens_with "$dir/lists/out/plain.pdf" "pw-plain" qpdf mutool pdfinfo
 opens_with "$dir/lists/out/with, comma.pdf" 'pw, "quoted"' qpdf mutool pdfinfo
-opens_with "$dir/lists/out/Müller.pdf" "Ωμέγα 密码 🔒" qpdf mutool pdfinfo
+opens_with "$dir/lists/out/Müller.pdf" "Ωμέγα 密码 𠀀" qpdf mutool pdfinfo
 opens_with "$dir/lists/out/abs.pdf" "pw-abs" qpdf
 qpdf --show-npages --password=pw-plain "$dir/lists/out/Müller.pdf" >/dev/null 2>&1 \
   && fail "list: another row's password opens a file"
@@ -160,7 +161,7 @@ stdout_is "list again" "Protected 0 of 4 files, 4 skipped (target exists)"
 } >"$dir/lists/faulty.csv"
 batch "faulty list" 2 --encryption aes-128 --list lists/faulty.csv
 expected="sealmoor-cli: lists/faulty.csv: line 3: 2 fields where the header has 3
-sealmoor-cli: lists/faulty.csv: line 4: the user_password has characters that RC4 128-bit and AES 128-bit encryption cannot hold
+sealmoor-cli: lists/faulty.csv: line 4: the user_password has the character “Ω”, which some PDF readers cannot send with AES 128-bit encryption
 sealmoor-cli: lists/faulty.csv: line 5: the user_password is not UTF-8 text
 sealmoor-cli: lists/faulty.csv: line 6: no source"
 [ "$(tr -d '\r' <"$dir/err")" = "$expected" ] || fail "faulty list: $(cat "$dir/err")"

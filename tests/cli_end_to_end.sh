@@ -141,12 +141,19 @@ fi
 
 # --- Passwords beyond ASCII, from every kind of password file -------------
 # Each output is opened by three independent readers with exactly the text
-# typed. RC4 and AES 128-bit store PDFDocEncoding, so only Latin-1-range
-# passwords fit there; poppler's pdfinfo passes its password on as UTF-8
-# bytes without that conversion, so it checks AES 256-bit only.
-passwords=("Ærøskøbing ½ café" "Ωμέγα κωδικός" "密码保护文件" "🔒 clé 🗝️")
-latin1=("Ærøskøbing ½ café")
+# typed. RC4 and AES 128-bit store one byte per character, which some
+# readers take from PDFDocEncoding and others from Latin-1, so only the
+# characters both give alike fit there; poppler's pdfinfo passes its
+# password on as UTF-8 bytes without that conversion, so it checks AES
+# 256-bit only. A character beyond the Basic Multilingual Plane is there too.
+passwords=("Ærøskøbing café" "Ωμέγα κωδικός" "密码保护文件" "𠀀 clé 𠀁")
+firsts=("" "Ω" "密" "𠀀")  # the first character the older encryptions refuse
+declare -A names=([rc4-128]="RC4 128-bit" [aes-128]="AES 128-bit" [aes-256]="AES 256-bit")
 forms=(utf8 utf8-bom utf16le utf16be)
+not_sendable() { # CHARACTER ENCRYPTION: the refusal's line for the source in.pdf
+  printf 'sealmoor-cli: %s: This password has the character “%s”, which some PDF readers cannot send with %s encryption. Please choose a different password.' \
+    "$dir/in.pdf" "$1" "${names[$2]}"
+}
 for i in "${!passwords[@]}"; do
   pw="${passwords[$i]}"
   form="${forms[$((i % ${#forms[@]}))]}"
@@ -160,18 +167,34 @@ for i in "${!passwords[@]}"; do
   for enc in rc4-128 aes-128; do
     form="${forms[$(((i + 1) % ${#forms[@]}))]}"
     password_file "$dir/pw-$i.txt" "$form" "$pw"
-    if [ "$pw" = "${latin1[0]}" ]; then
+    if [ -z "${firsts[$i]}" ]; then
       run "$enc Latin-1 password ($form)" 0 "" --encryption "$enc" --user-password-file "$dir/pw-$i.txt" \
         "$dir/in.pdf" "$dir/pw-$enc-$i.pdf"
       opens_with "$dir/pw-$enc-$i.pdf" "$pw" qpdf mutool
     else
-      run "$enc password $i beyond Latin-1" 1 \
-        "sealmoor-cli: $dir/in.pdf: This password has characters that RC4 128-bit and AES 128-bit encryption cannot hold. Please choose AES 256-bit or a different password." \
+      run "$enc password $i beyond Latin-1" 1 "$(not_sendable "${firsts[$i]}" "$enc")" \
         --encryption "$enc" --user-password-file "$dir/pw-$i.txt" "$dir/in.pdf" "$dir/pw-$enc-$i.pdf"
       [ ! -e "$dir/pw-$enc-$i.pdf" ] || fail "$enc: a refused password wrote a target"
     fi
   done
 done
+# What some readers would send otherwise: PDFDocEncoding's characters
+# outside Latin-1 for the older encryptions; for AES 256-bit what SASLprep
+# changes or refuses, and more than the 127 bytes the key takes.
+refused=("rc4-128|it’s€5|’" "aes-128|“quoted”|“" "aes-256|½ café|½" "aes-256|🔒 clé|🔒"
+         "aes-256|ＡＢＣ１２３|Ａ" "aes-256|two words| " "aes-256|ﬁne|ﬁ")
+for row in "${refused[@]}"; do
+  IFS='|' read -r enc pw first <<<"$row"
+  password_file "$dir/refused.txt" utf8 "$pw"
+  run "$enc refuses $pw" 1 "$(not_sendable "$first" "$enc")" --encryption "$enc" \
+    --user-password-file "$dir/refused.txt" "$dir/in.pdf" "$dir/refused.pdf"
+  [ ! -e "$dir/refused.pdf" ] || fail "$enc: the refused password $pw wrote a target"
+done
+password_file "$dir/long.txt" utf8 "$(printf 'k%.0s' {1..128})"
+run "aes-256 refuses 128 bytes" 1 \
+  "sealmoor-cli: $dir/in.pdf: This password is longer than the 127 bytes that some PDF readers can send with AES 256-bit encryption. Please choose a shorter password." \
+  --encryption aes-256 --user-password-file "$dir/long.txt" "$dir/in.pdf" "$dir/refused.pdf"
+[ ! -e "$dir/refused.pdf" ] || fail "aes-256: a password of 128 bytes wrote a target"
 # The permission password is read the same way.
 password_file "$dir/perm-16.txt" utf16le "Ωμέγα-owner 密"
 run "permission password from UTF-16" 0 "" --encryption aes-256 --no-print \
@@ -303,12 +326,20 @@ make_pdfa "$dir/pdfa.pdf"
 run "PDF/A source" 0 "warning: $dir/pdfa.pdf: The source is a PDF/A file. PDF/A does not allow encryption, so the protected copy is no longer PDF/A." \
   --encryption rc4-128 --user-password-file "$dir/user.txt" "$dir/pdfa.pdf" "$dir/pa.pdf"
 opens_with "$dir/pa.pdf" user-pw qpdf pdfinfo
-! grep -q 'pdfaid:part' "$dir/pa.pdf" || fail "PDF/A source: the copy's clear metadata still claims PDF/A"
+qpdf --password=user-pw --decrypt "$dir/pa.pdf" "$dir/pa-plain.pdf" || fail "PDF/A source: qpdf cannot decrypt the copy"
+! grep -q 'pdfaid:part' "$dir/pa-plain.pdf" || fail "PDF/A source: the copy's metadata still claims PDF/A"
 # Metadata that does not parse is copied as it is, and the user is told.
 make_pdfa "$dir/pdfa-unread.pdf" '<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:Description xmlns:pdfaid="http://www.aiim.org/pdfa/ns/id/" pdfaid:part="1"><dc:title>Minutes</dc:title></x:xmpmeta>'
 run "PDF/A source with unreadable metadata" 0 "warning: $dir/pdfa-unread.pdf: The source's metadata names PDF/A but could not be read, so the protected copy may still claim PDF/A, which does not allow encryption." \
   --encryption rc4-128 --user-password-file "$dir/user.txt" "$dir/pdfa-unread.pdf" "$dir/pu.pdf"
-grep -q 'pdfaid:part="1"><dc:title>Minutes' "$dir/pu.pdf" || fail "PDF/A source with unreadable metadata: the metadata changed"
+# RC4 encrypts the metadata too: its title cannot be read without the
+# password, and poppler, which decrypts the metadata whatever the file says,
+# reads it rightly with the password.
+! grep -q 'Minutes' "$dir/pu.pdf" || fail "unreadable metadata: the RC4 copy's title is readable without the password"
+pdfinfo -meta -upw user-pw "$dir/pu.pdf" 2>&1 | grep -q '<dc:title>Minutes' \
+  || fail "unreadable metadata: pdfinfo does not read the RC4 copy's metadata: $(pdfinfo -meta -upw user-pw "$dir/pu.pdf" 2>&1)"
+qpdf --password=user-pw --decrypt "$dir/pu.pdf" "$dir/pu-plain.pdf" || fail "unreadable metadata: qpdf cannot decrypt the copy"
+grep -q 'pdfaid:part="1"><dc:title>Minutes' "$dir/pu-plain.pdf" || fail "PDF/A source with unreadable metadata: the metadata changed"
 
 # A whole file whose page tree is empty: nothing to protect.
 cp "$qpdf_files/c-empty.pdf" "$dir/empty.pdf"

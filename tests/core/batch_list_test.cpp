@@ -155,11 +155,18 @@ TEST(ParseBatchList, EveryFaultWithItsLine) {
         {header + "a.pdf,b.pdf,,\n,c.pdf,pw,\n", Aes_128, {"line 2: no user_password", "line 3: no source"}},
         {header + "a.pdf,b.pdf,M\xFCller,\n", Aes_128, {"line 2: the user_password is not UTF-8 text"}},
         {header + "a.pdf,b.pdf,\xCE\xA9,\n", Rc4_128,
-         {"line 2: the user_password has characters that RC4 128-bit and AES 128-bit encryption cannot hold"}},
-        {header + "a.pdf,b.pdf,pw,\xE5\xAF\x86\n", Aes_128,
-         {"line 2: the permission_password has characters that RC4 128-bit and AES 128-bit encryption cannot "
-          "hold"}},
-        {header + "a.pdf,b.pdf,pw," + std::string(1024, 'x') + "\n", Aes_256,
+         {"line 2: the user_password has the character \xE2\x80\x9C\xCE\xA9\xE2\x80\x9D, which some PDF readers "
+          "cannot send with RC4 128-bit encryption"}},
+        {header + "a.pdf,b.pdf,pw,it\xE2\x80\x99s\n", Aes_128,
+         {"line 2: the permission_password has the character \xE2\x80\x9C\xE2\x80\x99\xE2\x80\x9D, which some "
+          "PDF readers cannot send with AES 128-bit encryption"}},
+        {header + "a.pdf,b.pdf,\xEF\xAC\x81ne,\n", Aes_256,
+         {"line 2: the user_password has the character \xE2\x80\x9C\xEF\xAC\x81\xE2\x80\x9D, which some PDF "
+          "readers cannot send with AES 256-bit encryption"}},
+        {header + "a.pdf,b.pdf,pw," + std::string(128, 'x') + "\n", Aes_256,
+         {"line 2: the permission_password is longer than the 127 bytes that some PDF readers can send with "
+          "AES 256-bit encryption"}},
+        {header + "a.pdf,b.pdf,pw," + std::string(1024, 'x') + "\n", Aes_128,
          {"line 2: the permission_password is too long"}},
         {header + "a.pdf,out/b.pdf,pw,\nc.pdf,out/.//./b.pdf,pw,\n", Aes_128, {"line 3: the same target as line 2"}},
         {header + "a.pdf,b.pdf,pw,\n\"c.pdf,d.pdf,pw,\n", Aes_128, {"line 3: a quoted field is not closed"}},

@@ -74,9 +74,10 @@ protected:
                 writer.setR6EncryptionParameters(password.c_str(), ownerPassword.c_str(), extract, extract, extract,
                                                  modify, modify, modify, print, true);
             } else {
+                // The metadata is encrypted with RC4 too.
                 const bool aes = settings.encryptionType != Rc4_128;
                 writer.setR4EncryptionParametersInsecure(password.c_str(), ownerPassword.c_str(), extract, extract,
-                                                         extract, modify, modify, modify, print, aes, aes);
+                                                         extract, modify, modify, modify, print, true, aes);
             }
             if (adjust) adjust(pdf, writer);
             writer.write();
@@ -132,6 +133,13 @@ TEST_F(CopyCheck, RefusesEachCopyThatIsNotAsAsked) {
                                                  qpdf_r3p_full, false, false);
          },
          "its encryption is revision 4 (V 4), not the chosen one"},
+        // RC4 encrypts the metadata too.
+        {"RC4 with its metadata in clear", Settings(Rc4_128),
+         [](QPDF&, QPDFWriter& w) {
+             w.setR4EncryptionParametersInsecure("user-pw", "user-pw", true, true, true, true, true, true,
+                                                 qpdf_r3p_full, false, false);
+         },
+         "its metadata is not encrypted as chosen"},
         {"a page missing", CopySettings(restricted),
          [](QPDF& pdf, QPDFWriter&) {
              QPDFPageDocumentHelper pages(pdf);

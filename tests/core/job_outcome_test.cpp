@@ -28,6 +28,7 @@ JobResult Result(K kind, const std::string& path, const std::string& detail = ""
         result.declaredPages = 3;
     }
     if (kind == K::CopyKeptAside) result.keptPath = "/out/~sealmoor-1.tmp";
+    if (kind == K::PasswordNotEncodable) result.encryptionType = Rc4_128;
     return result;
 }
 
@@ -74,12 +75,12 @@ TEST(JobOutcome, EveryKindHasItsMessageFieldAndExitStatus) {
          "Error: Source and target are the same file. Please specify a different name for the target file.",
          F::Target, 1, Outcome::Failed,
          out + ": Source and target are the same file. Please specify a different name for the target file."},
-        {K::PasswordNotEncodable, "",
-         "Error: This password has characters that RC4 128-bit and AES 128-bit encryption cannot hold. Please "
-         "choose AES 256-bit or a different password.",
+        {K::PasswordNotEncodable, "\xE2\x80\x99",
+         "Error: This password has the character \xE2\x80\x9C\xE2\x80\x99\xE2\x80\x9D, which some PDF readers "
+         "cannot send with RC4 128-bit encryption. Please choose a different password.",
          F::Password, 1, Outcome::Failed,
-         in + ": This password has characters that RC4 128-bit and AES 128-bit encryption cannot hold. Please "
-              "choose AES 256-bit or a different password."},
+         in + ": This password has the character \xE2\x80\x9C\xE2\x80\x99\xE2\x80\x9D, which some PDF readers "
+              "cannot send with RC4 128-bit encryption. Please choose a different password."},
         {K::TargetExists, "", "Error: A file is at the target already; it was left as it was.", F::Target, 1, Outcome::Skipped,
          out + ": A file is at the target already; it was left as it was. Give --overwrite to replace it."},
         {K::TargetNotRegularFile, "",
@@ -142,9 +143,39 @@ TEST(JobOutcome, OtherFormsOfTheTexts) {
               "/out/a.pdf: The target cannot be created or replaced.");
     EXPECT_EQ(CliFailureText(Failure(K::LibraryError, "/in/a.pdf", "stream filter failed")),
               "/in/a.pdf: stream filter failed.");
-    EXPECT_EQ(CliFailureText(Failure(K::PasswordNotEncodable, "")),
-              "This password has characters that RC4 128-bit and AES 128-bit encryption cannot hold. Please choose "
-              "AES 256-bit or a different password.");
+}
+
+// The password's sentence names the character as typed and the encryption
+// as the Settings list does; a control character, which shows nothing, by
+// its code; a password without a character at fault is too long.
+TEST(JobOutcome, PasswordNotEncodableNamesCharacterAndEncryption) {
+    const std::string open = "Error: This password has the character \xE2\x80\x9C", close = "\xE2\x80\x9D, which some ";
+    const std::string choose = "encryption. Please choose a different password.";
+    struct Row {
+        const char* character;
+        int32_t encryption;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"\xEF\xAC\x81", Aes_256, open + "\xEF\xAC\x81" + close + "PDF readers cannot send with AES 256-bit " + choose},
+        {"\xCE\xB1", Aes_128, open + "\xCE\xB1" + close + "PDF readers cannot send with AES 128-bit " + choose},
+        {"\xCE\xB1", 7, open + "\xCE\xB1" + close + "PDF readers cannot send with AES 128-bit " + choose},
+        {"%s", Rc4_128, open + "%s" + close + "PDF readers cannot send with RC4 128-bit " + choose},
+        {"\t", Aes_256, open + "U+0009" + close + "PDF readers cannot send with AES 256-bit " + choose},
+        {"\x1b", Rc4_128, open + "U+001B" + close + "PDF readers cannot send with RC4 128-bit " + choose},
+        {"\x7f", Rc4_128, open + "U+007F" + close + "PDF readers cannot send with RC4 128-bit " + choose},
+        {"\xC2\x9B", Aes_256, open + "U+009B" + close + "PDF readers cannot send with AES 256-bit " + choose},
+        {"", Aes_256,
+         "Error: This password is longer than the 127 bytes that some PDF readers can send with AES 256-bit "
+         "encryption. Please choose a shorter password."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        JobResult result = Failure(K::PasswordNotEncodable, "/in/a.pdf", row.character);
+        result.encryptionType = row.encryption;
+        EXPECT_EQ(DialogMessage(result), row.message);
+        EXPECT_EQ(PasswordNotEncodableMessage(row.character, row.encryption), row.message);
+    }
 }
 
 }  // namespace

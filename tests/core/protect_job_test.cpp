@@ -86,9 +86,10 @@ TEST_F(ProtectJob, EncryptionTypesAndRestrictions) {
     };
     const auto rc4 = QPDF::e_rc4, aes = QPDF::e_aes, aesv3 = QPDF::e_aesv3;
     const Case cases[] = {
-        {Rc4_128, false, false, false, 4, 4, rc4, false},
-        {Rc4_128, true, false, false, 4, 4, rc4, false},
-        {Rc4_128, true, true, true, 4, 4, rc4, false},
+        // Every type encrypts the metadata too.
+        {Rc4_128, false, false, false, 4, 4, rc4, true},
+        {Rc4_128, true, false, false, 4, 4, rc4, true},
+        {Rc4_128, true, true, true, 4, 4, rc4, true},
         {Aes_128, false, false, false, 4, 4, aes, true},
         {Aes_128, false, true, false, 4, 4, aes, true},
         {Aes_128, false, false, true, 4, 4, aes, true},
@@ -263,29 +264,66 @@ TEST_F(ProtectJob, NonAsciiNamesAndPasswords) {
         EXPECT_TRUE(Open(namedTarget, stored.c_str()).ownerRights);
     }
 
-    // AES 256-bit keeps the first 127 bytes, as readers do.
-    std::string longPassword(200, 'k');
+    // AES 256-bit takes at most 127 bytes of UTF-8, which are stored whole;
+    // a longer password is refused, never cut (some readers cut it, others
+    // refuse it, and a cut inside a character matches no typed text).
     Secret stored;
-    ASSERT_TRUE(EncodePassword(Secret(longPassword), true, stored));
+    ASSERT_TRUE(EncodePassword(Secret(std::string(127, 'k')), true, stored));
     EXPECT_EQ(stored.view(), std::string(127, 'k'));
-    ASSERT_TRUE(EncodePassword(Secret(longPassword), false, stored));
-    EXPECT_EQ(stored.view(), longPassword);
-    // ...even inside a character, as the standard and the readers cut it:
-    // 100 two-byte letters keep 63 of them and the first byte of the 64th.
     std::string accented;
     for (int i = 0; i < 100; ++i) accented += "\xC3\xA9";
-    ASSERT_TRUE(EncodePassword(Secret(accented), true, stored));
-    EXPECT_EQ(stored.view(), accented.substr(0, 127));
+    for (const std::string& tooLong : {std::string(128, 'k'), std::string(200, 'k'), accented}) {
+        SCOPED_TRACE(tooLong.size());
+        EXPECT_FALSE(EncodePassword(Secret(tooLong), true, stored));
+        // The older encryptions take the first 32 bytes, as every reader does.
+        ASSERT_TRUE(EncodePassword(Secret(tooLong), false, stored));
+    }
+    EXPECT_EQ(stored.view(), std::string(100, '\xE9'));
 }
 
-TEST_F(ProtectJob, PasswordTheOlderEncryptionsCannotHold) {
-    const std::string cjkPassword = "\xE5\xAF\x86\xE7\xA0\x81";  // two CJK characters
-    for (int encryption : {Rc4_128, Aes_128}) {
-        EXPECT_EQ(RunJob(Settings(encryption), source, target, cjkPassword).kind, JobOutcome::PasswordNotEncodable);
+// A password that some readers cannot send as typed is refused before
+// anything is written, naming its first such character and the encryption.
+TEST_F(ProtectJob, PasswordsSomeReadersCannotSend) {
+    struct Case {
+        const char* user;
+        const char* permission;
+        int encryption;
+        const char* character;  // nullptr: protected
+    };
+    const std::string longPassword(128, 'k');
+    const Case cases[] = {
+        {"\xE5\xAF\x86\xE7\xA0\x81", "", Rc4_128, "\xE5\xAF\x86"},  // two CJK characters
+        {"\xE5\xAF\x86\xE7\xA0\x81", "", Aes_128, "\xE5\xAF\x86"},
+        {"\xE5\xAF\x86\xE7\xA0\x81", "", Aes_256, nullptr},
+        // PDFDocEncoding has them, Latin-1 not.
+        {"it\xE2\x80\x99s\xE2\x82\xAC" "5", "", Aes_128, "\xE2\x80\x99"},
+        {"user-pw", "\xE2\x82\xAC" "5", Rc4_128, "\xE2\x82\xAC"},
+        {"it\xE2\x80\x99s\xE2\x82\xAC" "5", "", Aes_256, nullptr},
+        // SASLprep would change them.
+        {"\xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3\xEF\xBC\x91", "", Aes_256, "\xEF\xBC\xA1"},
+        {"user-pw", "cafe\xCC\x81", Aes_256, "\xCC\x81"},
+        {longPassword.c_str(), "", Aes_256, ""},
+        {longPassword.c_str(), "", Rc4_128, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.user << " / " << c.permission << " with " << c.encryption);
+        const JobResult job = RunJob(Settings(c.encryption, false, false, false, c.permission), source, target, c.user);
+        if (c.character == nullptr) {
+            ASSERT_TRUE(job.Protected()) << DialogMessage(job);
+            Secret stored;
+            ASSERT_TRUE(EncodePassword(Secret(c.permission[0] != '\0' ? c.permission : c.user),
+                                       c.encryption == Aes_256, stored));
+            EXPECT_TRUE(Open(target, std::string(stored.view())).ownerRights);
+            fs::remove(target);
+            continue;
+        }
+        EXPECT_EQ(job.kind, JobOutcome::PasswordNotEncodable) << DialogMessage(job);
+        EXPECT_EQ(job.detail, c.character);
+        EXPECT_EQ(job.encryptionType, c.encryption);
+        EXPECT_EQ(job.path, source.u8string());
         EXPECT_FALSE(fs::exists(target));
+        ExpectFolderHolds("source.pdf;");
     }
-    ASSERT_TRUE(RunJob(Settings(Aes_256), source, target, cjkPassword).Protected());
-    EXPECT_TRUE(Open(target, "\xE5\xAF\x86\xE7\xA0\x81").ownerRights);
 }
 
 // A source without an ID gets a random first word, which the older
@@ -430,8 +468,11 @@ TEST_F(ProtectJob, PdfASourceLosesItsClaim) {
         const std::string xmp(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
         EXPECT_EQ(xmp.find("pdfaid:part"), std::string::npos) << xmp;
         EXPECT_NE(xmp.find("Archived minutes"), std::string::npos) << xmp;
-        // RC4 leaves the metadata readable in the file itself.
-        EXPECT_EQ(fixtures::ReadBytes(target).find("pdfaid:part"), std::string::npos);
+        // Without the password, nothing of the metadata can be read in the
+        // file itself, with RC4 too.
+        const std::string bytes = fixtures::ReadBytes(target);
+        EXPECT_EQ(bytes.find("pdfaid:part"), std::string::npos);
+        EXPECT_EQ(bytes.find("Archived minutes"), std::string::npos);
     }
     JobReport report;
     ASSERT_TRUE(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(),

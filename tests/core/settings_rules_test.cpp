@@ -116,6 +116,44 @@ TEST(SaveSettingsChoice, RefusalsStoreNothing) {
     }
 }
 
+// The permission password opens the copy in every reader with the
+// encryption chosen beside it, or it is refused naming its character; a
+// refusal stores nothing, the encryption included.
+TEST(SaveSettingsChoice, PermissionPasswordEveryReaderSends) {
+    struct Case {
+        const char* field;
+        int32_t encryption;
+        const char* refused;  // the character named; nullptr when saved
+    };
+    const Case cases[] = {
+        {"it\xE2\x80\x99s", Rc4_128, "\xE2\x80\x99"},
+        {"it\xE2\x80\x99s", Aes_128, "\xE2\x80\x99"},
+        {"it\xE2\x80\x99s", Aes_256, nullptr},
+        {"\xE2\x82\xAC" "5", -1, "\xE2\x82\xAC"},
+        {"M\xC3\xBCller", Rc4_128, nullptr},
+        {"\xEF\xAC\x81ne", Aes_256, "\xEF\xAC\x81"},
+        {"\xEF\xBC\xA1\xEF\xBC\xA2", Aes_256, "\xEF\xBC\xA1"},
+        {"a\xC2\xA0" "b", Aes_256, "\xC2\xA0"},
+        {"\xCE\xB1\xCE\xB2", Aes_128, "\xCE\xB1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.field << " with " << c.encryption);
+        const ProtectionSettings before = Stored();
+        ProtectionSettings settings = CopySettings(before);
+        const SettingsChoice choice{0, 0, 0, 1, c.encryption, c.field};
+        PasswordProblem problem;
+        const SettingsRefusal refusal = SaveSettingsChoice(choice, settings, &problem);
+        if (c.refused == nullptr) {
+            EXPECT_EQ(refusal, SettingsRefusal::None);
+            EXPECT_EQ(settings.permissionPassword.view(), c.field);
+            continue;
+        }
+        EXPECT_EQ(refusal, SettingsRefusal::PermissionPasswordNotEncodable);
+        EXPECT_EQ(problem.character, c.refused);
+        EXPECT_TRUE(SameSettings(settings, before)) << "the record changed";
+    }
+}
+
 // The field is read into the record's 999 bytes: a long blank run before
 // the password hides the password, and a character the cut would split is
 // left out whole rather than stored as a stray byte.
@@ -151,8 +189,8 @@ TEST(SaveSettingsChoice, LimitCountsCharacters) {
          "\xE3\x83\x89",
          SettingsRefusal::PermissionPasswordTooLong},
         // Outside the Basic Multilingual Plane: 4 bytes (2 UTF-16 units) each.
-        {"8 emoji, 32 bytes", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
-                              "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+        {"8 ideographs of plane 2, 32 bytes", "\xF0\xA0\x80\x80\xF0\xA0\x80\x81\xF0\xA0\x80\x82\xF0\xA0\x80\x83"
+                                              "\xF0\xA0\x80\x84\xF0\xA0\x80\x85\xF0\xA0\x80\x86\xF0\xA0\x80\x87",
          SettingsRefusal::None},
         {"8 letters between blanks", " \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 ",
          SettingsRefusal::None},

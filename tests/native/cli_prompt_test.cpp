@@ -101,7 +101,8 @@ TEST(CliPrompt, AsksTwiceWithoutEcho) {
     fixtures::TempFolder folder;
     const std::string source = (folder / "source.pdf").u8string();
     fixtures::WritePlainPdf(source);
-    const std::string password = "Ωμέγα 密码 🔒";
+    // A character beyond the Basic Multilingual Plane too (an ideograph of plane 2).
+    const std::string password = "Ωμέγα 密码 \U00020000";
     struct Case {
         const char* name;
         std::string repeated;

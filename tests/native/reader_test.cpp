@@ -126,36 +126,41 @@ TEST_F(Readers, NonAsciiAndLongPasswords) {
         Protect(c.encryption, false, false, false, "", utf8);
         PdfInfo(c.stored);
     }
-    // AES 256-bit keeps the first 127 bytes of a longer password, the part
-    // readers use; the whole and the cut one open it. (This poppler opens
-    // only passwords of up to 32 bytes, so qpdf is the reader here.)
-    const std::string longPassword(200, 'k');
-    Protect(Aes_256, false, false, false, "", longPassword);
-    for (const std::string& password : {longPassword, longPassword.substr(0, 127)}) {
-        Output shown = Shell("qpdf --show-encryption --password=" + Quote(password) + " " + Quote(target));
-        EXPECT_EQ(shown.status, 0) << shown.text;
-        EXPECT_EQ(Line(shown.text, "Supplied password"), "Supplied password is owner password");
-    }
 }
 
-// AES 256-bit passwords longer than 127 bytes open the copy as typed in both
-// readers, also where the 127th byte falls inside a character.
-TEST_F(Readers, LongAes256PasswordsOpenAsTyped) {
+// AES 256-bit passwords of up to 127 bytes open the copy as typed in both
+// readers, whatever the last character's length; a longer one is refused
+// and nothing is written (readers disagree on it: some cut it, some refuse
+// it, and a cut inside a character matches no typed text).
+TEST_F(Readers, LongAes256Passwords) {
     std::string greek;
     for (int i = 0; i < 16; ++i) greek += "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4";  // 128 bytes
     const struct {
         const char* name;
         std::string password;
+        bool opens;
     } cases[] = {
-        {"126 a and a two-byte letter", std::string(126, 'a') + "\xC3\xA9"},
-        {"125 a and a three-byte sign", std::string(125, 'a') + "\xE2\x82\xAC"},
-        {"126 a and a four-byte emoji", std::string(126, 'a') + "\xF0\x9F\x94\x92"},
-        {"64 Greek letters", greek},
-        {"200 a", std::string(200, 'a')},
+        {"127 a", std::string(127, 'a'), true},
+        {"125 a and a two-byte letter", std::string(125, 'a') + "\xC3\xA9", true},
+        {"124 a and a three-byte sign", std::string(124, 'a') + "\xE2\x82\xAC", true},
+        {"123 a and a four-byte ideograph", std::string(123, 'a') + "\xF0\xA0\x80\x80", true},
+        {"126 a and a two-byte letter", std::string(126, 'a') + "\xC3\xA9", false},
+        {"125 a and a three-byte sign", std::string(125, 'a') + "\xE2\x82\xAC", false},
+        {"64 Greek letters", greek, false},
+        {"200 a", std::string(200, 'a'), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Protect(Aes_256, false, false, false, "", c.password);
+        std::filesystem::remove(target);
+        const JobResult result =
+            RunProtectionJobUtf8(fixtures::Settings(Aes_256), source, target, Secret(c.password));
+        if (!c.opens) {
+            EXPECT_EQ(result.kind, JobOutcome::PasswordNotEncodable);
+            EXPECT_EQ(result.detail, "");
+            EXPECT_FALSE(std::filesystem::exists(target));
+            continue;
+        }
+        ASSERT_TRUE(result.Protected()) << DialogMessage(result);
         std::string wrong = c.password;
         wrong[0] = 'b';
         for (const std::string& reader : {std::string("qpdf --show-npages --password="), std::string("mutool info -p ")}) {

@@ -114,15 +114,16 @@ private:
     HANDLE screen = INVALID_HANDLE_VALUE;
 };
 
-// A password beyond every ANSI and OEM code page, typed at the prompt twice;
-// then once with a typing error in the repetition.
+// A password beyond every ANSI and OEM code page (with an ideograph beyond
+// the Basic Multilingual Plane), typed at the prompt twice; then once with a
+// typing error in the repetition.
 TEST(CliConsole, PromptTakesWideTextTwiceWithoutEcho) {
     const char* readerFolder = std::getenv("SEALMOOR_READER_FOLDER");
     ASSERT_NE(readerFolder, nullptr);
     fixtures::TempFolder folder;
     const std::filesystem::path source = folder / "source.pdf";
     fixtures::WritePlainPdf(source);
-    const std::string password = "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xE5\xAF\x86\xE7\xA0\x81 \xF0\x9F\x94\x92";
+    const std::string password = "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xE5\xAF\x86\xE7\xA0\x81 \xF0\xA0\x80\x80";
     // The output is named after its password for the readers.
     const std::wstring target = Wide(readerFolder) + L"\\" + Wide(password) + L".pdf";
     const std::wstring typo = folder.path().wstring() + L"\\typo.pdf";

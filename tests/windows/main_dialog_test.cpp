@@ -693,6 +693,49 @@ TEST(ProtectJob, PasswordOverTheLimitOffersTheUpgradePageOnYes) {
     EXPECT_FALSE(fs::exists(folder / "out.pdf"));
 }
 
+// A password that some PDF readers cannot send as typed with the chosen
+// encryption: the job refuses it in its failure box, naming the character
+// and the encryption, writes nothing, and the focus goes to the password.
+TEST(ProtectJob, PasswordSomeReadersCannotSendIsRefused) {
+    TempFolder folder;
+    fixtures::WritePlainPdf(folder / "report.pdf");
+    const struct {
+        const char* password;
+        int encryption;  // the Settings list's item
+        const char* character;
+        const char* name;
+    } cases[] = {
+        {"it\xE2\x80\x99s\xE2\x82\xAC" "5", 1, "\xE2\x80\x99", "AES 128-bit"},  // the default
+        {"\xCE\xB1\xCE\xB2", 0, "\xCE\xB1", "RC4 128-bit"},
+        {"\xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3\xEF\xBC\x91", 2, "\xEF\xBC\xA1", "AES 256-bit"},
+    };
+    ProgramRun run;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND settings = run.OpenSettings();
+        ASSERT_NE(settings, nullptr);
+        ::SendDlgItemMessageA(settings, IDC_ENCRYPTION_LIST, CB_SETCURSEL, static_cast<WPARAM>(c.encryption), 0);
+        ::PostMessageA(::GetDlgItem(settings, IDOK), BM_CLICK, 0, 0);
+        ASSERT_TRUE(WaitClosed(settings));
+
+        run.Fill(Utf8(folder / "report.pdf"), Utf8(folder / "out.pdf"), c.password);
+        run.ClickProtect();
+        MessageBoxSeen box;
+        ASSERT_TRUE(WaitForBox(run.Main(), box));
+        EXPECT_EQ(box.text, std::string("Unable to password protect PDF file.\n\nError: This password has the "
+                                        "character \xE2\x80\x9C") +
+                                c.character + "\xE2\x80\x9D, which some PDF readers cannot send with " + c.name +
+                                " encryption. Please choose a different password.");
+        EXPECT_EQ(box.buttons, Buttons(MB_OK));
+        EXPECT_EQ(driver::IconType(box.icon), static_cast<UINT>(MB_ICONWARNING));
+        Answer(box, IDOK);
+        ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }, 15000));
+        EXPECT_TRUE(driver::WaitUntil([&] { return driver::FocusIn(run.Main()) == run.Item(IDC_PASSWORD_EDIT); }));
+        EXPECT_FALSE(fs::exists(folder / "out.pdf"));
+    }
+    EXPECT_EQ(fixtures::ListFolder(folder.path()), "report.pdf;");
+}
+
 // A signed source: the question comes before anything is written, with No
 // as its default; No ends the job without a word or a file, Yes protects.
 // A PDF/A source: the outcome says that the copy is no longer PDF/A.

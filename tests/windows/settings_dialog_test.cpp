@@ -31,6 +31,7 @@ const char kTooLongMessage[] = "This edition supports a Permission Password of u
 const char kAccented[] = "\xC3\xA9\xC3\xA8\xC3\xA0\xC3\xA7\xC3\xBC";
 const char kEightJapanese[] =
     "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x91\xE3\x82\xB9\xE3\x83\xAF\xE3\x83\xBC";
+const char kSmartApostrophe[] = "it\xE2\x80\x99s";  // U+2019
 const char kNineGreek[] = "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5\xCE\xB6\xCE\xB7\xCE\xB8\xCE\xB9";
 
 // What the dialog shows; selection -1 is no item selected.
@@ -246,6 +247,9 @@ TEST(SettingsDialog, SaveStoresWhatWasShown) {
         // characters (24 bytes) are kept whole.
         {"5 accented letters", S(0, 0, 0, 1, kAccented, 1), S(0, 0, 0, 1, kAccented, 1)},
         {"8 Japanese characters", S(0, 1, 0, 1, kEightJapanese, 2), S(0, 1, 0, 1, kEightJapanese, 2)},
+        // Every reader sends these alike with the encryption chosen beside them.
+        {"smart apostrophe, AES 256", S(0, 0, 0, 1, kSmartApostrophe, 2), S(0, 0, 0, 1, kSmartApostrophe, 2)},
+        {"Latin-1, RC4", S(0, 0, 0, 1, "M\xC3\xBCller", 0), S(0, 0, 0, 1, "M\xC3\xBCller", 0)},
         // Unticking withdraws the password: the field is empty and disabled
         // at the next opening, and stays empty when ticked again.
         {"unticked", S(0, 0, 0, 0, "typed", 1), S(0, 0, 0, 0, "", 1)},
@@ -279,7 +283,15 @@ TEST(SettingsDialog, SaveStoresWhatWasShown) {
 TEST(SettingsDialog, RefusedSaveKeepsTheDialogOpen) {
     struct Row {
         const char* field;
-        const char* message;
+        std::string message;
+        int selection = 0;  // RC4 128-bit
+    };
+    // A permission password that some readers cannot send with the
+    // encryption chosen beside it.
+    auto notSendable = [](const char* character, const char* encryption) {
+        return std::string("Error: This password has the character \xE2\x80\x9C") + character +
+               "\xE2\x80\x9D, which some PDF readers cannot send with " + encryption +
+               " encryption. Please choose a different password.";
     };
     const Row rows[] = {
         {"", kNoPasswordMessage},
@@ -289,6 +301,10 @@ TEST(SettingsDialog, RefusedSaveKeepsTheDialogOpen) {
         {"  123456789  ", kTooLongMessage},
         {"pass word", kTooLongMessage},
         {kNineGreek, kTooLongMessage},
+        {kSmartApostrophe, notSendable("\xE2\x80\x99", "RC4 128-bit")},
+        {"\xE2\x82\xAC" "5", notSendable("\xE2\x82\xAC", "AES 128-bit"), 1},
+        {"\xEF\xAC\x81ne", notSendable("\xEF\xAC\x81", "AES 256-bit"), 2},
+        {"\xEF\xBC\xA1\xEF\xBC\xA2", notSendable("\xEF\xBC\xA1", "AES 256-bit"), 2},
     };
     ProgramRun run;
     HWND dialog = run.OpenSettings();
@@ -300,7 +316,7 @@ TEST(SettingsDialog, RefusedSaveKeepsTheDialogOpen) {
         entered.print = 1;
         entered.usePassword = 1;
         entered.password = row.field;
-        entered.selection = 0;
+        entered.selection = row.selection;
         entered.fieldEnabled = true;
         Set(dialog, entered);
         Save(dialog);
@@ -487,8 +503,9 @@ TEST(SettingsDialog, SettingsGovernTheNextJob) {
         {S(0, 0, 0, 0, "", 2),
          {"aes256-greek", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3", 6,
           QPDF::e_aesv3, true, true, true, "yes (print:yes copy:yes change:yes addNotes:yes algorithm:AES-256)"}},
+        // Beyond the Basic Multilingual Plane: an ideograph of plane 2.
         {S(0, 0, 0, 0, "", 2),
-         {"aes256-emoji", "\xF0\x9F\x94\x92pw", "\xF0\x9F\x94\x92pw", 6, QPDF::e_aesv3, true, true, true,
+         {"aes256-plane2", "\xF0\xA0\x80\x80pw", "\xF0\xA0\x80\x80pw", 6, QPDF::e_aesv3, true, true, true,
           "yes (print:yes copy:yes change:yes addNotes:yes algorithm:AES-256)"}},
         {S(0, 1, 0, 1, "\xE5\xAF\x86\xE9\x92\xA5", 2),
          {"aes256-cjk-permission", "\xE5\xAF\x86\xE7\xA0\x81", "\xE5\xAF\x86\xE9\x92\xA5", 6,
