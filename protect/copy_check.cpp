@@ -2,12 +2,17 @@
 
 #include <cstring>
 #include <exception>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
-#include <qpdf/Pl_String.hh>
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+
+#include "protect/reader_pages.h"
 
 namespace {
 
@@ -85,23 +90,48 @@ Expected ExpectedOf(const ProtectionSettings& settings) {
     return e;
 }
 
-// The decoded contents of a page, all its streams in order; false when one
-// does not decode.
-bool PageContents(QPDFObjectHandle page, std::string& data) {
-    data.clear();
-    QPDFObjectHandle contents = page.getKey("/Contents");
+// A SHA-256 of what passes, and its length; past `bound` bytes it throws,
+// which ends the decoding that feeds it.
+class DigestOutput : public Pipeline {
+public:
+    explicit DigestOutput(std::uint64_t bound)
+        : Pipeline("digest", nullptr), crypto(QPDFCryptoProvider::getImpl()), bound(bound) {
+        crypto->SHA2_init(256);
+    }
+    void write(unsigned char const* data, size_t size) override {
+        if (count + size > bound) {
+            overflowed = true;
+            throw std::length_error("page contents beyond the bound");
+        }
+        crypto->SHA2_update(data, size);
+        count += size;
+    }
+    void finish() override {}
+    std::string Digest() {
+        crypto->SHA2_finalize();
+        return crypto->SHA2_digest();
+    }
+    std::uint64_t Count() const { return count; }
+    bool Overflowed() const { return overflowed; }
+
+private:
+    std::shared_ptr<QPDFCryptoImpl> crypto;
+    std::uint64_t bound;
+    std::uint64_t count = 0;
+    bool overflowed = false;
+};
+
+std::vector<QPDFObjectHandle> ContentStreams(QPDFObjectHandle page) {
+    QPDFObjectHandle contents = page.isDictionary() ? page.getKey("/Contents") : QPDFObjectHandle::newNull();
     std::vector<QPDFObjectHandle> streams;
     if (contents.isStream()) {
         streams.push_back(contents);
     } else if (contents.isArray()) {
-        streams = contents.getArrayAsVector();
+        for (QPDFObjectHandle item : contents.getArrayAsVector()) {
+            if (item.isStream()) streams.push_back(item);
+        }
     }
-    Pl_String sink("contents", nullptr, data);
-    for (QPDFObjectHandle& stream : streams) {
-        if (!stream.isStream()) continue;
-        if (!stream.pipeStreamData(&sink, nullptr, 0, qpdf_dl_generalized, true)) return false;
-    }
-    return true;
+    return streams;
 }
 
 std::string CheckOpened(QPDF& copy, const SourcePages& source, const Expected& expected) {
@@ -116,23 +146,18 @@ std::string CheckOpened(QPDF& copy, const SourcePages& source, const Expected& e
         return "its metadata is not encrypted as chosen";
     }
     if (P != expected.P) return "its permissions are " + std::to_string(P) + ", not " + std::to_string(expected.P);
-    const std::vector<QPDFObjectHandle>& pages = copy.getAllPages();
-    if (pages.size() != source.count) {
-        return "it has " + std::to_string(pages.size()) + " pages, the source " + std::to_string(source.count);
+    const ReaderPages pages = ReadPagesAsReaders(copy.getRoot());
+    if (pages.pages.size() != source.count || !pages.disputed.empty()) {
+        return "it has " + std::to_string(pages.pages.size()) + " pages, the source " + std::to_string(source.count);
     }
-    if (pages.empty()) return std::string();
-    struct Page {
-        std::size_t index;
-        const std::string& contents;
-        bool decodes;
-    };
-    for (const Page& page : {Page{0, source.first, source.firstDecodes},
-                             Page{pages.size() - 1, source.last, source.lastDecodes}}) {
-        std::string written;
-        const std::string number = std::to_string(page.index + 1);
-        if (!PageContents(pages[page.index], written)) return "page " + number + " does not decode";
-        // A source page that does not decode either was copied as it was.
-        if (page.decodes && written != page.contents) return "page " + number + " differs from the source's";
+    // Read whole: every object, as a reader may meet any of them.
+    for (QPDFObjectHandle object : copy.getAllObjects()) object.getTypeCode();
+    if (copy.numWarnings() > 0) return "reading it needed repair: " + copy.getWarnings().front().getMessageDetail();
+    for (std::size_t i = 0; i < pages.pages.size() && i < source.pages.size(); ++i) {
+        // Decoding failures are the source's own, found again at the same place.
+        if (!(DigestPageContents(pages.pages[i], source.pages[i].raw) == source.pages[i])) {
+            return "page " + std::to_string(i + 1) + " differs from the source's";
+        }
     }
     return std::string();
 }
@@ -147,14 +172,34 @@ bool ReaderPasswordBytes(const std::string& utf8Password, bool aes256, std::stri
     return PdfDocBytes(utf8Password, bytes);
 }
 
-SourcePages ReadSourcePages(QPDF& source) {
-    SourcePages pages;
-    const std::vector<QPDFObjectHandle>& all = source.getAllPages();
-    pages.count = all.size();
-    if (!all.empty()) {
-        pages.firstDecodes = PageContents(all.front(), pages.first);
-        pages.lastDecodes = PageContents(all.back(), pages.last);
+PageDigest DigestPageContents(QPDFObjectHandle page, bool raw, std::uint64_t decodedBound) {
+    const std::vector<QPDFObjectHandle> streams = ContentStreams(page);
+    PageDigest digest;
+    digest.raw = raw;
+    {
+        DigestOutput output(raw ? std::numeric_limits<std::uint64_t>::max() : decodedBound);
+        for (QPDFObjectHandle stream : streams) {
+            // Without warnings: a stream that does not decode is the source's
+            // own, and the copy must fail on it the same way.
+            if (!stream.pipeStreamData(&output, nullptr, 0, raw ? qpdf_dl_none : qpdf_dl_generalized, true)) {
+                digest.complete = false;
+                break;
+            }
+        }
+        if (!output.Overflowed()) {
+            digest.bytes = output.Count();
+            digest.sha256 = output.Digest();
+            return digest;
+        }
     }
+    return DigestPageContents(page, true, decodedBound);
+}
+
+SourcePages ReadSourcePages(QPDF& source, std::uint64_t decodedBound) {
+    SourcePages pages;
+    const ReaderPages shown = ReadPagesAsReaders(source.getRoot());
+    pages.count = shown.pages.size();
+    for (const QPDFObjectHandle& page : shown.pages) pages.pages.push_back(DigestPageContents(page, false, decodedBound));
     return pages;
 }
 
@@ -182,6 +227,10 @@ std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const S
             pdf.setSuppressWarnings(true);
             copy->seek(0, SEEK_SET);
             pdf.processInputSource(copy, bytes.c_str());
+            // A copy is written whole: a reader must not have to repair it.
+            if (pdf.numWarnings() > 0) {
+                return "reading it needed repair: " + pdf.getWarnings().front().getMessageDetail();
+            }
             if (pdf.ownerPasswordMatched() != opening.ownerRights) {
                 return std::string("the ") + opening.name + " password " +
                        (opening.ownerRights ? "does not give" : "gives") + " owner rights";

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <qpdf/InputSource.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include "protect/protection_settings.h"
 
@@ -20,21 +23,43 @@ class QPDF;
 // repeat the writer's faults.
 bool ReaderPasswordBytes(const std::string& utf8Password, bool aes256, std::string& bytes);
 
+// What one page's contents came to: a SHA-256 digest of its content
+// streams decoded, in order, up to where decoding failed if it did. A page
+// whose contents decode to more than the bound is digested as its streams'
+// raw data instead: the written copy keeps that data as it was.
+struct PageDigest {
+    std::string sha256;
+    std::uint64_t bytes = 0;
+    bool complete = true;  // false: decoding failed after `bytes` bytes
+    bool raw = false;      // the streams' raw data, not their decoded contents
+
+    bool operator==(const PageDigest& other) const {
+        return sha256 == other.sha256 && bytes == other.bytes && complete == other.complete && raw == other.raw;
+    }
+};
+
+// Decoded content beyond this on one page is compared as raw data.
+constexpr std::uint64_t kDecodedPageBound = std::uint64_t(1) << 30;
+
+// The digest of a page's contents; `raw` asks for the raw form at once.
+// Memory stays bounded whatever the streams expand to.
+PageDigest DigestPageContents(QPDFObjectHandle page, bool raw = false,
+                              std::uint64_t decodedBound = kDecodedPageBound);
+
 // What the copy's pages are checked against, taken from the source before
-// it is let go: its page count and the decoded contents of its first and
-// last pages (empty, with `decodes` false, where they do not decode).
+// it is let go: the digests of the pages readers show, in their order.
 struct SourcePages {
     std::size_t count = 0;
-    std::string first, last;
-    bool firstDecodes = false, lastDecodes = false;
+    std::vector<PageDigest> pages;
 };
-SourcePages ReadSourcePages(QPDF& source);
+SourcePages ReadSourcePages(QPDF& source, std::uint64_t decodedBound = kDecodedPageBound);
 
 // Opens `copy` with `userPassword` and, when `settings` hold one, with the
-// permission password, and checks what a reader would find: the chosen
-// encryption and revision, exactly the chosen permissions, owner rights
-// only where they belong, the source's page count, and the first and last
-// pages' contents decoding to the source's. Empty when all holds;
+// permission password, and checks what a reader would find: a file read
+// without a single warning (no repair, no rebuilt cross-reference table),
+// the chosen encryption and revision, exactly the chosen permissions, owner
+// rights only where they belong, the pages readers show and every page's
+// contents as the source's decode (or fail to). Empty when all holds;
 // otherwise what differs, in a few words.
 std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const SourcePages& source,
                                const ProtectionSettings& settings, const std::string& userPassword);

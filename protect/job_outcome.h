@@ -33,6 +33,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 enum class JobOutcome {
     Protected,
@@ -68,6 +69,7 @@ struct JobResult {
     std::string detail;  // the system's or the library's words; what the copy's check found
     std::string keptPath;  // CopyKeptAside: where the protected copy is
     std::size_t readablePages = 0, declaredPages = 0;  // SourceDamaged
+    std::vector<std::size_t> damagedPages;  // SourceDamaged: pages (from 1) readers show differently
 
     bool Protected() const { return kind == JobOutcome::Protected; }
 };

@@ -212,21 +212,22 @@ bool CheckPaths(const std::string& source, const std::string& target, JobResult&
 
 // The checks of the opened source, and the one change its kind asks for.
 // False with the failure when the source is not to be protected.
-bool CheckSource(QPDF& pdf, const std::string& source, const JobOptions& options, JobReport& found,
-                 JobResult& failure) {
+bool CheckSource(QPDF& pdf, const std::shared_ptr<InputSource>& input, const std::string& source,
+                 const JobOptions& options, JobReport& found, JobResult& failure) {
     // A source that opens without a password may still carry its author's
     // restrictions; re-encrypting it would silently drop them.
     if (pdf.isEncrypted()) {
         failure = Failure(JobOutcome::AlreadyProtected, source);
         return false;
     }
-    // The library repairs what it can as it reads; a copy of what it
-    // could not find would be a silently shortened document. It may rebuild
-    // the cross-reference table only when it meets the pages, and a rebuilt
+    // The pages as readers find them, walked before the library's own walk
+    // would repair the tree its way. The library may rebuild the
+    // cross-reference table only when it meets the pages, and a rebuilt
     // table may hold the root of an older revision than the one readers show.
-    pdf.getAllPages();
-    const QPDFObjectHandle newer = WasRebuilt(pdf) ? NewerCatalog(pdf) : QPDFObjectHandle();
-    const PageCounts pages = CountPages(pdf, newer);
+    const ReaderPages shown = ReadPagesAsReaders(pdf.getRoot());
+    const bool rebuilt = WasRebuilt(pdf);
+    const QPDFObjectHandle newer = rebuilt ? NewerCatalog(pdf, input) : QPDFObjectHandle();
+    const PageCounts pages = CountPages(shown, newer);
     // A whole file that says it has no page: there is nothing to protect,
     // and readers refuse to show it.
     if (pages.readable == 0 && pages.emptyTree && pdf.numWarnings() == 0) {
@@ -237,9 +238,28 @@ bool CheckSource(QPDF& pdf, const std::string& source, const JobOptions& options
         failure = Failure(JobOutcome::SourceDamaged, source);
         failure.readablePages = pages.readable;
         failure.declaredPages = pages.declared;
+        failure.damagedPages = pages.disputed;
         return false;
     }
-    if (IsDigitallySigned(pdf, newer) && !options.invalidateSignatures) {
+    // Linearizing walks the tree the library's way: it must find the same
+    // pages. Elsewhere the library writes the tree as it stands.
+    if (pdf.isLinearized()) {
+        SettleTreeForLibrary(pdf.getRoot());
+        std::size_t different = 1;
+        try {
+            different = FirstDifferentPage(shown.pages, pdf.getAllPages());
+        } catch (const std::exception&) {
+            // A tree the library cannot walk differs from its first page.
+        }
+        if (different != 0) {
+            failure = Failure(JobOutcome::SourceDamaged, source);
+            failure.readablePages = pages.readable - 1;
+            failure.declaredPages = pages.declared;
+            failure.damagedPages = {different};
+            return false;
+        }
+    }
+    if ((IsDigitallySigned(pdf, newer) || (rebuilt && SignedInObjectStreams(pdf))) && !options.invalidateSignatures) {
         const bool allowed = options.askSigned && options.askSigned();
         if (!allowed) {
             failure = Failure(options.askSigned ? JobOutcome::SignedDeclined : JobOutcome::SignedRefused, source);
@@ -356,8 +376,11 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         QPDF& pdf = *document;
         pdf.setSuppressWarnings(true);
         pdf.processInputSource(input, nullptr);
-        if (!CheckSource(pdf, source, options, found, failure)) return failure;
+        if (!CheckSource(pdf, input, source, options, found, failure)) return failure;
         GiveRandomIdWhereMissing(pdf);
+        // The writer gives the copy's trailer a /Size only where the source's
+        // has one, and without it readers must rebuild the copy's table.
+        if (!pdf.getTrailer().hasKey("/Size")) pdf.getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(0));
 
         const bool aes256 = settings.encryptionType == Aes_256;
         std::string user;

@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string_view>
 
 #include <expat.h>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFTokenizer.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFXRefEntry.hh>
@@ -100,27 +105,6 @@ private:
     }
     std::map<QPDFObjGen, Keys> resolved;
 };
-
-// The pages a page tree reaches, in order, each once; a loop or a very deep
-// tree ends.
-std::vector<QPDFObjectHandle> PageLeaves(QPDFObjectHandle tree) {
-    std::vector<QPDFObjectHandle> leaves;
-    std::vector<QPDFObjectHandle> pending{tree};
-    std::set<QPDFObjGen> seen;
-    while (!pending.empty()) {
-        QPDFObjectHandle node = pending.back();
-        pending.pop_back();
-        if (!node.isDictionary()) continue;
-        if (node.isIndirect() && !seen.insert(node.getObjGen()).second) continue;
-        QPDFObjectHandle kids = node.getKey("/Kids");
-        if (kids.isArray() && !node.getKey("/Type").isNameAndEquals("/Page")) {
-            for (int i = kids.getArrayNItems() - 1; i >= 0; --i) pending.push_back(kids.getArrayItem(i));
-        } else if (node.isIndirect()) {
-            leaves.push_back(node);
-        }
-    }
-    return leaves;
-}
 
 // The catalog's signatures: certification or usage rights, the form's
 // fields, and the widgets on its pages (a reader shows a signed widget that
@@ -297,6 +281,29 @@ std::string WithoutProperties(const std::string& xmp, const XmpPdfA& found) {
 
 // --- Streams -----------------------------------------------------------
 
+bool IsPdfSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0'; }
+
+// Keeps what passes in a text, up to `most` bytes; past them it throws,
+// which ends the decoding that feeds it.
+class BoundedText : public Pipeline {
+public:
+    BoundedText(std::string& text, std::size_t most) : Pipeline("bounded", nullptr), text(text), most(most) {}
+    void write(unsigned char const* data, size_t size) override {
+        if (size > most - text.size()) {
+            overflowed = true;
+            throw std::length_error("stream data beyond the bound");
+        }
+        text.append(reinterpret_cast<const char*>(data), size);
+    }
+    void finish() override {}
+    bool Overflowed() const { return overflowed; }
+
+private:
+    std::string& text;
+    std::size_t most;
+    bool overflowed = false;
+};
+
 // The stream's data decoded through every filter the library can undo
 // without loss; false when a filter is unknown or the data are damaged.
 bool DecodedStream(QPDFObjectHandle stream, std::string& text) {
@@ -311,6 +318,19 @@ bool DecodedStream(QPDFObjectHandle stream, std::string& text) {
     }
 }
 
+// Like DecodedStream, but false once the data pass `most` bytes.
+bool BoundedDecodedStream(QPDFObjectHandle stream, std::string& text, std::size_t most) {
+    text.clear();
+    try {
+        BoundedText output(text, most);
+        bool decoded = false;
+        const bool whole = stream.pipeStreamData(&output, &decoded, 0, qpdf_dl_specialized, true);
+        return whole && decoded && !output.Overflowed();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 std::string RawStream(QPDFObjectHandle stream) {
     try {
         std::shared_ptr<Buffer> data = stream.getRawStreamData();
@@ -318,6 +338,93 @@ std::string RawStream(QPDFObjectHandle stream) {
     } catch (const std::exception&) {
         return std::string();
     }
+}
+
+
+// --- Revisions ---------------------------------------------------------
+
+// The dictionary after the last "trailer" keyword of the file that has a
+// /Root, and where the keyword stands; null when there is none. Read from
+// the end in windows, so a large file costs only its tail.
+QPDFObjectHandle LastTrailer(QPDF& pdf, const std::shared_ptr<InputSource>& file, qpdf_offset_t& at) {
+    static const std::string kWord = "trailer";
+    constexpr qpdf_offset_t kWindow = 64 * 1024;
+    constexpr int kMostTries = 64;
+    const qpdf_offset_t saved = file->tell();
+    file->seek(0, SEEK_END);
+    const qpdf_offset_t end = file->tell();
+    QPDFObjectHandle found;
+    int tries = 0;
+    std::string window;
+    for (qpdf_offset_t high = end; high > 0 && !found.isInitialized() && tries < kMostTries;) {
+        const qpdf_offset_t low = std::max<qpdf_offset_t>(0, high - kWindow);
+        window.resize(static_cast<std::size_t>(high - low) + kWord.size());
+        file->seek(low, SEEK_SET);
+        window.resize(file->read(window.data(), window.size()));
+        for (std::size_t pos = window.rfind(kWord); pos != std::string::npos && tries < kMostTries;
+             pos = pos == 0 ? std::string::npos : window.rfind(kWord, pos - 1)) {
+            if (low + static_cast<qpdf_offset_t>(pos) >= high) continue;  // the window above had it
+            const std::size_t after = pos + kWord.size();
+            const bool startsToken = pos == 0 ? low == 0 : IsPdfSpace(window[pos - 1]);
+            const bool endsToken = after >= window.size() || IsPdfSpace(window[after]) || window[after] == '<';
+            if (!startsToken || !endsToken) continue;
+            ++tries;
+            try {
+                file->seek(low + static_cast<qpdf_offset_t>(after), SEEK_SET);
+                QPDFTokenizer tokenizer;
+                bool empty = false;
+                QPDFObjectHandle trailer = QPDFObjectHandle::parse(file, "trailer", tokenizer, empty, nullptr, &pdf);
+                if (trailer.isDictionary() && trailer.hasKey("/Root")) {
+                    found = trailer;
+                    at = low + static_cast<qpdf_offset_t>(pos);
+                    break;
+                }
+            } catch (const std::exception&) {
+                // Not a trailer after all: the word stood in other data.
+            }
+        }
+        high = low;
+    }
+    file->seek(saved, SEEK_SET);
+    return found;
+}
+
+// A signature's value among the objects an object stream holds. Streams
+// that decode to more than the bound are passed over.
+bool ObjectStreamSigned(QPDF& pdf, QPDFObjectHandle stream) {
+    constexpr std::size_t kMostBytes = 64 << 20;
+    std::string data;
+    if (!BoundedDecodedStream(stream, data, kMostBytes)) return false;
+    QPDFObjectHandle dictionary = stream.getDict();
+    const long long count = dictionary.getKey("/N").isInteger() ? dictionary.getKey("/N").getIntValue() : 0;
+    const long long first = dictionary.getKey("/First").isInteger() ? dictionary.getKey("/First").getIntValue() : 0;
+    if (count <= 0 || first <= 0 || static_cast<std::size_t>(first) > data.size()) return false;
+    // The header: pairs of object number and offset from /First.
+    std::vector<std::size_t> offsets;
+    const char* p = data.c_str();
+    const char* const headerEnd = p + first;
+    for (long long i = 0; i < count && p < headerEnd; ++i) {
+        char* next = nullptr;
+        std::strtoll(p, &next, 10);
+        if (next == p) break;
+        const long long offset = std::strtoll(next, const_cast<char**>(&p), 10);
+        if (p == next || offset < 0 || first + offset > static_cast<long long>(data.size())) break;
+        offsets.push_back(static_cast<std::size_t>(first + offset));
+    }
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        const std::size_t end = i + 1 < offsets.size() && offsets[i + 1] > offsets[i] ? offsets[i + 1] : data.size();
+        const std::string text = data.substr(offsets[i], end - offsets[i]);
+        if (text.find("/ByteRange") == std::string::npos) continue;
+        try {
+            QPDFObjectHandle object = QPDFObjectHandle::parse(&pdf, text, "object in an object stream");
+            if (object.isDictionary() && object.getKey("/ByteRange").isArray() && object.hasKey("/Contents")) {
+                return true;
+            }
+        } catch (const std::exception&) {
+            // A damaged object holds no signature.
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -332,42 +439,49 @@ bool WasRebuilt(QPDF& pdf) {
     return rebuilt;
 }
 
-QPDFObjectHandle NewerCatalog(QPDF& pdf) {
-    const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
-    // Where an object stands: its offset, or its object stream's and its place there.
-    auto place = [&table](const QPDFXRefEntry& entry, std::pair<qpdf_offset_t, int>& at) {
-        if (entry.getType() == 1) {
-            at = {entry.getOffset(), -1};
-            return true;
-        }
-        if (entry.getType() != 2) return false;
-        auto container = table.find(QPDFObjGen(entry.getObjStreamNumber(), 0));
-        if (container == table.end() || container->second.getType() != 1) return false;
-        at = {container->second.getOffset(), entry.getObjStreamIndex()};
-        return true;
-    };
-    QPDFObjectHandle last;
-    std::pair<qpdf_offset_t, int> lastAt{-1, -1};
-    for (const auto& [id, entry] : table) {
-        std::pair<qpdf_offset_t, int> at;
-        if (!place(entry, at) || at < lastAt) continue;
+QPDFObjectHandle NewerCatalog(QPDF& pdf, const std::shared_ptr<InputSource>& file) {
+    qpdf_offset_t trailerAt = -1;
+    QPDFObjectHandle root = Key(LastTrailer(pdf, file, trailerAt), "/Root");
+    // A cross-reference stream after the last trailer holds a newer one.
+    std::vector<std::pair<qpdf_offset_t, QPDFObjGen>> later;
+    for (const auto& [id, entry] : pdf.getXRefTable()) {
+        if (entry.getType() == 1 && entry.getOffset() > trailerAt) later.emplace_back(entry.getOffset(), id);
+    }
+    std::sort(later.rbegin(), later.rend());
+    for (const auto& [offset, id] : later) {
         try {
             QPDFObjectHandle object = pdf.getObject(id);
-            if (object.isDictionary() && object.getKey("/Type").isNameAndEquals("/Catalog")) {
-                last = object;
-                lastAt = at;
+            if (object.isStream() && object.getDict().getKey("/Type").isNameAndEquals("/XRef")) {
+                root = object.getDict().getKey("/Root");
+                break;
             }
         } catch (const std::exception&) {
-            // An object the library cannot read is no catalog.
+            // An object the library cannot read is no cross-reference stream.
         }
     }
-    if (!last.isInitialized() || last.getObjGen() == pdf.getRoot().getObjGen()) return QPDFObjectHandle();
-    return last;
+    if (!root.isIndirect() || !root.isDictionary() || root.getObjGen() == pdf.getRoot().getObjGen()) {
+        return QPDFObjectHandle();
+    }
+    return root;
+}
+
+bool SignedInObjectStreams(QPDF& pdf) {
+    for (const auto& [id, entry] : pdf.getXRefTable()) {
+        if (entry.getType() != 1) continue;
+        try {
+            QPDFObjectHandle stream = pdf.getObject(id);
+            if (!stream.isStream() || !stream.getDict().getKey("/Type").isNameAndEquals("/ObjStm")) continue;
+            if (ObjectStreamSigned(pdf, stream)) return true;
+        } catch (const std::exception&) {
+            // An object the library cannot read holds no signature.
+        }
+    }
+    return false;
 }
 
 bool IsDigitallySigned(QPDF& pdf, QPDFObjectHandle newerCatalog) {
-    if (CatalogSigned(pdf.getRoot(), pdf.getAllPages())) return true;
-    return newerCatalog.isInitialized() && CatalogSigned(newerCatalog, PageLeaves(Key(newerCatalog, "/Pages")));
+    if (CatalogSigned(pdf.getRoot(), ReadPagesAsReaders(pdf.getRoot()).pages)) return true;
+    return newerCatalog.isInitialized() && CatalogSigned(newerCatalog, ReadPagesAsReaders(newerCatalog).pages);
 }
 
 XmpPdfA ReadXmpPdfA(const std::string& xmp) {
@@ -415,23 +529,20 @@ PdfAClaim RemovePdfAClaim(QPDF& pdf) {
     return PdfAClaim::Removed;
 }
 
-PageCounts CountPages(QPDF& pdf, QPDFObjectHandle newerCatalog) {
+PageCounts CountPages(const ReaderPages& shown, QPDFObjectHandle newerCatalog) {
     PageCounts counts;
-    const std::vector<QPDFObjectHandle>& pages = pdf.getAllPages();
-    counts.readable = pages.size();
-    QPDFObjectHandle tree = Key(pdf.getRoot(), "/Pages");
-    QPDFObjectHandle count = Key(tree, "/Count");
-    if (count.isInteger() && count.getIntValue() > 0) counts.declared = static_cast<std::size_t>(count.getIntValue());
-    QPDFObjectHandle kids = Key(tree, "/Kids");
-    counts.emptyTree = kids.isArray() && kids.getArrayNItems() == 0 && (count.isNull() || count.isInteger()) &&
-                       counts.declared == 0;
+    counts.readable = shown.pages.size();
+    counts.declared = shown.declared;
+    counts.emptyTree = shown.emptyTree;
+    counts.disputed = shown.disputed;
     if (newerCatalog.isInitialized()) {
         std::set<QPDFObjGen> read;
-        for (const QPDFObjectHandle& page : pages) read.insert(page.getObjGen());
-        const std::vector<QPDFObjectHandle> newer = PageLeaves(Key(newerCatalog, "/Pages"));
-        for (const QPDFObjectHandle& page : newer) counts.lostRevision += read.count(page.getObjGen()) ? 0 : 1;
+        for (const QPDFObjectHandle& page : shown.pages) read.insert(page.getObjGen());
+        const ReaderPages newer = ReadPagesAsReaders(newerCatalog);
+        counts.lostRevision = newer.disputed.size();
+        for (const QPDFObjectHandle& page : newer.pages) counts.lostRevision += read.count(page.getObjGen()) ? 0 : 1;
         if (counts.lostRevision > 0) {
-            counts.declared = std::max({counts.declared, newer.size(), counts.readable + counts.lostRevision});
+            counts.declared = std::max({counts.declared, newer.declared, counts.readable + counts.lostRevision});
         }
     }
     return counts;
