@@ -224,10 +224,17 @@ bool CheckSource(QPDF& pdf, const std::shared_ptr<InputSource>& input, const std
     // would repair the tree its way. The library may rebuild the
     // cross-reference table only when it meets the pages, and a rebuilt
     // table may hold the root of an older revision than the one readers show.
-    const ReaderPages shown = ReadPagesAsReaders(pdf.getRoot());
+    ReaderPages shown = ReadPagesAsReaders(pdf.getRoot());
     const bool rebuilt = WasRebuilt(pdf);
+    // Readers take the root the last trailer names: so does the copy. The
+    // older root is still looked at for signatures.
+    const QPDFObjectHandle older = pdf.getRoot();
     const QPDFObjectHandle newer = rebuilt ? NewerCatalog(pdf, input) : QPDFObjectHandle();
-    const PageCounts pages = CountPages(shown, newer);
+    if (newer.isInitialized()) {
+        pdf.getTrailer().replaceKey("/Root", newer);
+        shown = ReadPagesAsReaders(newer);
+    }
+    const PageCounts pages = CountPages(shown);
     // A whole file that says it has no page: there is nothing to protect,
     // and readers refuse to show it.
     if (pages.readable == 0 && pages.emptyTree && pdf.numWarnings() == 0) {
@@ -259,7 +266,9 @@ bool CheckSource(QPDF& pdf, const std::shared_ptr<InputSource>& input, const std
             return false;
         }
     }
-    if ((IsDigitallySigned(pdf, newer) || (rebuilt && SignedInObjectStreams(pdf))) && !options.invalidateSignatures) {
+    const bool signedSource =
+        IsDigitallySigned(pdf, newer.isInitialized() ? older : QPDFObjectHandle()) || (rebuilt && SignedInObjectStreams(pdf));
+    if (signedSource && !options.invalidateSignatures) {
         const bool allowed = options.askSigned && options.askSigned();
         if (!allowed) {
             failure = Failure(options.askSigned ? JobOutcome::SignedDeclined : JobOutcome::SignedRefused, source);

@@ -304,7 +304,6 @@ TEST_F(HostileFiles, Outcomes) {
         bool wasPdfA, mayStillClaimPdfA;
         Copy metadata;
     };
-    const std::string damagedOneOfThree = DamagedSourceMessage(1, 3);
     const Case cases[] = {
         {"signed widget only in /Annots", [] { return WithWidget("/FT /Sig /T (s) /V 5 0 R"); },
          kSignedSourceMessage, 0, false, false, false, Copy::Refused},
@@ -323,7 +322,8 @@ TEST_F(HostileFiles, Outcomes) {
              });
          },
          kSignedSourceMessage, 0, true, false, false, Copy::Refused},
-        {"broken last startxref losing pages",
+        // The library passes over the newer catalog; readers take it, and so does the copy.
+        {"broken last startxref, a newer catalog",
          [] {
              return RevisionAfterDamage("/Pages 7 0 R", [](HandMadePdf& pdf) {
                  pdf.Object(7, "<< /Type /Pages /Kids [3 0 R 8 0 R 9 0 R] /Count 3 >>")
@@ -331,7 +331,7 @@ TEST_F(HostileFiles, Outcomes) {
                      .Object(9, "<< /Type /Page /Parent 7 0 R /MediaBox [0 0 612 792] >>");
              });
          },
-         damagedOneOfThree, 0, true, false, false, Copy::Refused},
+         "", 3, true, false, false, Copy::Refused},
         {"broken last startxref, newer tree kept whole",
          [] { return TreeChangedAfterDamage("<< /Type /Pages /Kids [3 0 R 4 0 R 8 0 R] /Count 3 >>", 1); }, "", 3,
          true, false, false, Copy::Refused},
