@@ -17,6 +17,10 @@
 namespace {
 
 constexpr std::size_t kAes256PasswordBytes = 127;
+// The library's words when it rebuilds a cross-reference table.
+const char kRebuildWarning[] = "Attempting to reconstruct cross-reference table";
+// Warnings of the source kept to hold the copy's against.
+constexpr std::size_t kMostSourceWarnings = 1000;
 
 // The characters PDFDocEncoding holds outside Latin-1, by their codes.
 struct DocCode {
@@ -134,6 +138,18 @@ std::vector<QPDFObjectHandle> ContentStreams(QPDFObjectHandle page) {
     return streams;
 }
 
+// The first warning on reading the copy that the source did not have
+// (any on a rebuilt table among them); empty when there is none.
+std::string NewWarning(QPDF& copy, const SourcePages& source) {
+    const std::vector<QPDFExc> warnings = copy.getWarnings();
+    for (const QPDFExc& warning : warnings) copy.warn(warning);
+    for (const QPDFExc& warning : warnings) {
+        const std::string& detail = warning.getMessageDetail();
+        if (detail == kRebuildWarning || detail == "file is damaged" || source.warnings.count(detail) == 0) return detail;
+    }
+    return std::string();
+}
+
 std::string CheckOpened(QPDF& copy, const SourcePages& source, const Expected& expected) {
     int R = 0, P = 0, V = 0;
     QPDF::encryption_method_e stream = QPDF::e_none, string = QPDF::e_none, file = QPDF::e_none;
@@ -152,7 +168,8 @@ std::string CheckOpened(QPDF& copy, const SourcePages& source, const Expected& e
     }
     // Read whole: every object, as a reader may meet any of them.
     for (QPDFObjectHandle object : copy.getAllObjects()) object.getTypeCode();
-    if (copy.numWarnings() > 0) return "reading it needed repair: " + copy.getWarnings().front().getMessageDetail();
+    const std::string warning = NewWarning(copy, source);
+    if (!warning.empty()) return "reading it needed repair: " + warning;
     for (std::size_t i = 0; i < pages.pages.size() && i < source.pages.size(); ++i) {
         // Decoding failures are the source's own, found again at the same place.
         if (!(DigestPageContents(pages.pages[i], source.pages[i].raw) == source.pages[i])) {
@@ -173,26 +190,38 @@ bool ReaderPasswordBytes(const std::string& utf8Password, bool aes256, std::stri
 }
 
 PageDigest DigestPageContents(QPDFObjectHandle page, bool raw, std::uint64_t decodedBound) {
-    const std::vector<QPDFObjectHandle> streams = ContentStreams(page);
     PageDigest digest;
     digest.raw = raw;
-    {
-        DigestOutput output(raw ? std::numeric_limits<std::uint64_t>::max() : decodedBound);
-        for (QPDFObjectHandle stream : streams) {
-            // Without warnings: a stream that does not decode is the source's
-            // own, and the copy must fail on it the same way.
-            if (!stream.pipeStreamData(&output, nullptr, 0, raw ? qpdf_dl_none : qpdf_dl_generalized, true)) {
-                digest.complete = false;
-                break;
+    std::shared_ptr<QPDFCryptoImpl> pageHash = QPDFCryptoProvider::getImpl();
+    pageHash->SHA2_init(256);
+    auto add = [&pageHash](char form, const std::string& streamDigest) {
+        const std::string item = form + streamDigest;
+        pageHash->SHA2_update(reinterpret_cast<const unsigned char*>(item.data()), item.size());
+    };
+    for (QPDFObjectHandle stream : ContentStreams(page)) {
+        if (!raw) {
+            // Without warnings: a stream that does not decode is the
+            // source's own, and the copy must hold it as it was.
+            DigestOutput decoded(decodedBound - digest.bytes);
+            const bool whole = stream.pipeStreamData(&decoded, nullptr, 0, qpdf_dl_generalized, true);
+            if (decoded.Overflowed()) return DigestPageContents(page, true, decodedBound);
+            if (whole) {
+                digest.bytes += decoded.Count();
+                add('d', decoded.Digest());
+                continue;
             }
+            // Where it stopped depends on how the data came in: its raw
+            // data is compared instead, which the writer copies as it was.
+            digest.complete = false;
         }
-        if (!output.Overflowed()) {
-            digest.bytes = output.Count();
-            digest.sha256 = output.Digest();
-            return digest;
-        }
+        DigestOutput data(std::numeric_limits<std::uint64_t>::max());
+        const bool read = stream.pipeStreamData(&data, nullptr, 0, qpdf_dl_none, true);
+        digest.bytes += data.Count();
+        add(read ? 'r' : 'x', data.Digest());
     }
-    return DigestPageContents(page, true, decodedBound);
+    pageHash->SHA2_finalize();
+    digest.sha256 = pageHash->SHA2_digest();
+    return digest;
 }
 
 SourcePages ReadSourcePages(QPDF& source, std::uint64_t decodedBound) {
@@ -200,6 +229,12 @@ SourcePages ReadSourcePages(QPDF& source, std::uint64_t decodedBound) {
     const ReaderPages shown = ReadPagesAsReaders(source.getRoot());
     pages.count = shown.pages.size();
     for (const QPDFObjectHandle& page : shown.pages) pages.pages.push_back(DigestPageContents(page, false, decodedBound));
+    // Taken and given back, for the job's report.
+    const std::vector<QPDFExc> warnings = source.getWarnings();
+    for (const QPDFExc& warning : warnings) {
+        if (pages.warnings.size() < kMostSourceWarnings) pages.warnings.insert(warning.getMessageDetail());
+        source.warn(warning);
+    }
     return pages;
 }
 
@@ -228,9 +263,8 @@ std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const S
             copy->seek(0, SEEK_SET);
             pdf.processInputSource(copy, bytes.c_str());
             // A copy is written whole: a reader must not have to repair it.
-            if (pdf.numWarnings() > 0) {
-                return "reading it needed repair: " + pdf.getWarnings().front().getMessageDetail();
-            }
+            const std::string warning = NewWarning(pdf, source);
+            if (!warning.empty()) return "reading it needed repair: " + warning;
             if (pdf.ownerPasswordMatched() != opening.ownerRights) {
                 return std::string("the ") + opening.name + " password " +
                        (opening.ownerRights ? "does not give" : "gives") + " owner rights";

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,16 +24,15 @@ class QPDF;
 // repeat the writer's faults.
 bool ReaderPasswordBytes(const std::string& utf8Password, bool aes256, std::string& bytes);
 
-// What one page's contents came to: a SHA-256 digest of its content
-// streams decoded, in order, up to where decoding failed if it did. A page
-// whose contents decode to more than the bound is digested as its streams'
-// raw data instead: the written copy keeps that data as it was.
+// What one page's contents came to: a SHA-256 digest over its content
+// streams in order, each decoded, or as raw data where it does not decode
+// (the writer copies such a stream as it was). A page whose contents decode
+// to more than the bound is digested as its streams' raw data throughout.
 struct PageDigest {
     std::string sha256;
-    std::uint64_t bytes = 0;
-    bool complete = true;  // false: decoding failed after `bytes` bytes
-    bool raw = false;      // the streams' raw data, not their decoded contents
-
+    std::uint64_t bytes = 0;  // decoded or raw, as digested
+    bool complete = true;     // false: a stream did not decode
+    bool raw = false;         // all raw data, not decoded contents
     bool operator==(const PageDigest& other) const {
         return sha256 == other.sha256 && bytes == other.bytes && complete == other.complete && raw == other.raw;
     }
@@ -48,9 +48,12 @@ PageDigest DigestPageContents(QPDFObjectHandle page, bool raw = false,
 
 // What the copy's pages are checked against, taken from the source before
 // it is let go: the digests of the pages readers show, in their order.
+// The library's warnings on the source too: the copy may carry what the
+// source holds (a name the library warns about), but nothing else.
 struct SourcePages {
     std::size_t count = 0;
     std::vector<PageDigest> pages;
+    std::set<std::string> warnings;
 };
 SourcePages ReadSourcePages(QPDF& source, std::uint64_t decodedBound = kDecodedPageBound);
 

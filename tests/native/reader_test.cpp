@@ -1,7 +1,9 @@
 // Outputs of the job as independent readers see them: poppler's pdfinfo and
 // the qpdf command-line program, run as separate processes.
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -410,4 +412,86 @@ TEST_F(Readers, PageTreesAsReadersShowThem) {
         EXPECT_EQ(Joined(PageTexts("poppler", target, "user-pw")), c.poppler);
         EXPECT_EQ(Joined(PageTexts("mupdf", target, "user-pw")), c.mupdf);
     }
+}
+
+namespace {
+
+std::string WithoutBlanksOf(std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+               text.end());
+    return text;
+}
+
+// The number on a reader's "Pages:" line; empty without one.
+std::string PageCount(const std::string& output) {
+    return WithoutBlanksOf(Line(output, "Pages:"));
+}
+
+
+}  // namespace
+
+// QPDF's damaged test files (those the library reads with warnings): every
+// one that `qpdf --encrypt` protects and both readers show alike (the same
+// number of pages, the same text) is protected, with all its pages. Contents
+// that do not decode (bad-data.pdf, broken-lzw.pdf, split-exp-1.pdf) are the
+// source's own and come out as they were.
+TEST_F(Readers, QpdfDamagedFilesThatReadersShowAreProtected) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(fixtures::QpdfTestFile(""))) {
+        if (entry.path().extension() == ".pdf") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    JobOptions options;
+    options.invalidateSignatures = true;
+    std::string protectedNames;
+    for (const auto& file : files) {
+        const std::string path = Quote(file.u8string());
+        const Output check = Shell("qpdf --check " + path);
+        if (check.text.find("File is not encrypted") == std::string::npos ||
+            (check.text.find("WARNING") == std::string::npos && WEXITSTATUS(check.status) != 3)) {
+            continue;
+        }
+        const int encrypted = WEXITSTATUS(Shell("qpdf --encrypt u o 256 -- " + path + " " + Quote(target)).status);
+        if (encrypted != 0 && encrypted != 3) continue;
+        const std::string pages = PageCount(Shell("pdfinfo " + path).text);
+        if (pages.empty() || pages == "Pages:0" || pages != PageCount(Shell("mutool info " + path).text)) continue;
+        if (WithoutBlanksOf(Shell("(pdftotext -q " + path + " - 2>/dev/null)").text) !=
+            WithoutBlanksOf(Shell("(mutool draw -q -F txt -o - " + path + " 2>/dev/null)").text)) {
+            continue;
+        }
+        SCOPED_TRACE(file.filename().u8string());
+        std::filesystem::remove(target);
+        const JobResult result =
+            RunProtectionJobUtf8(fixtures::Settings(Aes_256), file.u8string(), target, "user-pw", options);
+        EXPECT_TRUE(result.Protected()) << DialogMessage(result);
+        if (!result.Protected()) continue;
+        protectedNames += file.filename().u8string() + " ";
+        EXPECT_EQ(PageCount(Shell("pdfinfo -upw user-pw " + Quote(target)).text), pages);
+        EXPECT_EQ(PageCount(Shell("mutool info -p user-pw " + Quote(target)).text), pages);
+    }
+    EXPECT_EQ(protectedNames,
+        "append-page-content-damaged.pdf bad-data-out.pdf bad-data.pdf bad-jpeg-out.pdf bad-jpeg.pdf "
+        "bad-xref-entry.pdf bad10.pdf bad12.pdf bad13.pdf bad14.pdf bad15.pdf bad17.pdf bad18.pdf bad19.pdf "
+        "bad2.pdf bad20.pdf bad21.pdf bad22.pdf bad23.pdf bad24.pdf bad25.pdf bad26.pdf bad27.pdf bad28.pdf "
+        "bad29.pdf bad3.pdf bad30.pdf bad32.pdf bad33.pdf bad34.pdf bad35.pdf bad36.pdf bad37.pdf bad38.pdf "
+        "bad4.pdf bad5.pdf bad6.pdf bad8.pdf bad9.pdf badlin1.pdf broken-lzw.pdf c-check-warn-in.pdf "
+        "content-stream-errors.pdf copy-foreign-objects-in.pdf copy-foreign-objects-out1.pdf "
+        "copy-foreign-objects-out2.pdf copy-foreign-objects-out3.pdf damaged-stream.pdf dangling-bad-xref.pdf "
+        "digitally-signed.pdf duplicate-page-inherited.pdf empty-object.pdf enc-XI-attachments-base.pdf "
+        "enc-XI-base.pdf enc-base.pdf endobj-at-eol.pdf eof-in-inline-image.pdf eof-reading-token.pdf "
+        "issue-106.pdf issue-117.pdf issue-149.pdf lin1.pdf lin2.pdf lin3.pdf lin4.pdf lin5.pdf lin6.pdf "
+        "lin7.pdf lin8.pdf lin9.pdf linearization-bounds-1.pdf linearization-bounds-2.pdf "
+        "linearization-large-vector-alloc.pdf linearized-and-warnings.pdf name-pound-images.pdf "
+        "no-pages-types.pdf obj0.pdf page_api_2.pdf pound-in-name.pdf reserved-objects.pdf "
+        "shared-images-errors-2-out.pdf shared-images-errors.pdf split-content-stream-errors.pdf "
+        "split-exp-1.pdf split-tokens-split-1-2.pdf split-tokens.pdf stream-line-enders.pdf "
+        "terminate-parsing.pdf xref-errors.pdf xref-with-short-size.pdf zero-offset.pdf ");
+    // A loop in /Pages, which the library's own walk refuses: written as
+    // it stands, as `qpdf --encrypt` writes it.
+    std::filesystem::remove(target);
+    const JobResult loop = RunProtectionJobUtf8(fixtures::Settings(Aes_128), fixtures::QpdfTestFile("pages-loop.pdf").u8string(),
+                                                target, "user-pw");
+    ASSERT_TRUE(loop.Protected()) << DialogMessage(loop);
+    EXPECT_EQ(Joined(PageTexts("poppler", target, "user-pw")), "Potato/");
+    EXPECT_EQ(Joined(PageTexts("mupdf", target, "user-pw")), "Potato/");
 }
