@@ -203,7 +203,12 @@ PageDigest DigestPageContents(QPDFObjectHandle page, bool raw, std::uint64_t dec
             // Without warnings: a stream that does not decode is the
             // source's own, and the copy must hold it as it was.
             DigestOutput decoded(decodedBound - digest.bytes);
-            const bool whole = stream.pipeStreamData(&decoded, nullptr, 0, qpdf_dl_generalized, true);
+            bool whole = false;
+            try {
+                whole = stream.pipeStreamData(&decoded, nullptr, 0, qpdf_dl_generalized, true);
+            } catch (const std::exception&) {
+                // Data the library holds in memory reach us unguarded: ours, or the bound's.
+            }
             if (decoded.Overflowed()) return DigestPageContents(page, true, decodedBound);
             if (whole) {
                 digest.bytes += decoded.Count();
@@ -215,7 +220,12 @@ PageDigest DigestPageContents(QPDFObjectHandle page, bool raw, std::uint64_t dec
             digest.complete = false;
         }
         DigestOutput data(std::numeric_limits<std::uint64_t>::max());
-        const bool read = stream.pipeStreamData(&data, nullptr, 0, qpdf_dl_none, true);
+        bool read = false;
+        try {
+            read = stream.pipeStreamData(&data, nullptr, 0, qpdf_dl_none, true);
+        } catch (const std::exception&) {
+            // Counted as unread.
+        }
         digest.bytes += data.Count();
         add(read ? 'r' : 'x', data.Digest());
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -168,6 +169,99 @@ TEST_F(CopyCheck, AJobWhoseCopyFailsPlacesNothing) {
             fs::remove(target);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The proof is strict and compares like with like: a source whose trailer
+// lacks /Size gets a copy that needs no repair (the copy is read back with
+// every warning counted), and a page whose contents do not decode is
+// protected, its copy holding the same undecodable data.
+TEST(StrictProof, CleanCopiesOfOddSources) {
+    fixtures::TempFolder folder;
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>";
+    struct Case {
+        const char* name;
+        std::string pdf;
+    };
+    std::string noSize = fixtures::HandMadePdf()
+                             .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+                             .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+                             .Object(3, page)
+                             .Stream(4, "", "BT /F1 12 Tf (text) Tj ET")
+                             .EndRevision("/Root 1 0 R")
+                             .Text();
+    noSize.replace(noSize.find(" /Size 5"), 8, "");
+    const Case cases[] = {
+        {"a trailer without /Size", noSize},
+        {"contents whose Flate data are corrupt",
+         fixtures::HandMadePdf()
+             .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+             .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+             .Object(3, page)
+             .Stream(4, "/Filter /FlateDecode", std::string("x\x9c+I\xad(\x01\x00\xde\xad\xbe\xef", 12))
+             .EndRevision("/Root 1 0 R")
+             .Text()},
+    };
+    const fs::path source = folder / "source.pdf", target = folder / "target.pdf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::WriteBytes(source, c.pdf);
+        fs::remove(target);
+        const JobResult result = RunProtectionJobUtf8(Settings(Aes_256), source.u8string(), target.u8string(), "pw");
+        ASSERT_TRUE(result.Protected()) << DialogMessage(result);
+        QPDF copy;
+        copy.setSuppressWarnings(true);
+        copy.processFile(target.u8string().c_str(), "pw");
+        EXPECT_EQ(copy.numWarnings(), 0u) << copy.getWarnings().front().getMessageDetail();
+        QPDF original;
+        original.setSuppressWarnings(true);
+        original.processFile(source.u8string().c_str());
+        const PageDigest before = DigestPageContents(original.getAllPages().front());
+        EXPECT_EQ(DigestPageContents(copy.getAllPages().front()), before);
+    }
+}
+
+// A copy that a reader would have to repair is refused, whatever the
+// source: here its cross-reference table is broken after the writer.
+TEST(StrictProof, ACopyNeedingRepairIsRefused) {
+    fixtures::TempFolder folder;
+    fixtures::WritePlainPdf(folder / "source.pdf", 2);
+    QPDF source;
+    source.processFile((folder / "source.pdf").u8string().c_str());
+    const SourcePages pages = ReadSourcePages(source);
+    std::string written;
+    {
+        QPDF pdf;
+        pdf.processFile((folder / "source.pdf").u8string().c_str());
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        writer.setR6EncryptionParameters("pw", "pw", true, true, true, true, true, true, qpdf_r3p_full, true);
+        writer.write();
+        std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        written.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+    }
+    const std::size_t at = written.rfind("startxref\n");
+    written.replace(at, std::string::npos, "startxref\n7\n%%EOF\n");
+    fixtures::WriteBytes(folder / "copy.pdf", written);
+    const std::string verdict = CheckProtectedCopy(std::make_shared<BufferedFileSource>((folder / "copy.pdf").u8string()),
+                                                   pages, Settings(Aes_256), "pw");
+    EXPECT_EQ(verdict.rfind("reading it needed repair: ", 0), 0u) << verdict;
+}
+
+// Past the bound, a page is compared by its raw data, never blamed on the copy.
+TEST(StrictProof, PagesBeyondTheBoundAreComparedRaw) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle contents = QPDFObjectHandle::newStream(&pdf, std::string(5000, ' '));
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"));
+    page.replaceKey("/Contents", contents);
+    const PageDigest small = DigestPageContents(page, false, 4096);
+    EXPECT_TRUE(small.raw);
+    EXPECT_TRUE(small.complete);
+    EXPECT_FALSE(DigestPageContents(page).raw);
 }
 
 }  // namespace
