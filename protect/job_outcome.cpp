@@ -5,6 +5,8 @@
 
 const char kSourceHasNoPagesMessage[] = "Error: The source PDF file has no pages. Nothing was written.";
 const char kCopyFailedCheckMessage[] = "Error: The written copy did not open as intended";
+const char kSourceChangedMessage[] =
+    "Error: The source changed while it was read. Protect it again when no other program writes it.";
 
 std::string DamagedSourceMessage(std::size_t readable, std::size_t declared) {
     const std::string start = "Error: The source PDF file is damaged: ";
@@ -52,6 +54,8 @@ std::string DialogMessage(const JobResult& result) {
             return "Error: " + result.detail + ". The protected copy is kept as " + result.keptPath + ".";
         case JobOutcome::CopyFailedCheck:
             return std::string(kCopyFailedCheckMessage) + ": " + result.detail + ". Nothing was put at the target.";
+        case JobOutcome::SourceChanged:
+            return kSourceChangedMessage;
         // The library's own words, as they came (a source that is no PDF
         // included: the dialog keeps the library's text for it).
         case JobOutcome::SourceNotPdf:

@@ -25,6 +25,7 @@
 // | WriteFailed          | "Error: writing to <target>: <system>"    | Target   | 1        | failed     |
 // | CopyKeptAside        | "Error: <what happened>. … kept as <path>"| Target   | 1        | failed     |
 // | CopyFailedCheck      | kCopyFailedCheckMessage + what differed   | Password | 1        | failed     |
+// | SourceChanged        | kSourceChangedMessage                     | Source   | 1        | failed     |
 // | LibraryError         | "Error: <library text>"                   | Source   | 1        | failed     |
 //
 // The focus column is app/failure_field.h's, the last two cli/'s; one table
@@ -59,6 +60,8 @@ enum class JobOutcome {
     CopyKeptAside,      // the target could not be replaced, nor the copy moved there
     // The copy.
     CopyFailedCheck,  // read back, it did not open as intended
+    // The source could not be read whole, or changed while it was read.
+    SourceChanged,
     // Anything else the library reported.
     LibraryError,  // keep last: the table test walks the kinds up to it
 };
@@ -84,6 +87,7 @@ inline JobResult Failure(JobOutcome kind, const std::string& path, const std::st
 
 extern const char kSourceHasNoPagesMessage[];
 extern const char kCopyFailedCheckMessage[];
+extern const char kSourceChangedMessage[];
 
 // The sentence on a damaged source whose copy would lose pages: none of them
 // could be read, or only `readable` of the `declared` ones.

@@ -370,8 +370,10 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
     if (!WaitUntilReadable(source, error)) return Failure(JobOutcome::SourceUnreadable, source, error);
 
     std::shared_ptr<InputSource> input;
+    std::shared_ptr<BufferedFileSource> sourceFile;
     try {
-        input = std::make_shared<BufferedFileSource>(source);
+        sourceFile = std::make_shared<BufferedFileSource>(source);
+        input = sourceFile;
     } catch (const QPDFSystemError& e) {
         if (e.getErrno() == ENOENT) return Failure(JobOutcome::SourceMissing, source);
         return Failure(JobOutcome::SourceUnreadable, source, std::generic_category().message(e.getErrno()));
@@ -385,7 +387,9 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         QPDF& pdf = *document;
         pdf.setSuppressWarnings(true);
         pdf.processInputSource(input, nullptr);
-        if (!CheckSource(pdf, input, source, options, found, failure)) return failure;
+        if (!CheckSource(pdf, input, source, options, found, failure)) {
+            return sourceFile->Changed() ? Failure(JobOutcome::SourceChanged, source) : failure;
+        }
         GiveRandomIdWhereMissing(pdf);
         // The writer gives the copy's trailer a /Size only where the source's
         // has one, and without it readers must rebuild the copy's table.
@@ -420,6 +424,9 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         const SourcePages sourcePages = ReadSourcePages(pdf);
         const std::vector<QPDFExc> warnings = pdf.getWarnings();
         document.reset();
+        // Everything of the source has been read: a copy of a file that
+        // another program changed meanwhile may hold parts of two versions.
+        if (sourceFile->Changed()) return Failure(JobOutcome::SourceChanged, source);
         // Read back from the disk and opened as a reader opens it before it
         // takes the target's place: a copy that does not open as asked is
         // worse than none.
@@ -444,6 +451,7 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         }
         return TargetFailure(target, error);
     } catch (const std::exception& e) {
+        if (sourceFile && sourceFile->Changed()) return Failure(JobOutcome::SourceChanged, source);
         const std::string text = LibraryText(e.what(), output.Path(), target);
         JobOutcome kind = KindOfLibraryFailure(e, text.c_str());
         // The library's words on a file that is no PDF at all say little.

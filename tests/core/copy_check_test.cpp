@@ -265,3 +265,27 @@ TEST(StrictProof, PagesBeyondTheBoundAreComparedRaw) {
 }
 
 }  // namespace
+
+namespace {
+
+// A source that another program cuts or rewrites while the job reads it
+// fails as changed, and nothing is put at the target.
+TEST(SourceChanged, ASourceCutWhileReadFails) {
+    fixtures::TempFolder folder;
+    const fs::path source = folder / "source.pdf", target = folder / "target.pdf";
+    for (bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut" : "grown");
+        fixtures::WritePlainPdf(source, 3);
+        const std::string bytes = fixtures::ReadBytes(source);
+        JobOptions options;
+        options.adjustWriterForTests = [&](QPDF&, QPDFWriter&) {
+            fixtures::WriteBytes(source, cut ? bytes.substr(0, bytes.size() / 2) : bytes + "% more\n");
+        };
+        const JobResult result = RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), "pw",
+                                                      options);
+        EXPECT_EQ(result.kind, JobOutcome::SourceChanged) << DialogMessage(result);
+        EXPECT_FALSE(fs::exists(target));
+    }
+}
+
+}  // namespace

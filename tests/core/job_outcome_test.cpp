@@ -95,6 +95,8 @@ TEST(JobOutcome, EveryKindHasItsMessageFieldAndExitStatus) {
          F::Password, 1, Outcome::Failed,
          out + ": The written copy did not open as intended: the user password does not open it. Nothing was put "
                "at the target."},
+        {K::SourceChanged, "", kSourceChangedMessage, F::Source, 1, Outcome::Failed,
+         in + ": The source changed while it was read. Protect it again when no other program writes it."},
         {K::LibraryError, in + " (offset 12): unexpected EOF", "Error: " + in + " (offset 12): unexpected EOF",
          F::Source, 1, Outcome::Failed, in + " (offset 12): unexpected EOF."},
     };
