@@ -12,6 +12,7 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "protect/quiet_decoding.h"
 #include "protect/reader_pages.h"
 
 namespace {
@@ -205,7 +206,8 @@ PageDigest DigestPageContents(QPDFObjectHandle page, bool raw, std::uint64_t dec
             DigestOutput decoded(decodedBound - digest.bytes);
             bool whole = false;
             try {
-                whole = stream.pipeStreamData(&decoded, nullptr, 0, qpdf_dl_generalized, true);
+                whole = WithoutNewWarnings(
+                    stream, [&] { return stream.pipeStreamData(&decoded, nullptr, 0, qpdf_dl_generalized, true); });
             } catch (const std::exception&) {
                 // Data the library holds in memory reach us unguarded: ours, or the bound's.
             }
@@ -222,7 +224,8 @@ PageDigest DigestPageContents(QPDFObjectHandle page, bool raw, std::uint64_t dec
         DigestOutput data(std::numeric_limits<std::uint64_t>::max());
         bool read = false;
         try {
-            read = stream.pipeStreamData(&data, nullptr, 0, qpdf_dl_none, true);
+            read = WithoutNewWarnings(stream,
+                                      [&] { return stream.pipeStreamData(&data, nullptr, 0, qpdf_dl_none, true); });
         } catch (const std::exception&) {
             // Counted as unread.
         }

@@ -158,6 +158,70 @@ TEST(PdfAIdentification, ClaimAndRemoval) {
     EXPECT_FALSE(ReadXmpPdfA("").readable);
 }
 
+// A UTF-8 text of characters below U+10000 in a wider encoding.
+std::string Widened(const std::string& utf8, int unitBytes, bool bigEndian) {
+    std::string out;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[at]);
+        const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : 2;
+        unsigned long c = extra == 0 ? lead : lead & (extra == 1 ? 0x1F : 0x0F);
+        for (int i = 1; i <= extra; ++i) c = (c << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
+        at += static_cast<std::size_t>(extra) + 1;
+        for (int i = 0; i < unitBytes; ++i) {
+            const int shift = 8 * (bigEndian ? unitBytes - 1 - i : i);
+            out += static_cast<char>((c >> shift) & 0xFF);
+        }
+    }
+    return out;
+}
+
+// Packets in UTF-16 and UTF-32, with and without a byte order mark, claim
+// and lose their claim as UTF-8 ones do, attributes and elements alike, and
+// keep their encoding; a namespace written with character references is the
+// schema's.
+TEST(PdfAIdentification, OtherEncodingsAndReferences) {
+    const std::string attribute = kHead + "<rdf:Description rdf:about=\"\" " + kPdfAId +
+                                  " pdfaid:part=\"1\" pdfaid:conformance=\"B\" dc:format=\"\xC3\xA9\"/>" + kTail;
+    const std::string attributeRemoved =
+        kHead + "<rdf:Description rdf:about=\"\" " + kPdfAId + " dc:format=\"\xC3\xA9\"/>" + kTail;
+    const std::string element = kHead + "<rdf:Description " + kPdfAId +
+                                "><pdfaid:part>2</pdfaid:part><dc:title>\xE2\x82\xAC</dc:title></rdf:Description>" +
+                                kTail;
+    const std::string elementRemoved =
+        kHead + "<rdf:Description " + kPdfAId + "><dc:title>\xE2\x82\xAC</dc:title></rdf:Description>" + kTail;
+    const struct {
+        const char* name;
+        int unit;
+        bool big;
+        const char* bom;  // UTF-8, widened with the text
+    } encodings[] = {
+        {"UTF-16LE with a byte order mark", 2, false, "\xEF\xBB\xBF"}, {"UTF-16BE", 2, true, ""},
+        {"UTF-16BE with a byte order mark", 2, true, "\xEF\xBB\xBF"},  {"UTF-32LE", 4, false, ""},
+        {"UTF-32BE with a byte order mark", 4, true, "\xEF\xBB\xBF"},
+    };
+    for (const auto& e : encodings) {
+        for (const auto& [xmp, removed] : {std::pair(attribute, attributeRemoved), std::pair(element, elementRemoved)}) {
+            SCOPED_TRACE(std::string(e.name) + ": " + xmp);
+            const std::string wide = Widened(e.bom + xmp, e.unit, e.big);
+            EXPECT_TRUE(XmpClaimsPdfA(wide));
+            EXPECT_EQ(RemovePdfAIdentification(wide), Widened(e.bom + removed, e.unit, e.big));
+            EXPECT_TRUE(NamesPdfAIdSchema(wide));
+        }
+    }
+    // A lone surrogate: not readable, left as it is.
+    const std::string broken = Widened(attribute, 2, false) + std::string("\x00\xD8", 2);
+    EXPECT_FALSE(ReadXmpPdfA(broken).readable);
+    EXPECT_EQ(RemovePdfAIdentification(broken), broken);
+
+    const std::string referenced = kHead + "<rdf:Description xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id&#x2F;\" " +
+                                   "pdfaid:part=\"1\"/>" + kTail;
+    EXPECT_TRUE(XmpClaimsPdfA(referenced));
+    // Not readable (a document type), yet it names the schema through its references.
+    EXPECT_TRUE(NamesPdfAIdSchema("<!DOCTYPE x:xmpmeta>" + referenced));
+    EXPECT_TRUE(NamesPdfAIdSchema("<!DOCTYPE x [<!ENTITY a \"http://www.aiim.org/\">]><x/>"));
+    EXPECT_FALSE(NamesPdfAIdSchema("<!DOCTYPE x:xmpmeta>" + kHead + kTail));
+}
+
 // --- Hostile and odd files through the job ------------------------------
 
 const char kPage[] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
@@ -349,6 +413,24 @@ TEST_F(HostileFiles, Outcomes) {
         {"a description mentioning pdfaid:part", [&] { return WithMetadata("", mentioned); }, "", 1, false, false,
          false, Copy::Kept},
         {"XMP claiming PDF/A", [] { return WithMetadata("", kPdfAPacket); }, "", 1, false, true, false, Copy::Cut},
+        // (Its cut is the table's above.)
+        {"UTF-16 XMP claiming PDF/A", [] { return WithMetadata("", Widened("\xEF\xBB\xBF" + kPdfAPacket, 2, false)); },
+         "", 1, false, true, false, Copy::Refused},
+        {"XMP with a document type and a referenced namespace",
+         [] {
+             std::string packet = kPdfAPacket;
+             packet.replace(packet.find("pdfa/ns/id/"), 11, "pdfa/ns/id&#47;");
+             return WithMetadata("", "<!DOCTYPE x:xmpmeta>" + packet.substr(packet.find("<x:")));
+         },
+         "", 1, false, false, true, Copy::Kept},
+        // 40 MB of XMP in a small file: searched as it streams by, never read whole.
+        {"XMP too large to read",
+         [&] {
+             std::string huge = kPdfAPacket;
+             huge.insert(huge.find("</rdf:Description>"), std::string(40 << 20, ' '));
+             return WithMetadata("/Filter /FlateDecode", Deflated(huge));
+         },
+         "", 1, false, false, true, Copy::Refused},
         {"RunLength XMP claiming PDF/A",
          [] { return WithMetadata("/Filter /RunLengthDecode", RunLength(kPdfAPacket)); }, "", 1, false, true, false,
          Copy::Cut},
