@@ -386,6 +386,16 @@ TEST_F(HostileFiles, Outcomes) {
              });
          },
          kSignedSourceMessage, 0, true, false, false, Copy::Refused},
+        {"signature in an object stream of a damaged file's update",
+         [] {
+             return RevisionAfterDamage("/Pages 2 0 R /AcroForm << /Fields [7 0 R] >>", [](HandMadePdf& pdf) {
+                 const std::string field = "<< /FT /Sig /T (s) /V 5 0 R >>";
+                 const std::string header = "7 0 5 " + std::to_string(field.size() + 1) + " ";
+                 pdf.Stream(8, "/Type /ObjStm /N 2 /First " + std::to_string(header.size()),
+                            header + field + " " + kSignature);
+             });
+         },
+         kSignedSourceMessage, 0, true, false, false, Copy::Refused},
         // The library passes over the newer catalog; readers take it, and so does the copy.
         {"broken last startxref, a newer catalog",
          [] {
