@@ -11,7 +11,7 @@ namespace {
 // Steps (kids looked at) all walks of one tree may take together.
 constexpr std::size_t kStepBudget = 20'000'000;
 // Nodes above a page; deeper trees are not followed.
-constexpr std::size_t kMaxDepth = 1000;
+constexpr std::size_t kMaxDepth = 256;
 
 // A key of something that may be no dictionary: the library warns when
 // asked a key of a non-dictionary.

@@ -222,6 +222,54 @@ TEST(PdfAIdentification, OtherEncodingsAndReferences) {
     EXPECT_FALSE(NamesPdfAIdSchema("<!DOCTYPE x:xmpmeta>" + kHead + kTail));
 }
 
+// Linearizing walks the tree the library's way: settled first to what
+// readers found, the tree gives the library the same pages (a page that
+// stands twice may become the library's copy of it).
+TEST(ReaderPages, TheLibrarysWalkOfASettledTree) {
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
+    const struct {
+        const char* name;
+        std::string rootKids;
+        std::string firstPage;
+        std::size_t unsettled;  // where the library's walk differs unsettled (0: nowhere)
+    } cases[] = {
+        {"a page with /Kids", "[3 0 R 4 0 R]", "<< /Type /Page /Parent 2 0 R /Kids [4 0 R] >>", 1},
+        {"a page twice", "[3 0 R 3 0 R 4 0 R]", page, 0},
+        {"a kid naming the root after the counted pages", "[3 0 R 4 0 R 2 0 R]", page, 1},
+        {"a kid that is no dictionary after them", "[3 0 R 4 0 R 9 0 R]", page, 0},
+    };
+    for (const auto& c : cases) {
+        for (bool settle : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (settle ? ", settled" : ""));
+            const std::string bytes = HandMadePdf()
+                                          .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+                                          .Object(2, "<< /Type /Pages /Kids " + c.rootKids + " /Count 2 >>")
+                                          .Object(3, c.firstPage)
+                                          .Object(4, page)
+                                          .EndRevision("/Root 1 0 R")
+                                          .Text();
+            QPDF pdf;
+            pdf.setSuppressWarnings(true);
+            pdf.processMemoryFile("tree", bytes.data(), bytes.size());
+            const ReaderPages shown = ReadPagesAsReaders(pdf.getRoot());
+            ASSERT_TRUE(shown.Whole());
+            if (settle) SettleTreeForLibrary(pdf.getRoot());
+            std::size_t different = 1;
+            try {
+                different = FirstDifferentPage(shown.pages, pdf.getAllPages());
+            } catch (const std::exception&) {
+                // The library's walk refuses the loop.
+            }
+            EXPECT_EQ(different, settle ? 0u : c.unsettled);
+            // And readers still find theirs in it (unsettled, the library
+            // may have made the page with /Kids a node).
+            if (settle) {
+                EXPECT_EQ(FirstDifferentPage(shown.pages, ReadPagesAsReaders(pdf.getRoot()).pages), 0u);
+            }
+        }
+    }
+}
+
 // --- Hostile and odd files through the job ------------------------------
 
 const char kPage[] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
