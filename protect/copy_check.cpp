@@ -1,7 +1,9 @@
 #include "protect/copy_check.h"
 
 #include <cstring>
+#include <algorithm>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -173,7 +175,7 @@ std::string CheckOpened(QPDF& copy, const SourcePages& source, const Expected& e
     if (!warning.empty()) return "reading it needed repair: " + warning;
     for (std::size_t i = 0; i < pages.pages.size() && i < source.pages.size(); ++i) {
         // Decoding failures are the source's own, found again at the same place.
-        if (!(DigestPageContents(pages.pages[i], source.pages[i].raw) == source.pages[i])) {
+        if (!(DigestPageContentsLike(pages.pages[i], source.pages[i]) == source.pages[i])) {
             return "page " + std::to_string(i + 1) + " differs from the source's";
         }
     }
@@ -190,50 +192,96 @@ bool ReaderPasswordBytes(const std::string& utf8Password, bool aes256, std::stri
     return PdfDocBytes(utf8Password, bytes);
 }
 
-PageDigest DigestPageContents(QPDFObjectHandle page, bool raw, std::uint64_t decodedBound) {
+namespace {
+
+// One stream decoded into `output` (false where it does not decode, or
+// passes the output's bound), or piped as raw data.
+bool PipeStream(QPDFObjectHandle stream, DigestOutput& output, qpdf_stream_decode_level_e level) {
+    try {
+        // Without warnings: a stream that does not decode is the source's
+        // own, and the copy must hold it as it was.
+        return WithoutNewWarnings(stream, [&] { return stream.pipeStreamData(&output, nullptr, 0, level, true); }) &&
+               !output.Overflowed();
+    } catch (const std::exception&) {
+        // Data the library holds in memory reach us unguarded: ours, or the bound's.
+        return false;
+    }
+}
+
+// The digest of a page with each stream taken in the form `choose` gives
+// it (by its place and the stream), within `bound` bytes of decoded data;
+// empty forms when a stream asked to decode passes the bound.
+PageDigest DigestInForms(QPDFObjectHandle page, const std::function<char(std::size_t, QPDFObjectHandle)>& choose,
+                         std::uint64_t bound, bool& overflowed) {
     PageDigest digest;
-    digest.raw = raw;
+    overflowed = false;
     std::shared_ptr<QPDFCryptoImpl> pageHash = QPDFCryptoProvider::getImpl();
     pageHash->SHA2_init(256);
-    auto add = [&pageHash](char form, const std::string& streamDigest) {
-        const std::string item = form + streamDigest;
-        pageHash->SHA2_update(reinterpret_cast<const unsigned char*>(item.data()), item.size());
-    };
+    std::size_t index = 0;
     for (QPDFObjectHandle stream : ContentStreams(page)) {
-        if (!raw) {
-            // Without warnings: a stream that does not decode is the
-            // source's own, and the copy must hold it as it was.
-            DigestOutput decoded(decodedBound - digest.bytes);
-            bool whole = false;
-            try {
-                whole = WithoutNewWarnings(
-                    stream, [&] { return stream.pipeStreamData(&decoded, nullptr, 0, qpdf_dl_generalized, true); });
-            } catch (const std::exception&) {
-                // Data the library holds in memory reach us unguarded: ours, or the bound's.
+        char form = choose(index++, stream);
+        std::string streamDigest;
+        if (form == 'd' || form == 'u') {
+            DigestOutput decoded(bound - std::min(bound, digest.bytes));
+            const bool whole = PipeStream(stream, decoded, qpdf_dl_generalized);
+            if (decoded.Overflowed()) {
+                overflowed = true;
+                return PageDigest();
             }
-            if (decoded.Overflowed()) return DigestPageContents(page, true, decodedBound);
             if (whole) {
                 digest.bytes += decoded.Count();
-                add('d', decoded.Digest());
-                continue;
+                streamDigest = decoded.Digest();
+            } else {
+                // Where it stopped depends on how the data came in: its raw
+                // data are compared instead (the writer, failing too, keeps them).
+                form = 'r';
             }
-            // Where it stopped depends on how the data came in: its raw
-            // data is compared instead, which the writer copies as it was.
-            digest.complete = false;
         }
-        DigestOutput data(std::numeric_limits<std::uint64_t>::max());
-        bool read = false;
-        try {
-            read = WithoutNewWarnings(stream,
-                                      [&] { return stream.pipeStreamData(&data, nullptr, 0, qpdf_dl_none, true); });
-        } catch (const std::exception&) {
-            // Counted as unread.
+        if (form == 'r' || form == 'x') {
+            DigestOutput data(std::numeric_limits<std::uint64_t>::max());
+            form = PipeStream(stream, data, qpdf_dl_none) ? 'r' : 'x';
+            digest.bytes += data.Count();
+            streamDigest = data.Digest();
         }
-        digest.bytes += data.Count();
-        add(read ? 'r' : 'x', data.Digest());
+        const std::string item = form + streamDigest;
+        pageHash->SHA2_update(reinterpret_cast<const unsigned char*>(item.data()), item.size());
+        digest.forms += form;
     }
     pageHash->SHA2_finalize();
     digest.sha256 = pageHash->SHA2_digest();
+    return digest;
+}
+
+// True when the writer copies the stream's data as they are: it leaves
+// Flate data alone, and decodes everything else it can to compress it anew.
+bool WriterKeepsData(QPDFObjectHandle stream) {
+    QPDFObjectHandle filter = stream.getDict().getKey("/Filter");
+    return filter.isNameAndEquals("/FlateDecode") || filter.isNameAndEquals("/Fl");
+}
+
+}  // namespace
+
+PageDigest DigestPageContents(QPDFObjectHandle page, std::uint64_t decodedBound) {
+    bool overflowed = false;
+    PageDigest digest = DigestInForms(page, [](std::size_t, QPDFObjectHandle) { return 'd'; }, decodedBound, overflowed);
+    if (!overflowed) return digest;
+    // Too large decoded: as the writer copies it, stream by stream.
+    return DigestInForms(
+        page, [](std::size_t, QPDFObjectHandle stream) { return WriterKeepsData(stream) ? 'r' : 'u'; },
+        std::numeric_limits<std::uint64_t>::max(), overflowed);
+}
+
+PageDigest DigestPageContentsLike(QPDFObjectHandle page, const PageDigest& source) {
+    bool overflowed = false;
+    // A copy's page that decodes to more than the source's differs from it.
+    PageDigest digest = DigestInForms(
+        page,
+        [&source](std::size_t index, QPDFObjectHandle) {
+            const char form = index < source.forms.size() ? source.forms[index] : 'd';
+            return form == 'x' ? 'r' : form;
+        },
+        source.bytes + 1, overflowed);
+    if (overflowed) digest.forms = "!";
     return digest;
 }
 
@@ -241,7 +289,7 @@ SourcePages ReadSourcePages(QPDF& source, std::uint64_t decodedBound) {
     SourcePages pages;
     const ReaderPages shown = ReadPagesAsReaders(source.getRoot());
     pages.count = shown.pages.size();
-    for (const QPDFObjectHandle& page : shown.pages) pages.pages.push_back(DigestPageContents(page, false, decodedBound));
+    for (const QPDFObjectHandle& page : shown.pages) pages.pages.push_back(DigestPageContents(page, decodedBound));
     // Taken and given back, for the job's report.
     const std::vector<QPDFExc> warnings = source.getWarnings();
     for (const QPDFExc& warning : warnings) {

@@ -25,26 +25,34 @@ class QPDF;
 bool ReaderPasswordBytes(const std::string& utf8Password, bool aes256, std::string& bytes);
 
 // What one page's contents came to: a SHA-256 digest over its content
-// streams in order, each decoded, or as raw data where it does not decode
-// (the writer copies such a stream as it was). A page whose contents decode
-// to more than the bound is digested as its streams' raw data throughout.
+// streams in order, each taken in one of these forms:
+// 'd' decoded;
+// 'r' its raw data, where it does not decode (the writer copies such a
+//     stream as it was), or, on a page whose contents decode to more than
+//     the bound, where it is Flate data (which the writer copies as they are);
+// 'u' decoded on such a page, being no Flate data: the writer decodes such
+//     a stream itself (its filters expand it little) and compresses it anew;
+// 'x' not readable; '!' not the form asked (a copy's only).
 struct PageDigest {
     std::string sha256;
-    std::uint64_t bytes = 0;  // decoded or raw, as digested
-    bool complete = true;     // false: a stream did not decode
-    bool raw = false;         // all raw data, not decoded contents
+    std::uint64_t bytes = 0;  // taken in all, decoded or raw
+    std::string forms;        // one per content stream
+
     bool operator==(const PageDigest& other) const {
-        return sha256 == other.sha256 && bytes == other.bytes && complete == other.complete && raw == other.raw;
+        return sha256 == other.sha256 && bytes == other.bytes && forms == other.forms;
     }
 };
 
 // Decoded content beyond this on one page is compared as raw data.
 constexpr std::uint64_t kDecodedPageBound = std::uint64_t(1) << 30;
 
-// The digest of a page's contents; `raw` asks for the raw form at once.
-// Memory stays bounded whatever the streams expand to.
-PageDigest DigestPageContents(QPDFObjectHandle page, bool raw = false,
-                              std::uint64_t decodedBound = kDecodedPageBound);
+// The digest of a source's page. Memory stays bounded whatever the streams
+// expand to.
+PageDigest DigestPageContents(QPDFObjectHandle page, std::uint64_t decodedBound = kDecodedPageBound);
+
+// The digest of a copy's page, each stream taken in the form `source`'s
+// was, and never decoding more than the source's page did.
+PageDigest DigestPageContentsLike(QPDFObjectHandle page, const PageDigest& source);
 
 // What the copy's pages are checked against, taken from the source before
 // it is let go: the digests of the pages readers show, in their order.

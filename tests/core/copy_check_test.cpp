@@ -220,7 +220,7 @@ TEST(StrictProof, CleanCopiesOfOddSources) {
         original.setSuppressWarnings(true);
         original.processFile(source.u8string().c_str());
         const PageDigest before = DigestPageContents(original.getAllPages().front());
-        EXPECT_EQ(DigestPageContents(copy.getAllPages().front()), before);
+        EXPECT_EQ(DigestPageContentsLike(copy.getAllPages().front(), before), before);
     }
 }
 
@@ -258,10 +258,42 @@ TEST(StrictProof, PagesBeyondTheBoundAreComparedRaw) {
     QPDFObjectHandle contents = QPDFObjectHandle::newStream(&pdf, std::string(5000, ' '));
     QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"));
     page.replaceKey("/Contents", contents);
-    const PageDigest small = DigestPageContents(page, false, 4096);
-    EXPECT_TRUE(small.raw);
-    EXPECT_TRUE(small.complete);
-    EXPECT_FALSE(DigestPageContents(page).raw);
+    // Without a filter its data are its contents, which the writer compresses.
+    EXPECT_EQ(DigestPageContents(page, 4096).forms, "u");
+    EXPECT_EQ(DigestPageContents(page).forms, "d");
+
+    // Through the job's copy: Flate data the writer keeps, hexadecimal and
+    // plain data it compresses anew; past the bound each is compared as it
+    // was written.
+    fixtures::TempFolder folder;
+    const std::string text = "BT /F1 12 Tf (text) Tj ET";
+    std::string hex;
+    for (unsigned char c : text) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    fixtures::WriteBytes(folder / "source.pdf",
+                         fixtures::HandMadePdf()
+                             .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+                             .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>")
+                             .Object(3, "<< /Type /Page /Parent 2 0 R /Contents [4 0 R 5 0 R 6 0 R] >>")
+                             .Stream(4, "/Filter /FlateDecode", std::string("x\x9c+I\xad(\x01\x00\x04g\x01\xc6", 12))
+                             .Stream(5, "/Filter /ASCIIHexDecode", hex + ">")
+                             .Stream(6, "", text)
+                             .EndRevision("/Root 1 0 R")
+                             .Text());
+    const fs::path target = folder / "target.pdf";
+    const JobResult result = RunProtectionJobUtf8(Settings(Aes_128), (folder / "source.pdf").u8string(),
+                                                  target.u8string(), "pw");
+    ASSERT_TRUE(result.Protected()) << DialogMessage(result);
+    QPDF source;
+    source.processFile((folder / "source.pdf").u8string().c_str());
+    const SourcePages past = ReadSourcePages(source, 16);
+    ASSERT_EQ(past.pages.size(), 1u);
+    EXPECT_EQ(past.pages[0].forms, "ruu");
+    EXPECT_EQ(CheckProtectedCopy(std::make_shared<BufferedFileSource>(target.u8string()), past, Settings(Aes_128), "pw"),
+              "");
 }
 
 }  // namespace
