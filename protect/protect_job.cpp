@@ -266,8 +266,8 @@ bool CheckSource(QPDF& pdf, const std::shared_ptr<InputSource>& input, const std
             return false;
         }
     }
-    const bool signedSource =
-        IsDigitallySigned(pdf, newer.isInitialized() ? older : QPDFObjectHandle()) || (rebuilt && SignedInObjectStreams(pdf));
+    const bool signedSource = IsDigitallySigned(pdf, newer.isInitialized() ? older : QPDFObjectHandle()) ||
+                              (rebuilt && SignedInObjectStreams(pdf));
     if (signedSource && !options.invalidateSignatures) {
         const bool allowed = options.askSigned && options.askSigned();
         if (!allowed) {

@@ -292,7 +292,9 @@ enum class XmpEncoding { Utf8, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
 // The encoding of an XML text by its first bytes: a byte order mark, or
 // "<" in the wider forms (as XML's own detection goes).
 XmpEncoding DetectXmpEncoding(const std::string& text) {
-    auto starts = [&text](const char* bytes, std::size_t n) { return text.size() >= n && text.compare(0, n, bytes, n) == 0; };
+    auto starts = [&text](const char* bytes, std::size_t n) {
+        return text.size() >= n && text.compare(0, n, bytes, n) == 0;
+    };
     if (starts("\x00\x00\xFE\xFF", 4) || starts("\x00\x00\x00<", 4)) return XmpEncoding::Utf32Be;
     if (starts("\xFF\xFE\x00\x00", 4) || starts("<\x00\x00\x00", 4)) return XmpEncoding::Utf32Le;
     if (starts("\xFE\xFF", 2) || starts("\x00<", 2)) return XmpEncoding::Utf16Be;
@@ -306,8 +308,8 @@ bool NextCodePoint(const std::string& text, XmpEncoding encoding, std::size_t& a
     auto unit = [&text](std::size_t from, int bytes, bool big) {
         unsigned long value = 0;
         for (int i = 0; i < bytes; ++i) {
-            const unsigned long byte = static_cast<unsigned char>(text[from + static_cast<std::size_t>(big ? i : bytes - 1 - i)]);
-            value = (value << 8) | byte;
+            const std::size_t place = from + static_cast<std::size_t>(big ? i : bytes - 1 - i);
+            value = (value << 8) | static_cast<unsigned char>(text[place]);
         }
         return value;
     };
@@ -398,12 +400,11 @@ std::string WithCharacterReferences(const std::string& text) {
         const std::size_t digits = ref + (hex ? 3 : 2);
         std::size_t end = digits;
         unsigned long value = 0;
-        while (end < text.size() && end - digits < 8 &&
-               (hex ? std::isxdigit(static_cast<unsigned char>(text[end])) : std::isdigit(static_cast<unsigned char>(text[end])))) {
-            value = value * (hex ? 16 : 10) + static_cast<unsigned long>(std::isdigit(static_cast<unsigned char>(text[end]))
-                                                                               ? text[end] - '0'
-                                                                               : (std::tolower(static_cast<unsigned char>(text[end])) - 'a' + 10));
-            ++end;
+        for (; end < text.size() && end - digits < 8; ++end) {
+            const int c = static_cast<unsigned char>(text[end]);
+            if (!(hex ? std::isxdigit(c) : std::isdigit(c))) break;
+            const int digit = std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10;
+            value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
         }
         if (end > digits && end < text.size() && text[end] == ';' && value < 0x110000) {
             AppendUtf8(out, value);
