@@ -45,6 +45,7 @@ RequestField FieldAfterJob(JobOutcome outcome) {
         case JobOutcome::AlreadyProtected:
         case JobOutcome::SignedDeclined:
         case JobOutcome::SignedRefused:
+        case JobOutcome::SourceChanged:
         case JobOutcome::LibraryError:
             break;
     }

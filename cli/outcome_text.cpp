@@ -13,12 +13,22 @@ std::string Sentence(const std::string& text) {
     return text + ".";
 }
 
-std::string DamagedSourceText(std::size_t readable, std::size_t declared) {
+// The damaged source's pages that readers show differently, up to ten of
+// them: "; PDF readers disagree on pages 2, 5" ("" for none).
+std::string DisputedPagesText(const std::vector<std::size_t>& pages) {
+    if (pages.empty()) return std::string();
+    std::string text = pages.size() == 1 ? "; PDF readers disagree on page " : "; PDF readers disagree on pages ";
+    for (std::size_t i = 0; i < pages.size() && i < 10; ++i) text += (i ? ", " : "") + std::to_string(pages[i]);
+    if (pages.size() > 10) text += " and " + std::to_string(pages.size() - 10) + " more";
+    return text;
+}
+
+std::string DamagedSourceText(const JobResult& result) {
     const std::string start = "The source PDF file is damaged: ";
-    const std::string end = " Nothing was written.";
-    if (readable == 0) return start + "none of its pages could be read." + end;
-    return start + "only " + std::to_string(readable) + " of its " + std::to_string(declared) +
-           " pages could be read." + end;
+    const std::string end = DisputedPagesText(result.damagedPages) + ". Nothing was written.";
+    if (result.readablePages == 0) return start + "none of its pages could be read" + end;
+    return start + "only " + std::to_string(result.readablePages) + " of its " +
+           std::to_string(result.declaredPages) + " pages could be read" + end;
 }
 
 // What happened, without the path it happened to.
@@ -35,7 +45,7 @@ std::string OutcomeText(const JobResult& result) {
         case JobOutcome::SourceNotPdf:
             return "The source is not a PDF file.";
         case JobOutcome::SourceDamaged:
-            return DamagedSourceText(result.readablePages, result.declaredPages);
+            return DamagedSourceText(result);
         case JobOutcome::SourceHasNoPages:
             return "The source PDF file has no pages. Nothing was written.";
         case JobOutcome::AlreadyProtected:
@@ -70,6 +80,8 @@ std::string OutcomeText(const JobResult& result) {
             return result.detail + ". The protected copy is kept as " + result.keptPath + ".";
         case JobOutcome::CopyFailedCheck:
             return "The written copy did not open as intended: " + result.detail + ". Nothing was put at the target.";
+        case JobOutcome::SourceChanged:
+            return "The source changed while it was read. Protect it again when no other program writes it.";
         case JobOutcome::LibraryError:
             break;
     }

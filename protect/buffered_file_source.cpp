@@ -10,10 +10,42 @@
 
 #include "protect/system_path.h"
 
+#include <sys/stat.h>
+
+namespace {
+
+// A file's size and modification time through its stream; size -1 when
+// they cannot be had.
+void StateOf(std::FILE* file, long long& size, long long& time, long long& timeNs) {
+    size = -1;
+    time = timeNs = 0;
+#ifdef _WIN32
+    struct _stat64 info;
+    if (_fstat64(_fileno(file), &info) != 0) return;
+    time = info.st_mtime;
+#else
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0) return;
+    time = info.st_mtim.tv_sec;
+    timeNs = info.st_mtim.tv_nsec;
+#endif
+    size = info.st_size;
+}
+
+}  // namespace
+
 BufferedFileSource::BufferedFileSource(const std::string& path, std::size_t windowBytes)
     : name(path), file(QUtil::safe_fopen(SystemPath(path).c_str(), "rb")), window(windowBytes ? windowBytes : 1) {
     // Our window is the only buffer; the stream's own would copy every byte twice.
     std::setvbuf(file, nullptr, _IONBF, 0);
+    StateOf(file, openedSize, openedTime, openedTimeNs);
+}
+
+bool BufferedFileSource::Changed() {
+    if (file == nullptr) return false;
+    long long size, time, timeNs;
+    StateOf(file, size, time, timeNs);
+    return changed || size != openedSize || time != openedTime || timeNs != openedTimeNs;
 }
 
 BufferedFileSource::BufferedFileSource(const std::string& name, ReadAt readAt, qpdf_offset_t size,
@@ -112,8 +144,11 @@ size_t BufferedFileSource::ReadFile(qpdf_offset_t offset, char* buffer, size_t l
     const size_t n = std::fread(buffer, 1, length, file);
     filePosition += static_cast<qpdf_offset_t>(n);
     if (n < length && std::ferror(file)) {
+        changed = true;
         throw QPDFExc(qpdf_e_system, name, "", offset, "read " + std::to_string(length) + " bytes");
     }
+    // Short of the size the file had: another program cut it.
+    if (n < length && openedSize >= 0 && offset + static_cast<qpdf_offset_t>(n) < openedSize) changed = true;
     return n;
 }
 
@@ -123,5 +158,6 @@ qpdf_offset_t BufferedFileSource::FileSize() {
         QUtil::throw_system_error("seek to " + name + ", offset 0 (" + std::to_string(SEEK_END) + ")");
     }
     filePosition = QUtil::tell(file);
+    if (openedSize >= 0 && filePosition != openedSize) changed = true;
     return filePosition;
 }

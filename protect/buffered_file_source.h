@@ -36,6 +36,12 @@ public:
     size_t read(char* buffer, size_t length) override;
     void unreadCh(char ch) override;
 
+    // True when the file opened by path could not be read whole (a read
+    // failed, or came short of the size it had when opened) or its size or
+    // modification time is no longer what they were then: what was read may
+    // mix two versions of it.
+    bool Changed();
+
 private:
     // Reads up to `length` bytes at `offset` from the file itself.
     size_t ReadFile(qpdf_offset_t offset, char* buffer, size_t length);
@@ -50,4 +56,7 @@ private:
     std::vector<char> window;
     qpdf_offset_t windowStart = 0;
     std::size_t windowLength = 0;
+    // The file as it was opened, and whether reading found it otherwise.
+    long long openedSize = -1, openedTime = 0, openedTimeNs = 0;
+    bool changed = false;
 };

@@ -1,18 +1,30 @@
 #include "protect/copy_check.h"
 
 #include <cstring>
+#include <algorithm>
 #include <exception>
+#include <functional>
+#include <limits>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
-#include <qpdf/Pl_String.hh>
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "protect/quiet_decoding.h"
+#include "protect/reader_pages.h"
+
 namespace {
 
 constexpr std::size_t kAes256PasswordBytes = 127;
+// The library's words when it rebuilds a cross-reference table.
+const char kRebuildWarning[] = "Attempting to reconstruct cross-reference table";
+// Warnings of the source kept to hold the copy's against.
+constexpr std::size_t kMostSourceWarnings = 1000;
 
 // The characters PDFDocEncoding holds outside Latin-1, by their codes.
 struct DocCode {
@@ -85,23 +97,60 @@ Expected ExpectedOf(const ProtectionSettings& settings, EncryptionType encryptio
     return e;
 }
 
-// The decoded contents of a page, all its streams in order; false when one
-// does not decode.
-bool PageContents(QPDFObjectHandle page, std::string& data) {
-    data.clear();
-    QPDFObjectHandle contents = page.getKey("/Contents");
+// A SHA-256 of what passes, and its length; past `bound` bytes it throws,
+// which ends the decoding that feeds it.
+class DigestOutput : public Pipeline {
+public:
+    explicit DigestOutput(std::uint64_t bound)
+        : Pipeline("digest", nullptr), crypto(QPDFCryptoProvider::getImpl()), bound(bound) {
+        crypto->SHA2_init(256);
+    }
+    void write(unsigned char const* data, size_t size) override {
+        if (count + size > bound) {
+            overflowed = true;
+            throw std::length_error("page contents beyond the bound");
+        }
+        crypto->SHA2_update(data, size);
+        count += size;
+    }
+    void finish() override {}
+    std::string Digest() {
+        crypto->SHA2_finalize();
+        return crypto->SHA2_digest();
+    }
+    std::uint64_t Count() const { return count; }
+    bool Overflowed() const { return overflowed; }
+
+private:
+    std::shared_ptr<QPDFCryptoImpl> crypto;
+    std::uint64_t bound;
+    std::uint64_t count = 0;
+    bool overflowed = false;
+};
+
+std::vector<QPDFObjectHandle> ContentStreams(QPDFObjectHandle page) {
+    QPDFObjectHandle contents = page.isDictionary() ? page.getKey("/Contents") : QPDFObjectHandle::newNull();
     std::vector<QPDFObjectHandle> streams;
     if (contents.isStream()) {
         streams.push_back(contents);
     } else if (contents.isArray()) {
-        streams = contents.getArrayAsVector();
+        for (QPDFObjectHandle item : contents.getArrayAsVector()) {
+            if (item.isStream()) streams.push_back(item);
+        }
     }
-    Pl_String sink("contents", nullptr, data);
-    for (QPDFObjectHandle& stream : streams) {
-        if (!stream.isStream()) continue;
-        if (!stream.pipeStreamData(&sink, nullptr, 0, qpdf_dl_generalized, true)) return false;
+    return streams;
+}
+
+// The first warning on reading the copy that the source did not have
+// (any on a rebuilt table among them); empty when there is none.
+std::string NewWarning(QPDF& copy, const SourcePages& source) {
+    const std::vector<QPDFExc> warnings = copy.getWarnings();
+    for (const QPDFExc& warning : warnings) copy.warn(warning);
+    for (const QPDFExc& warning : warnings) {
+        const std::string& detail = warning.getMessageDetail();
+        if (detail == kRebuildWarning || detail == "file is damaged" || source.warnings.count(detail) == 0) return detail;
     }
-    return true;
+    return std::string();
 }
 
 std::string CheckOpened(QPDF& copy, const SourcePages& source, const Expected& expected) {
@@ -116,23 +165,19 @@ std::string CheckOpened(QPDF& copy, const SourcePages& source, const Expected& e
         return "its metadata is not encrypted as chosen";
     }
     if (P != expected.P) return "its permissions are " + std::to_string(P) + ", not " + std::to_string(expected.P);
-    const std::vector<QPDFObjectHandle>& pages = copy.getAllPages();
-    if (pages.size() != source.count) {
-        return "it has " + std::to_string(pages.size()) + " pages, the source " + std::to_string(source.count);
+    const ReaderPages pages = ReadPagesAsReaders(copy.getRoot());
+    if (pages.pages.size() != source.count || !pages.disputed.empty()) {
+        return "it has " + std::to_string(pages.pages.size()) + " pages, the source " + std::to_string(source.count);
     }
-    if (pages.empty()) return std::string();
-    struct Page {
-        std::size_t index;
-        const std::string& contents;
-        bool decodes;
-    };
-    for (const Page& page : {Page{0, source.first, source.firstDecodes},
-                             Page{pages.size() - 1, source.last, source.lastDecodes}}) {
-        std::string written;
-        const std::string number = std::to_string(page.index + 1);
-        if (!PageContents(pages[page.index], written)) return "page " + number + " does not decode";
-        // A source page that does not decode either was copied as it was.
-        if (page.decodes && written != page.contents) return "page " + number + " differs from the source's";
+    // Read whole: every object, as a reader may meet any of them.
+    for (QPDFObjectHandle object : copy.getAllObjects()) object.getTypeCode();
+    const std::string warning = NewWarning(copy, source);
+    if (!warning.empty()) return "reading it needed repair: " + warning;
+    for (std::size_t i = 0; i < pages.pages.size() && i < source.pages.size(); ++i) {
+        // Decoding failures are the source's own, found again at the same place.
+        if (!(DigestPageContentsLike(pages.pages[i], source.pages[i]) == source.pages[i])) {
+            return "page " + std::to_string(i + 1) + " differs from the source's";
+        }
     }
     return std::string();
 }
@@ -147,13 +192,109 @@ bool ReaderPasswordBytes(const Secret& utf8Password, bool aes256, Secret& bytes)
     return PdfDocBytes(utf8Password.view(), bytes);
 }
 
-SourcePages ReadSourcePages(QPDF& source) {
+namespace {
+
+// One stream decoded into `output` (false where it does not decode, or
+// passes the output's bound), or piped as raw data.
+bool PipeStream(QPDFObjectHandle stream, DigestOutput& output, qpdf_stream_decode_level_e level) {
+    try {
+        // Without warnings: a stream that does not decode is the source's
+        // own, and the copy must hold it as it was.
+        return WithoutNewWarnings(stream, [&] { return stream.pipeStreamData(&output, nullptr, 0, level, true); }) &&
+               !output.Overflowed();
+    } catch (const std::exception&) {
+        // Data the library holds in memory reach us unguarded: ours, or the bound's.
+        return false;
+    }
+}
+
+// The digest of a page with each stream taken in the form `choose` gives
+// it (by its place and the stream), within `bound` bytes of decoded data;
+// empty forms when a stream asked to decode passes the bound.
+PageDigest DigestInForms(QPDFObjectHandle page, const std::function<char(std::size_t, QPDFObjectHandle)>& choose,
+                         std::uint64_t bound, bool& overflowed) {
+    PageDigest digest;
+    overflowed = false;
+    std::shared_ptr<QPDFCryptoImpl> pageHash = QPDFCryptoProvider::getImpl();
+    pageHash->SHA2_init(256);
+    std::size_t index = 0;
+    for (QPDFObjectHandle stream : ContentStreams(page)) {
+        char form = choose(index++, stream);
+        std::string streamDigest;
+        if (form == 'd' || form == 'u') {
+            DigestOutput decoded(bound - std::min(bound, digest.bytes));
+            const bool whole = PipeStream(stream, decoded, qpdf_dl_generalized);
+            if (decoded.Overflowed()) {
+                overflowed = true;
+                return PageDigest();
+            }
+            if (whole) {
+                digest.bytes += decoded.Count();
+                streamDigest = decoded.Digest();
+            } else {
+                // Where it stopped depends on how the data came in: its raw
+                // data are compared instead (the writer, failing too, keeps them).
+                form = 'r';
+            }
+        }
+        if (form == 'r' || form == 'x') {
+            DigestOutput data(std::numeric_limits<std::uint64_t>::max());
+            form = PipeStream(stream, data, qpdf_dl_none) ? 'r' : 'x';
+            digest.bytes += data.Count();
+            streamDigest = data.Digest();
+        }
+        const std::string item = form + streamDigest;
+        pageHash->SHA2_update(reinterpret_cast<const unsigned char*>(item.data()), item.size());
+        digest.forms += form;
+    }
+    pageHash->SHA2_finalize();
+    digest.sha256 = pageHash->SHA2_digest();
+    return digest;
+}
+
+// True when the writer copies the stream's data as they are: it leaves
+// Flate data alone, and decodes everything else it can to compress it anew.
+bool WriterKeepsData(QPDFObjectHandle stream) {
+    QPDFObjectHandle filter = stream.getDict().getKey("/Filter");
+    return filter.isNameAndEquals("/FlateDecode") || filter.isNameAndEquals("/Fl");
+}
+
+}  // namespace
+
+PageDigest DigestPageContents(QPDFObjectHandle page, std::uint64_t decodedBound) {
+    bool overflowed = false;
+    PageDigest digest = DigestInForms(page, [](std::size_t, QPDFObjectHandle) { return 'd'; }, decodedBound, overflowed);
+    if (!overflowed) return digest;
+    // Too large decoded: as the writer copies it, stream by stream.
+    return DigestInForms(
+        page, [](std::size_t, QPDFObjectHandle stream) { return WriterKeepsData(stream) ? 'r' : 'u'; },
+        std::numeric_limits<std::uint64_t>::max(), overflowed);
+}
+
+PageDigest DigestPageContentsLike(QPDFObjectHandle page, const PageDigest& source) {
+    bool overflowed = false;
+    // A copy's page that decodes to more than the source's differs from it.
+    PageDigest digest = DigestInForms(
+        page,
+        [&source](std::size_t index, QPDFObjectHandle) {
+            const char form = index < source.forms.size() ? source.forms[index] : 'd';
+            return form == 'x' ? 'r' : form;
+        },
+        source.bytes + 1, overflowed);
+    if (overflowed) digest.forms = "!";
+    return digest;
+}
+
+SourcePages ReadSourcePages(QPDF& source, std::uint64_t decodedBound) {
     SourcePages pages;
-    const std::vector<QPDFObjectHandle>& all = source.getAllPages();
-    pages.count = all.size();
-    if (!all.empty()) {
-        pages.firstDecodes = PageContents(all.front(), pages.first);
-        pages.lastDecodes = PageContents(all.back(), pages.last);
+    const ReaderPages shown = ReadPagesAsReaders(source.getRoot());
+    pages.count = shown.pages.size();
+    for (const QPDFObjectHandle& page : shown.pages) pages.pages.push_back(DigestPageContents(page, decodedBound));
+    // Taken and given back, for the job's report.
+    const std::vector<QPDFExc> warnings = source.getWarnings();
+    for (const QPDFExc& warning : warnings) {
+        if (pages.warnings.size() < kMostSourceWarnings) pages.warnings.insert(warning.getMessageDetail());
+        source.warn(warning);
     }
     return pages;
 }
@@ -182,6 +323,9 @@ std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const S
             pdf.setSuppressWarnings(true);
             copy->seek(0, SEEK_SET);
             pdf.processInputSource(copy, bytes.c_str());
+            // A copy is written whole: a reader must not have to repair it.
+            const std::string warning = NewWarning(pdf, source);
+            if (!warning.empty()) return "reading it needed repair: " + warning;
             if (pdf.ownerPasswordMatched() != opening.ownerRights) {
                 return std::string("the ") + opening.name + " password " +
                        (opening.ownerRights ? "does not give" : "gives") + " owner rights";

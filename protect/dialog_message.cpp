@@ -29,6 +29,8 @@ const char kTargetNotWritableMessage[] =
     "Error: Unable to create Target file. Please check if file is not opened by another "
     "application or check file/folder write permissions.";
 const char kCopyFailedCheckMessage[] = "Error: The written copy did not open as intended";
+const char kSourceChangedMessage[] =
+    "Error: The source changed while it was read. Protect it again when no other program writes it.";
 
 const char kShortSuccessMessage[] =
     "Congratulations!!! Successfully protected PDF file with password and restrictions.";
@@ -118,6 +120,8 @@ std::string DialogMessage(const JobResult& result) {
             return "Error: writing to " + result.path + ": " + result.detail;
         case JobOutcome::CopyKeptAside:
             return "Error: " + result.detail + ". The protected copy is kept as " + result.keptPath + ".";
+        case JobOutcome::SourceChanged:
+            return kSourceChangedMessage;
         case JobOutcome::CopyFailedCheck:
             return std::string(kCopyFailedCheckMessage) + ": " + result.detail + ". Nothing was put at the target.";
         // The library's own words, as they came (a source that is no PDF

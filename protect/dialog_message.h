@@ -28,6 +28,7 @@ extern const char kTargetNotRegularFileMessage[];
 extern const char kTargetNotWritableMessage[];
 // Followed by what differed.
 extern const char kCopyFailedCheckMessage[];
+extern const char kSourceChangedMessage[];
 
 // kTargetNotRegularFileMessage naming `target`.
 std::string TargetNotRegularFileMessage(const std::string& target);

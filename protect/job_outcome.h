@@ -25,6 +25,7 @@
 // | WriteFailed          | "Error: writing to <target>: <system>"    | Target   | 1        | failed     |
 // | CopyKeptAside        | "Error: <what happened>. … kept as <path>"| Target   | 1        | failed     |
 // | CopyFailedCheck      | kCopyFailedCheckMessage + what differed   | Password | 1        | failed     |
+// | SourceChanged        | kSourceChangedMessage                     | Source   | 1        | failed     |
 // | LibraryError         | "Error: <library text>"                   | Source   | 1        | failed     |
 //
 // The focus column is app/failure_field.h's, the last two cli/'s; one table
@@ -35,6 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class JobOutcome {
     Protected,
@@ -60,6 +62,8 @@ enum class JobOutcome {
     CopyKeptAside,      // the target could not be replaced, nor the copy moved there
     // The copy.
     CopyFailedCheck,  // read back, it did not open as intended
+    // The source could not be read whole, or changed while it was read.
+    SourceChanged,
     // Anything else the library reported.
     LibraryError,  // keep last: the table test walks the kinds up to it
 };
@@ -74,6 +78,7 @@ struct JobResult {
     // carry the password; `detail` is its first character that no reader
     // sends alike, empty when the password is too long for it.
     int32_t encryptionType = 0;
+    std::vector<std::size_t> damagedPages;  // SourceDamaged: pages (from 1) readers show differently
 
     bool Protected() const { return kind == JobOutcome::Protected; }
 };

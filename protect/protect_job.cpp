@@ -216,21 +216,29 @@ bool CheckPaths(const std::string& source, const std::string& target, JobResult&
 
 // The checks of the opened source, and the one change its kind asks for.
 // False with the failure when the source is not to be protected.
-bool CheckSource(QPDF& pdf, const std::string& source, const JobOptions& options, JobReport& found,
-                 JobResult& failure) {
+bool CheckSource(QPDF& pdf, const std::shared_ptr<InputSource>& input, const std::string& source,
+                 const JobOptions& options, JobReport& found, JobResult& failure) {
     // A source that opens without a password may still carry its author's
     // restrictions; re-encrypting it would silently drop them.
     if (pdf.isEncrypted()) {
         failure = Failure(JobOutcome::AlreadyProtected, source);
         return false;
     }
-    // The library repairs what it can as it reads; a copy of what it
-    // could not find would be a silently shortened document. It may rebuild
-    // the cross-reference table only when it meets the pages, and a rebuilt
+    // The pages as readers find them, walked before the library's own walk
+    // would repair the tree its way. The library may rebuild the
+    // cross-reference table only when it meets the pages, and a rebuilt
     // table may hold the root of an older revision than the one readers show.
-    pdf.getAllPages();
-    const QPDFObjectHandle newer = WasRebuilt(pdf) ? NewerCatalog(pdf) : QPDFObjectHandle();
-    const PageCounts pages = CountPages(pdf, newer);
+    ReaderPages shown = ReadPagesAsReaders(pdf.getRoot());
+    const bool rebuilt = WasRebuilt(pdf);
+    // Readers take the root the last trailer names: so does the copy. The
+    // older root is still looked at for signatures.
+    const QPDFObjectHandle older = pdf.getRoot();
+    const QPDFObjectHandle newer = rebuilt ? NewerCatalog(pdf, input) : QPDFObjectHandle();
+    if (newer.isInitialized()) {
+        pdf.getTrailer().replaceKey("/Root", newer);
+        shown = ReadPagesAsReaders(newer);
+    }
+    const PageCounts pages = CountPages(shown);
     // A whole file that says it has no page: there is nothing to protect,
     // and readers refuse to show it.
     if (pages.readable == 0 && pages.emptyTree && pdf.numWarnings() == 0) {
@@ -241,9 +249,30 @@ bool CheckSource(QPDF& pdf, const std::string& source, const JobOptions& options
         failure = Failure(JobOutcome::SourceDamaged, source);
         failure.readablePages = pages.readable;
         failure.declaredPages = pages.declared;
+        failure.damagedPages = pages.disputed;
         return false;
     }
-    if (IsDigitallySigned(pdf, newer) && !options.invalidateSignatures) {
+    // Linearizing walks the tree the library's way: it must find the same
+    // pages. Elsewhere the library writes the tree as it stands.
+    if (pdf.isLinearized()) {
+        SettleTreeForLibrary(pdf.getRoot());
+        std::size_t different = 1;
+        try {
+            different = FirstDifferentPage(shown.pages, pdf.getAllPages());
+        } catch (const std::exception&) {
+            // A tree the library cannot walk differs from its first page.
+        }
+        if (different != 0) {
+            failure = Failure(JobOutcome::SourceDamaged, source);
+            failure.readablePages = pages.readable - 1;
+            failure.declaredPages = pages.declared;
+            failure.damagedPages = {different};
+            return false;
+        }
+    }
+    const bool signedSource = IsDigitallySigned(pdf, newer.isInitialized() ? older : QPDFObjectHandle()) ||
+                              (rebuilt && SignedInObjectStreams(pdf));
+    if (signedSource && !options.invalidateSignatures) {
         const bool allowed = options.askSigned && options.askSigned();
         if (!allowed) {
             failure = Failure(options.askSigned ? JobOutcome::SignedDeclined : JobOutcome::SignedRefused, source);
@@ -352,8 +381,10 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
     if (!WaitUntilReadable(source, error)) return Failure(JobOutcome::SourceUnreadable, source, error);
 
     std::shared_ptr<InputSource> input;
+    std::shared_ptr<BufferedFileSource> sourceFile;
     try {
-        input = std::make_shared<BufferedFileSource>(source);
+        sourceFile = std::make_shared<BufferedFileSource>(source);
+        input = sourceFile;
     } catch (const QPDFSystemError& e) {
         if (e.getErrno() == ENOENT) return Failure(JobOutcome::SourceMissing, source);
         return Failure(JobOutcome::SourceUnreadable, source, std::generic_category().message(e.getErrno()));
@@ -367,8 +398,13 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         QPDF& pdf = *document;
         pdf.setSuppressWarnings(true);
         pdf.processInputSource(input, nullptr);
-        if (!CheckSource(pdf, source, options, found, failure)) return failure;
+        if (!CheckSource(pdf, input, source, options, found, failure)) {
+            return sourceFile->Changed() ? Failure(JobOutcome::SourceChanged, source) : failure;
+        }
         GiveRandomIdWhereMissing(pdf);
+        // The writer gives the copy's trailer a /Size only where the source's
+        // has one, and without it readers must rebuild the copy's table.
+        if (!pdf.getTrailer().hasKey("/Size")) pdf.getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(0));
 
         const bool aes256 = encryption == Aes_256;
         Secret user;
@@ -400,6 +436,9 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         const SourcePages sourcePages = ReadSourcePages(pdf);
         const std::vector<QPDFExc> warnings = pdf.getWarnings();
         document.reset();
+        // Everything of the source has been read: a copy of a file that
+        // another program changed meanwhile may hold parts of two versions.
+        if (sourceFile->Changed()) return Failure(JobOutcome::SourceChanged, source);
         // Read back from the disk and opened as a reader opens it before it
         // takes the target's place: a copy that does not open as asked is
         // worse than none.
@@ -424,6 +463,7 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         }
         return TargetFailure(target, error);
     } catch (const std::exception& e) {
+        if (sourceFile && sourceFile->Changed()) return Failure(JobOutcome::SourceChanged, source);
         const std::string text = LibraryText(e.what(), output.Path(), target);
         JobOutcome kind = KindOfLibraryFailure(e, text.c_str());
         // The library's words on a file that is no PDF at all say little.

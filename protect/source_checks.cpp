@@ -1,19 +1,27 @@
 #include "protect/source_checks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string_view>
 
 #include <expat.h>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFTokenizer.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFXRefEntry.hh>
+
+#include "protect/quiet_decoding.h"
 
 namespace {
 
@@ -100,27 +108,6 @@ private:
     }
     std::map<QPDFObjGen, Keys> resolved;
 };
-
-// The pages a page tree reaches, in order, each once; a loop or a very deep
-// tree ends.
-std::vector<QPDFObjectHandle> PageLeaves(QPDFObjectHandle tree) {
-    std::vector<QPDFObjectHandle> leaves;
-    std::vector<QPDFObjectHandle> pending{tree};
-    std::set<QPDFObjGen> seen;
-    while (!pending.empty()) {
-        QPDFObjectHandle node = pending.back();
-        pending.pop_back();
-        if (!node.isDictionary()) continue;
-        if (node.isIndirect() && !seen.insert(node.getObjGen()).second) continue;
-        QPDFObjectHandle kids = node.getKey("/Kids");
-        if (kids.isArray() && !node.getKey("/Type").isNameAndEquals("/Page")) {
-            for (int i = kids.getArrayNItems() - 1; i >= 0; --i) pending.push_back(kids.getArrayItem(i));
-        } else if (node.isIndirect()) {
-            leaves.push_back(node);
-        }
-    }
-    return leaves;
-}
 
 // The catalog's signatures: certification or usage rights, the form's
 // fields, and the widgets on its pages (a reader shows a signed widget that
@@ -295,29 +282,324 @@ std::string WithoutProperties(const std::string& xmp, const XmpPdfA& found) {
     return kept;
 }
 
+// --- XMP in other encodings -------------------------------------------
+
+// A packet larger than this is not read, only searched as it streams by.
+constexpr std::size_t kMostXmpBytes = 16 << 20;
+
+enum class XmpEncoding { Utf8, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
+
+// The encoding of an XML text by its first bytes: a byte order mark, or
+// "<" in the wider forms (as XML's own detection goes).
+XmpEncoding DetectXmpEncoding(const std::string& text) {
+    auto starts = [&text](const char* bytes, std::size_t n) {
+        return text.size() >= n && text.compare(0, n, bytes, n) == 0;
+    };
+    if (starts("\x00\x00\xFE\xFF", 4) || starts("\x00\x00\x00<", 4)) return XmpEncoding::Utf32Be;
+    if (starts("\xFF\xFE\x00\x00", 4) || starts("<\x00\x00\x00", 4)) return XmpEncoding::Utf32Le;
+    if (starts("\xFE\xFF", 2) || starts("\x00<", 2)) return XmpEncoding::Utf16Be;
+    if (starts("\xFF\xFE", 2) || starts("<\x00", 2)) return XmpEncoding::Utf16Le;
+    return XmpEncoding::Utf8;
+}
+
+// The character at `at` in `text`, and `at` moved past it; false at a unit
+// that starts none.
+bool NextCodePoint(const std::string& text, XmpEncoding encoding, std::size_t& at, unsigned long& character) {
+    auto unit = [&text](std::size_t from, int bytes, bool big) {
+        unsigned long value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            const std::size_t place = from + static_cast<std::size_t>(big ? i : bytes - 1 - i);
+            value = (value << 8) | static_cast<unsigned char>(text[place]);
+        }
+        return value;
+    };
+    const bool wide32 = encoding == XmpEncoding::Utf32Le || encoding == XmpEncoding::Utf32Be;
+    const bool big = encoding == XmpEncoding::Utf16Be || encoding == XmpEncoding::Utf32Be;
+    if (wide32) {
+        if (at + 4 > text.size()) return false;
+        character = unit(at, 4, big);
+        at += 4;
+        return character < 0x110000 && (character < 0xD800 || character > 0xDFFF);
+    }
+    if (at + 2 > text.size()) return false;
+    character = unit(at, 2, big);
+    at += 2;
+    if (character >= 0xDC00 && character <= 0xDFFF) return false;
+    if (character < 0xD800 || character > 0xDBFF) return true;
+    if (at + 2 > text.size()) return false;
+    const unsigned long low = unit(at, 2, big);
+    if (low < 0xDC00 || low > 0xDFFF) return false;
+    at += 2;
+    character = 0x10000 + ((character - 0xD800) << 10) + (low - 0xDC00);
+    return true;
+}
+
+void AppendUtf8(std::string& out, unsigned long c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::size_t Utf8Length(unsigned long c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+bool ToUtf8(const std::string& text, XmpEncoding encoding, std::string& out) {
+    out.clear();
+    for (std::size_t at = 0; at < text.size();) {
+        unsigned long character = 0;
+        if (!NextCodePoint(text, encoding, at, character)) return false;
+        AppendUtf8(out, character);
+    }
+    return true;
+}
+
+// Where the bytes at the UTF-8 offsets `places` (of ToUtf8's text) stand
+// in `text`, in the order given; shorter when one falls inside a character.
+std::vector<std::size_t> OriginalOffsets(const std::string& text, XmpEncoding encoding,
+                                         const std::vector<std::size_t>& places) {
+    std::vector<std::pair<std::size_t, std::size_t>> sorted;  // UTF-8 offset, index in `places`
+    for (std::size_t i = 0; i < places.size(); ++i) sorted.emplace_back(places[i], i);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::size_t> original(places.size());
+    std::size_t next = 0, utf8 = 0, at = 0;
+    for (;;) {
+        while (next < sorted.size() && sorted[next].first == utf8) original[sorted[next++].second] = at;
+        if (next == sorted.size() || at >= text.size()) break;
+        if (sorted[next].first < utf8) return {};
+        unsigned long character = 0;
+        if (!NextCodePoint(text, encoding, at, character)) return {};
+        utf8 += Utf8Length(character);
+    }
+    if (next != sorted.size()) return {};
+    return original;
+}
+
+// The text with its numeric character references (&#NN; and &#xHH;)
+// replaced by their characters in UTF-8.
+std::string WithCharacterReferences(const std::string& text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t ref = text.find("&#", at);
+        if (ref == std::string::npos) {
+            out.append(text, at, std::string::npos);
+            break;
+        }
+        out.append(text, at, ref - at);
+        const bool hex = ref + 2 < text.size() && (text[ref + 2] == 'x' || text[ref + 2] == 'X');
+        const std::size_t digits = ref + (hex ? 3 : 2);
+        std::size_t end = digits;
+        unsigned long value = 0;
+        for (; end < text.size() && end - digits < 8; ++end) {
+            const int c = static_cast<unsigned char>(text[end]);
+            if (!(hex ? std::isxdigit(c) : std::isdigit(c))) break;
+            const int digit = std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10;
+            value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+        }
+        if (end > digits && end < text.size() && text[end] == ';' && value < 0x110000) {
+            AppendUtf8(out, value);
+            at = end + 1;
+        } else {
+            out.append(text, ref, 2);
+            at = ref + 2;
+        }
+    }
+    return out;
+}
+
+// Looks for the schema's namespace in a stream of any size, in every
+// encoding an XML text may have, with bounded memory. A character reference
+// or an entity declaration could spell it otherwise: they count as found.
+class SchemaScan : public Pipeline {
+public:
+    SchemaScan() : Pipeline("schema scan", nullptr) {
+        for (XmpEncoding encoding : {XmpEncoding::Utf8, XmpEncoding::Utf16Le, XmpEncoding::Utf16Be,
+                                     XmpEncoding::Utf32Le, XmpEncoding::Utf32Be}) {
+            for (const char* word : {kPdfAIdNamespace, "&#", "<!ENTITY"}) patterns.push_back(Encoded(word, encoding));
+        }
+        for (const std::string& pattern : patterns) longest = std::max(longest, pattern.size());
+    }
+    void write(unsigned char const* data, size_t size) override {
+        if (found) return;
+        tail.append(reinterpret_cast<const char*>(data), size);
+        for (const std::string& pattern : patterns) found = found || tail.find(pattern) != std::string::npos;
+        if (tail.size() > longest) tail.erase(0, tail.size() - longest);
+    }
+    void finish() override {}
+    bool Found() const { return found; }
+    static bool Finds(const std::string& bytes) {
+        SchemaScan scan;
+        scan.write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        return scan.Found();
+    }
+
+private:
+    static std::string Encoded(const std::string& ascii, XmpEncoding encoding) {
+        std::string out;
+        for (char c : ascii) {
+            switch (encoding) {
+                case XmpEncoding::Utf8: out += c; break;
+                case XmpEncoding::Utf16Le: out += c, out += '\0'; break;
+                case XmpEncoding::Utf16Be: out += '\0', out += c; break;
+                case XmpEncoding::Utf32Le: out += c, out.append(3, '\0'); break;
+                case XmpEncoding::Utf32Be: out.append(3, '\0'), out += c; break;
+            }
+        }
+        return out;
+    }
+    std::vector<std::string> patterns;
+    std::size_t longest = 0;
+    std::string tail;
+    bool found = false;
+};
+
 // --- Streams -----------------------------------------------------------
 
+bool IsPdfSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0'; }
+
+// Keeps what passes in a text, up to `most` bytes; past them it throws,
+// which ends the decoding that feeds it.
+class BoundedText : public Pipeline {
+public:
+    BoundedText(std::string& text, std::size_t most) : Pipeline("bounded", nullptr), text(text), most(most) {}
+    void write(unsigned char const* data, size_t size) override {
+        if (size > most - text.size()) {
+            overflowed = true;
+            throw std::length_error("stream data beyond the bound");
+        }
+        text.append(reinterpret_cast<const char*>(data), size);
+    }
+    void finish() override {}
+    bool Overflowed() const { return overflowed; }
+
+private:
+    std::string& text;
+    std::size_t most;
+    bool overflowed = false;
+};
+
 // The stream's data decoded through every filter the library can undo
-// without loss; false when a filter is unknown or the data are damaged.
-bool DecodedStream(QPDFObjectHandle stream, std::string& text) {
+// without loss; false when a filter is unknown, the data are damaged or
+// they pass `most` bytes.
+bool BoundedDecodedStream(QPDFObjectHandle stream, std::string& text, std::size_t most) {
     text.clear();
     try {
-        Pl_String output("stream", nullptr, text);
+        BoundedText output(text, most);
         bool decoded = false;
-        const bool whole = stream.pipeStreamData(&output, &decoded, 0, qpdf_dl_specialized);
-        return whole && decoded;
+        const bool whole = WithoutNewWarnings(
+            stream, [&] { return stream.pipeStreamData(&output, &decoded, 0, qpdf_dl_specialized, true); });
+        return whole && decoded && !output.Overflowed();
     } catch (const std::exception&) {
         return false;
     }
 }
 
-std::string RawStream(QPDFObjectHandle stream) {
+// True when the stream's data, decoded to `level`, may name the schema
+// (see SchemaScan); read as it streams by.
+bool ScanStream(QPDFObjectHandle stream, qpdf_stream_decode_level_e level) {
+    SchemaScan scan;
     try {
-        std::shared_ptr<Buffer> data = stream.getRawStreamData();
-        return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        WithoutNewWarnings(stream, [&] { return stream.pipeStreamData(&scan, nullptr, 0, level, true); });
     } catch (const std::exception&) {
-        return std::string();
+        // What streamed by before the failure was searched.
     }
+    return scan.Found();
+}
+
+// --- Revisions ---------------------------------------------------------
+
+// The dictionary after the last "trailer" keyword of the file that has a
+// /Root, and where the keyword stands; null when there is none. Read from
+// the end in windows, so a large file costs only its tail.
+QPDFObjectHandle LastTrailer(QPDF& pdf, const std::shared_ptr<InputSource>& file, qpdf_offset_t& at) {
+    static const std::string kWord = "trailer";
+    constexpr qpdf_offset_t kWindow = 64 * 1024;
+    constexpr int kMostTries = 64;
+    const qpdf_offset_t saved = file->tell();
+    file->seek(0, SEEK_END);
+    const qpdf_offset_t end = file->tell();
+    QPDFObjectHandle found;
+    int tries = 0;
+    std::string window;
+    for (qpdf_offset_t high = end; high > 0 && !found.isInitialized() && tries < kMostTries;) {
+        const qpdf_offset_t low = std::max<qpdf_offset_t>(0, high - kWindow);
+        window.resize(static_cast<std::size_t>(high - low) + kWord.size());
+        file->seek(low, SEEK_SET);
+        window.resize(file->read(window.data(), window.size()));
+        for (std::size_t pos = window.rfind(kWord); pos != std::string::npos && tries < kMostTries;
+             pos = pos == 0 ? std::string::npos : window.rfind(kWord, pos - 1)) {
+            if (low + static_cast<qpdf_offset_t>(pos) >= high) continue;  // the window above had it
+            const std::size_t after = pos + kWord.size();
+            const bool startsToken = pos == 0 ? low == 0 : IsPdfSpace(window[pos - 1]);
+            const bool endsToken = after >= window.size() || IsPdfSpace(window[after]) || window[after] == '<';
+            if (!startsToken || !endsToken) continue;
+            ++tries;
+            try {
+                file->seek(low + static_cast<qpdf_offset_t>(after), SEEK_SET);
+                QPDFTokenizer tokenizer;
+                bool empty = false;
+                QPDFObjectHandle trailer = QPDFObjectHandle::parse(file, "trailer", tokenizer, empty, nullptr, &pdf);
+                if (trailer.isDictionary() && trailer.hasKey("/Root")) {
+                    found = trailer;
+                    at = low + static_cast<qpdf_offset_t>(pos);
+                    break;
+                }
+            } catch (const std::exception&) {
+                // Not a trailer after all: the word stood in other data.
+            }
+        }
+        high = low;
+    }
+    file->seek(saved, SEEK_SET);
+    return found;
+}
+
+// A signature's value among the objects an object stream holds. Streams
+// that decode to more than the bound are passed over.
+bool ObjectStreamSigned(QPDF& pdf, QPDFObjectHandle stream) {
+    constexpr std::size_t kMostBytes = 64 << 20;
+    std::string data;
+    if (!BoundedDecodedStream(stream, data, kMostBytes)) return false;
+    QPDFObjectHandle dictionary = stream.getDict();
+    const long long count = dictionary.getKey("/N").isInteger() ? dictionary.getKey("/N").getIntValue() : 0;
+    const long long first = dictionary.getKey("/First").isInteger() ? dictionary.getKey("/First").getIntValue() : 0;
+    if (count <= 0 || first <= 0 || static_cast<std::size_t>(first) > data.size()) return false;
+    // The header: pairs of object number and offset from /First.
+    std::vector<std::size_t> offsets;
+    const char* p = data.c_str();
+    const char* const headerEnd = p + first;
+    for (long long i = 0; i < count && p < headerEnd; ++i) {
+        char* next = nullptr;
+        std::strtoll(p, &next, 10);
+        if (next == p) break;
+        const long long offset = std::strtoll(next, const_cast<char**>(&p), 10);
+        if (p == next || offset < 0 || first + offset > static_cast<long long>(data.size())) break;
+        offsets.push_back(static_cast<std::size_t>(first + offset));
+    }
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        const std::size_t end = i + 1 < offsets.size() && offsets[i + 1] > offsets[i] ? offsets[i + 1] : data.size();
+        const std::string text = data.substr(offsets[i], end - offsets[i]);
+        if (text.find("/ByteRange") == std::string::npos) continue;
+        try {
+            QPDFObjectHandle object = QPDFObjectHandle::parse(&pdf, text, "object in an object stream");
+            if (object.isDictionary() && object.getKey("/ByteRange").isArray() && object.hasKey("/Contents")) {
+                return true;
+            }
+        } catch (const std::exception&) {
+            // A damaged object holds no signature.
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -332,50 +614,60 @@ bool WasRebuilt(QPDF& pdf) {
     return rebuilt;
 }
 
-QPDFObjectHandle NewerCatalog(QPDF& pdf) {
-    const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
-    // Where an object stands: its offset, or its object stream's and its place there.
-    auto place = [&table](const QPDFXRefEntry& entry, std::pair<qpdf_offset_t, int>& at) {
-        if (entry.getType() == 1) {
-            at = {entry.getOffset(), -1};
-            return true;
-        }
-        if (entry.getType() != 2) return false;
-        auto container = table.find(QPDFObjGen(entry.getObjStreamNumber(), 0));
-        if (container == table.end() || container->second.getType() != 1) return false;
-        at = {container->second.getOffset(), entry.getObjStreamIndex()};
-        return true;
-    };
-    QPDFObjectHandle last;
-    std::pair<qpdf_offset_t, int> lastAt{-1, -1};
-    for (const auto& [id, entry] : table) {
-        std::pair<qpdf_offset_t, int> at;
-        if (!place(entry, at) || at < lastAt) continue;
+QPDFObjectHandle NewerCatalog(QPDF& pdf, const std::shared_ptr<InputSource>& file) {
+    qpdf_offset_t trailerAt = -1;
+    QPDFObjectHandle root = Key(LastTrailer(pdf, file, trailerAt), "/Root");
+    // A cross-reference stream after the last trailer holds a newer one.
+    std::vector<std::pair<qpdf_offset_t, QPDFObjGen>> later;
+    for (const auto& [id, entry] : pdf.getXRefTable()) {
+        if (entry.getType() == 1 && entry.getOffset() > trailerAt) later.emplace_back(entry.getOffset(), id);
+    }
+    std::sort(later.rbegin(), later.rend());
+    for (const auto& [offset, id] : later) {
         try {
             QPDFObjectHandle object = pdf.getObject(id);
-            if (object.isDictionary() && object.getKey("/Type").isNameAndEquals("/Catalog")) {
-                last = object;
-                lastAt = at;
+            if (object.isStream() && object.getDict().getKey("/Type").isNameAndEquals("/XRef")) {
+                root = object.getDict().getKey("/Root");
+                break;
             }
         } catch (const std::exception&) {
-            // An object the library cannot read is no catalog.
+            // An object the library cannot read is no cross-reference stream.
         }
     }
-    if (!last.isInitialized() || last.getObjGen() == pdf.getRoot().getObjGen()) return QPDFObjectHandle();
-    return last;
+    if (!root.isIndirect() || !root.isDictionary() || root.getObjGen() == pdf.getRoot().getObjGen()) {
+        return QPDFObjectHandle();
+    }
+    return root;
+}
+
+bool SignedInObjectStreams(QPDF& pdf) {
+    for (const auto& [id, entry] : pdf.getXRefTable()) {
+        if (entry.getType() != 1) continue;
+        try {
+            QPDFObjectHandle stream = pdf.getObject(id);
+            if (!stream.isStream() || !stream.getDict().getKey("/Type").isNameAndEquals("/ObjStm")) continue;
+            if (ObjectStreamSigned(pdf, stream)) return true;
+        } catch (const std::exception&) {
+            // An object the library cannot read holds no signature.
+        }
+    }
+    return false;
 }
 
 bool IsDigitallySigned(QPDF& pdf, QPDFObjectHandle newerCatalog) {
-    if (CatalogSigned(pdf.getRoot(), pdf.getAllPages())) return true;
-    return newerCatalog.isInitialized() && CatalogSigned(newerCatalog, PageLeaves(Key(newerCatalog, "/Pages")));
+    if (CatalogSigned(pdf.getRoot(), ReadPagesAsReaders(pdf.getRoot()).pages)) return true;
+    return newerCatalog.isInitialized() && CatalogSigned(newerCatalog, ReadPagesAsReaders(newerCatalog).pages);
 }
 
-XmpPdfA ReadXmpPdfA(const std::string& xmp) {
+namespace {
+
+// The packet read as UTF-8 (forced so when `forcedEncoding` says it).
+XmpPdfA ReadUtf8XmpPdfA(const std::string& xmp, const char* forcedEncoding) {
     XmpReading reading;
     reading.text = &xmp;
     if (xmp.size() > static_cast<std::size_t>(INT_MAX)) return XmpPdfA();
-    std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreateNS(nullptr, kNameSeparator),
-                                                                        &XML_ParserFree);
+    std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
+        XML_ParserCreateNS(forcedEncoding, kNameSeparator), &XML_ParserFree);
     if (!parser) return XmpPdfA();
     reading.parser = parser.get();
     XML_SetReturnNSTriplet(parser.get(), 1);
@@ -389,6 +681,26 @@ XmpPdfA ReadXmpPdfA(const std::string& xmp) {
     return reading.result;
 }
 
+}  // namespace
+
+XmpPdfA ReadXmpPdfA(const std::string& xmp) {
+    const XmpEncoding encoding = DetectXmpEncoding(xmp);
+    if (encoding == XmpEncoding::Utf8) return ReadUtf8XmpPdfA(xmp, nullptr);
+    // Read as UTF-8, its properties' places then found again in the packet.
+    std::string utf8;
+    if (!ToUtf8(xmp, encoding, utf8)) return XmpPdfA();
+    XmpPdfA found = ReadUtf8XmpPdfA(utf8, "UTF-8");
+    if (!found.readable) return XmpPdfA();
+    std::vector<std::size_t> places;
+    for (const auto& [begin, end] : found.properties) places.insert(places.end(), {begin, end});
+    const std::vector<std::size_t> original = OriginalOffsets(xmp, encoding, places);
+    if (original.size() != places.size()) return XmpPdfA();
+    for (std::size_t i = 0; i < found.properties.size(); ++i) {
+        found.properties[i] = {original[2 * i], original[2 * i + 1]};
+    }
+    return found;
+}
+
 bool XmpClaimsPdfA(const std::string& xmp) { return ReadXmpPdfA(xmp).claims; }
 
 std::string RemovePdfAIdentification(const std::string& xmp) {
@@ -396,18 +708,33 @@ std::string RemovePdfAIdentification(const std::string& xmp) {
     return found.readable ? WithoutProperties(xmp, found) : xmp;
 }
 
-bool NamesPdfAIdSchema(const std::string& bytes) { return bytes.find(kPdfAIdNamespace) != std::string::npos; }
+bool NamesPdfAIdSchema(const std::string& bytes) {
+    if (bytes.find(kPdfAIdNamespace) != std::string::npos) return true;
+    // In another encoding, or with characters written as references.
+    std::string utf8;
+    const XmpEncoding encoding = DetectXmpEncoding(bytes);
+    if (encoding != XmpEncoding::Utf8 && !ToUtf8(bytes, encoding, utf8)) return SchemaScan::Finds(bytes);
+    const std::string& text = encoding == XmpEncoding::Utf8 ? bytes : utf8;
+    // Entities of a document type may spell it in pieces.
+    return WithCharacterReferences(text).find(kPdfAIdNamespace) != std::string::npos ||
+           text.find("<!ENTITY") != std::string::npos;
+}
 
 PdfAClaim RemovePdfAClaim(QPDF& pdf) {
     QPDFObjectHandle metadata = Key(pdf.getRoot(), "/Metadata");
     if (!metadata.isStream()) return PdfAClaim::None;
     std::string xmp;
-    const bool decoded = DecodedStream(metadata, xmp);
+    const bool decoded = BoundedDecodedStream(metadata, xmp, kMostXmpBytes);
     const XmpPdfA found = decoded ? ReadXmpPdfA(xmp) : XmpPdfA();
     if (!found.readable) {
-        // Left as it is; whether it claims PDF/A is unknown unless it names the schema.
-        return NamesPdfAIdSchema(xmp) || NamesPdfAIdSchema(RawStream(metadata)) ? PdfAClaim::Unreadable
-                                                                                : PdfAClaim::None;
+        // Left as it is; whether it claims PDF/A is unknown unless it names
+        // the schema. A packet too large to read is searched as it streams by.
+        if (decoded || xmp.size() < kMostXmpBytes) {
+            if (NamesPdfAIdSchema(xmp)) return PdfAClaim::Unreadable;
+        } else if (ScanStream(metadata, qpdf_dl_specialized)) {
+            return PdfAClaim::Unreadable;
+        }
+        return ScanStream(metadata, qpdf_dl_none) ? PdfAClaim::Unreadable : PdfAClaim::None;
     }
     if (!found.claims) return PdfAClaim::None;
     metadata.replaceStreamData(WithoutProperties(xmp, found), QPDFObjectHandle::newNull(),
@@ -415,23 +742,20 @@ PdfAClaim RemovePdfAClaim(QPDF& pdf) {
     return PdfAClaim::Removed;
 }
 
-PageCounts CountPages(QPDF& pdf, QPDFObjectHandle newerCatalog) {
+PageCounts CountPages(const ReaderPages& shown, QPDFObjectHandle newerCatalog) {
     PageCounts counts;
-    const std::vector<QPDFObjectHandle>& pages = pdf.getAllPages();
-    counts.readable = pages.size();
-    QPDFObjectHandle tree = Key(pdf.getRoot(), "/Pages");
-    QPDFObjectHandle count = Key(tree, "/Count");
-    if (count.isInteger() && count.getIntValue() > 0) counts.declared = static_cast<std::size_t>(count.getIntValue());
-    QPDFObjectHandle kids = Key(tree, "/Kids");
-    counts.emptyTree = kids.isArray() && kids.getArrayNItems() == 0 && (count.isNull() || count.isInteger()) &&
-                       counts.declared == 0;
+    counts.readable = shown.pages.size();
+    counts.declared = shown.declared;
+    counts.emptyTree = shown.emptyTree;
+    counts.disputed = shown.disputed;
     if (newerCatalog.isInitialized()) {
         std::set<QPDFObjGen> read;
-        for (const QPDFObjectHandle& page : pages) read.insert(page.getObjGen());
-        const std::vector<QPDFObjectHandle> newer = PageLeaves(Key(newerCatalog, "/Pages"));
-        for (const QPDFObjectHandle& page : newer) counts.lostRevision += read.count(page.getObjGen()) ? 0 : 1;
+        for (const QPDFObjectHandle& page : shown.pages) read.insert(page.getObjGen());
+        const ReaderPages newer = ReadPagesAsReaders(newerCatalog);
+        counts.lostRevision = newer.disputed.size();
+        for (const QPDFObjectHandle& page : newer.pages) counts.lostRevision += read.count(page.getObjGen()) ? 0 : 1;
         if (counts.lostRevision > 0) {
-            counts.declared = std::max({counts.declared, newer.size(), counts.readable + counts.lostRevision});
+            counts.declared = std::max({counts.declared, newer.declared, counts.readable + counts.lostRevision});
         }
     }
     return counts;

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <qpdf/InputSource.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+
+#include "protect/reader_pages.h"
 
 class QPDF;
 
@@ -16,17 +20,24 @@ class QPDF;
 // while reading it (so far). The library's warnings stay as they were.
 bool WasRebuilt(QPDF& pdf);
 
-// The catalog that stands last in the file, by offset, when it is not the
-// root the library uses: a rebuilt file's newer revision that the library
-// passed over. Null when there is none.
-QPDFObjectHandle NewerCatalog(QPDF& pdf);
+// The catalog that the file's last trailer, or its last cross-reference
+// stream, names as its root, when it is not the root the library uses: a
+// rebuilt file's newer revision that the library passed over (readers take
+// the last one). A catalog that no trailer names is no revision. Null when
+// there is none.
+QPDFObjectHandle NewerCatalog(QPDF& pdf, const std::shared_ptr<InputSource>& file);
+
+// True when an object stream of the file holds a signature's value (a
+// dictionary with a /ByteRange and the signature's /Contents). A rebuilt
+// table passes over the objects that such streams hold.
+bool SignedInObjectStreams(QPDF& pdf);
 
 // True when the source carries a signature that a rewritten copy breaks: a
 // signature field (or document time stamp) whose value has a /ByteRange,
-// reached from the form's fields or from a widget in a page's /Annots, or a
-// /Perms entry of the catalog (certification or usage rights). An empty
-// signature field is no signature. `newerCatalog` (see NewerCatalog) is
-// looked at too.
+// reached from the form's fields or from a widget in the /Annots of a page
+// that readers show, or a /Perms entry of the catalog (certification or
+// usage rights). An empty signature field is no signature. `newerCatalog`
+// (see NewerCatalog) is looked at too.
 bool IsDigitallySigned(QPDF& pdf, QPDFObjectHandle newerCatalog = QPDFObjectHandle());
 
 // What an XMP packet says of PDF/A, read by an XML parser.
@@ -62,8 +73,8 @@ enum class PdfAClaim {
 };
 PdfAClaim RemovePdfAClaim(QPDF& pdf);
 
-// The pages the library could read and the count the document states: the
-// page tree's root's count, or more when a newer catalog (see NewerCatalog)
+// The pages readers show and the count the document states: the page
+// tree's root's count, or more when a newer catalog (see NewerCatalog)
 // reaches pages that the root does not.
 struct PageCounts {
     std::size_t readable = 0;
@@ -72,10 +83,14 @@ struct PageCounts {
     std::size_t lostRevision = 0;
     // The root's page tree is present and says, cleanly, that there are none.
     bool emptyTree = false;
+    // The pages (from 1) that readers show differently or cannot find.
+    std::vector<std::size_t> disputed;
 };
-PageCounts CountPages(QPDF& pdf, QPDFObjectHandle newerCatalog = QPDFObjectHandle());
+PageCounts CountPages(const ReaderPages& shown, QPDFObjectHandle newerCatalog = QPDFObjectHandle());
 
-// True when a copy with these pages would silently lose part of the document.
+// True when a copy with these pages would silently lose part of the
+// document, or show another one than some reader does.
 inline bool LosesPages(const PageCounts& pages) {
-    return pages.readable == 0 || pages.readable < pages.declared || pages.lostRevision > 0;
+    return pages.readable == 0 || pages.readable < pages.declared || pages.lostRevision > 0 ||
+           !pages.disputed.empty();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -178,6 +179,155 @@ TEST_F(CopyCheck, AJobWhoseCopyFailsPlacesNothing) {
             EXPECT_EQ(fixtures::ReadBytes(target), old);
             fs::remove(target);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The proof is strict and compares like with like: a source whose trailer
+// lacks /Size gets a copy that needs no repair (the copy is read back with
+// every warning counted), and a page whose contents do not decode is
+// protected, its copy holding the same undecodable data.
+TEST(StrictProof, CleanCopiesOfOddSources) {
+    fixtures::TempFolder folder;
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>";
+    struct Case {
+        const char* name;
+        std::string pdf;
+    };
+    std::string noSize = fixtures::HandMadePdf()
+                             .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+                             .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+                             .Object(3, page)
+                             .Stream(4, "", "BT /F1 12 Tf (text) Tj ET")
+                             .EndRevision("/Root 1 0 R")
+                             .Text();
+    noSize.replace(noSize.find(" /Size 5"), 8, "");
+    const Case cases[] = {
+        {"a trailer without /Size", noSize},
+        {"contents whose Flate data are corrupt",
+         fixtures::HandMadePdf()
+             .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+             .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+             .Object(3, page)
+             .Stream(4, "/Filter /FlateDecode", std::string("x\x9c+I\xad(\x01\x00\xde\xad\xbe\xef", 12))
+             .EndRevision("/Root 1 0 R")
+             .Text()},
+    };
+    const fs::path source = folder / "source.pdf", target = folder / "target.pdf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::WriteBytes(source, c.pdf);
+        fs::remove(target);
+        const JobResult result = RunProtectionJobUtf8(Settings(Aes_256), source.u8string(), target.u8string(), Secret("pw"));
+        ASSERT_TRUE(result.Protected()) << DialogMessage(result);
+        QPDF copy;
+        copy.setSuppressWarnings(true);
+        copy.processFile(target.u8string().c_str(), "pw");
+        EXPECT_EQ(copy.numWarnings(), 0u) << copy.getWarnings().front().getMessageDetail();
+        QPDF original;
+        original.setSuppressWarnings(true);
+        original.processFile(source.u8string().c_str());
+        const PageDigest before = DigestPageContents(original.getAllPages().front());
+        EXPECT_EQ(DigestPageContentsLike(copy.getAllPages().front(), before), before);
+    }
+}
+
+// A copy that a reader would have to repair is refused, whatever the
+// source: here its cross-reference table is broken after the writer.
+TEST(StrictProof, ACopyNeedingRepairIsRefused) {
+    fixtures::TempFolder folder;
+    fixtures::WritePlainPdf(folder / "source.pdf", 2);
+    QPDF source;
+    source.processFile((folder / "source.pdf").u8string().c_str());
+    const SourcePages pages = ReadSourcePages(source);
+    std::string written;
+    {
+        QPDF pdf;
+        pdf.processFile((folder / "source.pdf").u8string().c_str());
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        writer.setR6EncryptionParameters("pw", "pw", true, true, true, true, true, true, qpdf_r3p_full, true);
+        writer.write();
+        std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        written.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+    }
+    const std::size_t at = written.rfind("startxref\n");
+    written.replace(at, std::string::npos, "startxref\n7\n%%EOF\n");
+    fixtures::WriteBytes(folder / "copy.pdf", written);
+    const std::string verdict = CheckProtectedCopy(std::make_shared<BufferedFileSource>((folder / "copy.pdf").u8string()),
+                                                   pages, Settings(Aes_256), Aes_256, Secret("pw"));
+    EXPECT_EQ(verdict.rfind("reading it needed repair: ", 0), 0u) << verdict;
+}
+
+// Past the bound, a page is compared by its raw data, never blamed on the copy.
+TEST(StrictProof, PagesBeyondTheBoundAreComparedRaw) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle contents = QPDFObjectHandle::newStream(&pdf, std::string(5000, ' '));
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"));
+    page.replaceKey("/Contents", contents);
+    // Without a filter its data are its contents, which the writer compresses.
+    EXPECT_EQ(DigestPageContents(page, 4096).forms, "u");
+    EXPECT_EQ(DigestPageContents(page).forms, "d");
+
+    // Through the job's copy: Flate data the writer keeps, hexadecimal and
+    // plain data it compresses anew; past the bound each is compared as it
+    // was written.
+    fixtures::TempFolder folder;
+    const std::string text = "BT /F1 12 Tf (text) Tj ET";
+    std::string hex;
+    for (unsigned char c : text) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    fixtures::WriteBytes(folder / "source.pdf",
+                         fixtures::HandMadePdf()
+                             .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+                             .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>")
+                             .Object(3, "<< /Type /Page /Parent 2 0 R /Contents [4 0 R 5 0 R 6 0 R] >>")
+                             .Stream(4, "/Filter /FlateDecode", std::string("x\x9c+I\xad(\x01\x00\x04g\x01\xc6", 12))
+                             .Stream(5, "/Filter /ASCIIHexDecode", hex + ">")
+                             .Stream(6, "", text)
+                             .EndRevision("/Root 1 0 R")
+                             .Text());
+    const fs::path target = folder / "target.pdf";
+    const JobResult result = RunProtectionJobUtf8(Settings(Aes_128), (folder / "source.pdf").u8string(),
+                                                  target.u8string(), Secret("pw"));
+    ASSERT_TRUE(result.Protected()) << DialogMessage(result);
+    QPDF source;
+    source.processFile((folder / "source.pdf").u8string().c_str());
+    const SourcePages past = ReadSourcePages(source, 16);
+    ASSERT_EQ(past.pages.size(), 1u);
+    EXPECT_EQ(past.pages[0].forms, "ruu");
+    EXPECT_EQ(CheckProtectedCopy(std::make_shared<BufferedFileSource>(target.u8string()), past, Settings(Aes_128), Aes_128, Secret("pw")),
+              "");
+}
+
+}  // namespace
+
+namespace {
+
+// A source that another program cuts or rewrites while the job reads it
+// fails as changed, and nothing is put at the target.
+TEST(SourceChanged, ASourceCutWhileReadFails) {
+    fixtures::TempFolder folder;
+    const fs::path source = folder / "source.pdf", target = folder / "target.pdf";
+    for (bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut" : "grown");
+        fixtures::WritePlainPdf(source, 3);
+        const std::string bytes = fixtures::ReadBytes(source);
+        JobOptions options;
+        options.adjustWriterForTests = [&](QPDF&, QPDFWriter&) {
+            fixtures::WriteBytes(source, cut ? bytes.substr(0, bytes.size() / 2) : bytes + "% more\n");
+        };
+        const JobResult result = RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), Secret("pw"),
+                                                      options);
+        EXPECT_EQ(result.kind, JobOutcome::SourceChanged) << DialogMessage(result);
+        EXPECT_FALSE(fs::exists(target));
     }
 }
 

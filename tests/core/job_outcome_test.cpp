@@ -109,6 +109,10 @@ TEST(JobOutcome, EveryKindHasItsMessageFieldAndExitStatus) {
          F::Password, 1, Outcome::Failed,
          out + ": The written copy did not open as intended: the user password does not open it. Nothing was put "
                "at the target."},
+        {K::SourceChanged, "",
+         "Error: The source changed while it was read. Protect it again when no other program writes it.", F::Source,
+         1, Outcome::Failed,
+         in + ": The source changed while it was read. Protect it again when no other program writes it."},
         {K::LibraryError, in + " (offset 12): unexpected EOF", "Error: " + in + " (offset 12): unexpected EOF",
          F::Source, 1, Outcome::Failed, in + " (offset 12): unexpected EOF."},
     };
@@ -139,6 +143,18 @@ TEST(JobOutcome, OtherFormsOfTheTexts) {
               "Error: The source PDF file is damaged: none of its pages could be read. Nothing was written.");
     EXPECT_EQ(CliFailureText(none),
               "/in/a.pdf: The source PDF file is damaged: none of its pages could be read. Nothing was written.");
+    // The pages readers show differently, named on the command line; the
+    // dialog keeps its sentence.
+    JobResult disputed = Result(K::SourceDamaged, "/in/a.pdf");
+    disputed.damagedPages = {3};
+    EXPECT_EQ(CliFailureText(disputed), "/in/a.pdf: The source PDF file is damaged: only 2 of its 3 pages could be "
+                                        "read; PDF readers disagree on page 3. Nothing was written.");
+    EXPECT_EQ(DialogMessage(disputed),
+              "Error: The source PDF file is damaged: only 2 of its 3 pages could be read. Nothing was written.");
+    disputed.damagedPages = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(CliFailureText(disputed), "/in/a.pdf: The source PDF file is damaged: only 2 of its 3 pages could be "
+                                        "read; PDF readers disagree on pages 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 2 "
+                                        "more. Nothing was written.");
     EXPECT_EQ(CliFailureText(Failure(K::TargetNotWritable, "/out/a.pdf")),
               "/out/a.pdf: The target cannot be created or replaced.");
     EXPECT_EQ(CliFailureText(Failure(K::LibraryError, "/in/a.pdf", "stream filter failed")),

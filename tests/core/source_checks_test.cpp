@@ -159,6 +159,118 @@ TEST(PdfAIdentification, ClaimAndRemoval) {
     EXPECT_FALSE(ReadXmpPdfA("").readable);
 }
 
+// A UTF-8 text of characters below U+10000 in a wider encoding.
+std::string Widened(const std::string& utf8, int unitBytes, bool bigEndian) {
+    std::string out;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[at]);
+        const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : 2;
+        unsigned long c = extra == 0 ? lead : lead & (extra == 1 ? 0x1F : 0x0F);
+        for (int i = 1; i <= extra; ++i) c = (c << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
+        at += static_cast<std::size_t>(extra) + 1;
+        for (int i = 0; i < unitBytes; ++i) {
+            const int shift = 8 * (bigEndian ? unitBytes - 1 - i : i);
+            out += static_cast<char>((c >> shift) & 0xFF);
+        }
+    }
+    return out;
+}
+
+// Packets in UTF-16 and UTF-32, with and without a byte order mark, claim
+// and lose their claim as UTF-8 ones do, attributes and elements alike, and
+// keep their encoding; a namespace written with character references is the
+// schema's.
+TEST(PdfAIdentification, OtherEncodingsAndReferences) {
+    const std::string attribute = kHead + "<rdf:Description rdf:about=\"\" " + kPdfAId +
+                                  " pdfaid:part=\"1\" pdfaid:conformance=\"B\" dc:format=\"\xC3\xA9\"/>" + kTail;
+    const std::string attributeRemoved =
+        kHead + "<rdf:Description rdf:about=\"\" " + kPdfAId + " dc:format=\"\xC3\xA9\"/>" + kTail;
+    const std::string element = kHead + "<rdf:Description " + kPdfAId +
+                                "><pdfaid:part>2</pdfaid:part><dc:title>\xE2\x82\xAC</dc:title></rdf:Description>" +
+                                kTail;
+    const std::string elementRemoved =
+        kHead + "<rdf:Description " + kPdfAId + "><dc:title>\xE2\x82\xAC</dc:title></rdf:Description>" + kTail;
+    const struct {
+        const char* name;
+        int unit;
+        bool big;
+        const char* bom;  // UTF-8, widened with the text
+    } encodings[] = {
+        {"UTF-16LE with a byte order mark", 2, false, "\xEF\xBB\xBF"}, {"UTF-16BE", 2, true, ""},
+        {"UTF-16BE with a byte order mark", 2, true, "\xEF\xBB\xBF"},  {"UTF-32LE", 4, false, ""},
+        {"UTF-32BE with a byte order mark", 4, true, "\xEF\xBB\xBF"},
+    };
+    for (const auto& e : encodings) {
+        for (const auto& [xmp, removed] : {std::pair(attribute, attributeRemoved), std::pair(element, elementRemoved)}) {
+            SCOPED_TRACE(std::string(e.name) + ": " + xmp);
+            const std::string wide = Widened(e.bom + xmp, e.unit, e.big);
+            EXPECT_TRUE(XmpClaimsPdfA(wide));
+            EXPECT_EQ(RemovePdfAIdentification(wide), Widened(e.bom + removed, e.unit, e.big));
+            EXPECT_TRUE(NamesPdfAIdSchema(wide));
+        }
+    }
+    // A lone surrogate: not readable, left as it is.
+    const std::string broken = Widened(attribute, 2, false) + std::string("\x00\xD8", 2);
+    EXPECT_FALSE(ReadXmpPdfA(broken).readable);
+    EXPECT_EQ(RemovePdfAIdentification(broken), broken);
+
+    const std::string referenced = kHead + "<rdf:Description xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id&#x2F;\" " +
+                                   "pdfaid:part=\"1\"/>" + kTail;
+    EXPECT_TRUE(XmpClaimsPdfA(referenced));
+    // Not readable (a document type), yet it names the schema through its references.
+    EXPECT_TRUE(NamesPdfAIdSchema("<!DOCTYPE x:xmpmeta>" + referenced));
+    EXPECT_TRUE(NamesPdfAIdSchema("<!DOCTYPE x [<!ENTITY a \"http://www.aiim.org/\">]><x/>"));
+    EXPECT_FALSE(NamesPdfAIdSchema("<!DOCTYPE x:xmpmeta>" + kHead + kTail));
+}
+
+// Linearizing walks the tree the library's way: settled first to what
+// readers found, the tree gives the library the same pages (a page that
+// stands twice may become the library's copy of it).
+TEST(ReaderPages, TheLibrarysWalkOfASettledTree) {
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
+    const struct {
+        const char* name;
+        std::string rootKids;
+        std::string firstPage;
+        std::size_t unsettled;  // where the library's walk differs unsettled (0: nowhere)
+    } cases[] = {
+        {"a page with /Kids", "[3 0 R 4 0 R]", "<< /Type /Page /Parent 2 0 R /Kids [4 0 R] >>", 1},
+        {"a page twice", "[3 0 R 3 0 R 4 0 R]", page, 0},
+        {"a kid naming the root after the counted pages", "[3 0 R 4 0 R 2 0 R]", page, 1},
+        {"a kid that is no dictionary after them", "[3 0 R 4 0 R 9 0 R]", page, 0},
+    };
+    for (const auto& c : cases) {
+        for (bool settle : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (settle ? ", settled" : ""));
+            const std::string bytes = HandMadePdf()
+                                          .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+                                          .Object(2, "<< /Type /Pages /Kids " + c.rootKids + " /Count 2 >>")
+                                          .Object(3, c.firstPage)
+                                          .Object(4, page)
+                                          .EndRevision("/Root 1 0 R")
+                                          .Text();
+            QPDF pdf;
+            pdf.setSuppressWarnings(true);
+            pdf.processMemoryFile("tree", bytes.data(), bytes.size());
+            const ReaderPages shown = ReadPagesAsReaders(pdf.getRoot());
+            ASSERT_TRUE(shown.Whole());
+            if (settle) SettleTreeForLibrary(pdf.getRoot());
+            std::size_t different = 1;
+            try {
+                different = FirstDifferentPage(shown.pages, pdf.getAllPages());
+            } catch (const std::exception&) {
+                // The library's walk refuses the loop.
+            }
+            EXPECT_EQ(different, settle ? 0u : c.unsettled);
+            // And readers still find theirs in it (unsettled, the library
+            // may have made the page with /Kids a node).
+            if (settle) {
+                EXPECT_EQ(FirstDifferentPage(shown.pages, ReadPagesAsReaders(pdf.getRoot()).pages), 0u);
+            }
+        }
+    }
+}
+
 // --- Hostile and odd files through the job ------------------------------
 
 const char kPage[] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
@@ -305,7 +417,6 @@ TEST_F(HostileFiles, Outcomes) {
         bool wasPdfA, mayStillClaimPdfA;
         Copy metadata;
     };
-    const std::string damagedOneOfThree = DamagedSourceMessage(1, 3);
     const Case cases[] = {
         {"signed widget only in /Annots", [] { return WithWidget("/FT /Sig /T (s) /V 5 0 R"); },
          kSignedSourceMessage, 0, false, false, false, Copy::Refused},
@@ -324,7 +435,18 @@ TEST_F(HostileFiles, Outcomes) {
              });
          },
          kSignedSourceMessage, 0, true, false, false, Copy::Refused},
-        {"broken last startxref losing pages",
+        {"signature in an object stream of a damaged file's update",
+         [] {
+             return RevisionAfterDamage("/Pages 2 0 R /AcroForm << /Fields [7 0 R] >>", [](HandMadePdf& pdf) {
+                 const std::string field = "<< /FT /Sig /T (s) /V 5 0 R >>";
+                 const std::string header = "7 0 5 " + std::to_string(field.size() + 1) + " ";
+                 pdf.Stream(8, "/Type /ObjStm /N 2 /First " + std::to_string(header.size()),
+                            header + field + " " + kSignature);
+             });
+         },
+         kSignedSourceMessage, 0, true, false, false, Copy::Refused},
+        // The library passes over the newer catalog; readers take it, and so does the copy.
+        {"broken last startxref, a newer catalog",
          [] {
              return RevisionAfterDamage("/Pages 7 0 R", [](HandMadePdf& pdf) {
                  pdf.Object(7, "<< /Type /Pages /Kids [3 0 R 8 0 R 9 0 R] /Count 3 >>")
@@ -332,7 +454,7 @@ TEST_F(HostileFiles, Outcomes) {
                      .Object(9, "<< /Type /Page /Parent 7 0 R /MediaBox [0 0 612 792] >>");
              });
          },
-         damagedOneOfThree, 0, true, false, false, Copy::Refused},
+         "", 3, true, false, false, Copy::Refused},
         {"broken last startxref, newer tree kept whole",
          [] { return TreeChangedAfterDamage("<< /Type /Pages /Kids [3 0 R 4 0 R 8 0 R] /Count 3 >>", 1); }, "", 3,
          true, false, false, Copy::Refused},
@@ -350,6 +472,24 @@ TEST_F(HostileFiles, Outcomes) {
         {"a description mentioning pdfaid:part", [&] { return WithMetadata("", mentioned); }, "", 1, false, false,
          false, Copy::Kept},
         {"XMP claiming PDF/A", [] { return WithMetadata("", kPdfAPacket); }, "", 1, false, true, false, Copy::Cut},
+        // (Its cut is the table's above.)
+        {"UTF-16 XMP claiming PDF/A", [] { return WithMetadata("", Widened("\xEF\xBB\xBF" + kPdfAPacket, 2, false)); },
+         "", 1, false, true, false, Copy::Refused},
+        {"XMP with a document type and a referenced namespace",
+         [] {
+             std::string packet = kPdfAPacket;
+             packet.replace(packet.find("pdfa/ns/id/"), 11, "pdfa/ns/id&#47;");
+             return WithMetadata("", "<!DOCTYPE x:xmpmeta>" + packet.substr(packet.find("<x:")));
+         },
+         "", 1, false, false, true, Copy::Kept},
+        // 40 MB of XMP in a small file: searched as it streams by, never read whole.
+        {"XMP too large to read",
+         [&] {
+             std::string huge = kPdfAPacket;
+             huge.insert(huge.find("</rdf:Description>"), std::string(40 << 20, ' '));
+             return WithMetadata("/Filter /FlateDecode", Deflated(huge));
+         },
+         "", 1, false, false, true, Copy::Refused},
         {"RunLength XMP claiming PDF/A",
          [] { return WithMetadata("/Filter /RunLengthDecode", RunLength(kPdfAPacket)); }, "", 1, false, true, false,
          Copy::Cut},

@@ -1,6 +1,9 @@
 // Outputs of the job as independent readers see them: poppler's pdfinfo and
 // the qpdf command-line program, run as separate processes.
 #include <cstdio>
+#include <cctype>
+#include <cstdlib>
+#include <sys/wait.h>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -217,7 +220,8 @@ TEST_F(Readers, LinearizedSourcesStayLinearized) {
 
 // A damaged file whose last startxref points nowhere, after a newer revision
 // that made three pages of one: a copy shows the pages a reader shows in the
-// source, or is refused when the rebuilt table passes over a newer catalog.
+// source, also when the rebuilt table passes over a newer catalog (readers
+// take the one the last trailer names).
 TEST_F(Readers, RebuiltSourcesKeepThePagesReadersShow) {
     const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
     const std::string threePages = "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>";
@@ -229,8 +233,7 @@ TEST_F(Readers, RebuiltSourcesKeepThePagesReadersShow) {
     } cases[] = {
         {"page tree changed in place", "", 2, nullptr},
         {"a newer catalog, the same page tree", "<< /Type /Catalog /Pages 2 0 R >>", 2, nullptr},
-        {"a newer catalog with a page tree of its own", "<< /Type /Catalog /Pages 7 0 R >>", 7,
-         "Error: The source PDF file is damaged: only 1 of its 3 pages could be read. Nothing was written."},
+        {"a newer catalog with a page tree of its own", "<< /Type /Catalog /Pages 7 0 R >>", 7, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,4 +257,248 @@ TEST_F(Readers, RebuiltSourcesKeepThePagesReadersShow) {
             EXPECT_EQ(Line(Shell("pdfinfo -upw user-pw " + Quote(target)).text, "Pages:"), "Pages:           3");
         }
     }
+}
+
+namespace {
+
+// The text each page shows in one reader, page by page, as many pages as
+// the reader counts.
+std::vector<std::string> PageTexts(const std::string& reader, const std::string& file,
+                                   const std::string& password = "") {
+    const bool poppler = reader == "poppler";
+    const std::string count =
+        poppler ? Line(Shell("pdfinfo" + (password.empty() ? "" : " -upw " + Quote(password)) + " " + Quote(file)).text,
+                       "Pages:")
+                : Line(Shell("mutool info" + (password.empty() ? "" : " -p " + Quote(password)) + " " + Quote(file)).text,
+                       "Pages:");
+    const int pages = count.empty() ? 0 : std::atoi(count.substr(6).c_str());
+    std::vector<std::string> texts;
+    for (int page = 1; page <= pages; ++page) {
+        const std::string n = std::to_string(page);
+        const std::string command =
+            poppler ? "pdftotext -q" + (password.empty() ? "" : " -upw " + Quote(password)) + " -f " + n + " -l " + n +
+                          " " + Quote(file) + " - 2>/dev/null"
+                    : "mutool draw -q -F txt" + (password.empty() ? "" : " -p " + Quote(password)) + " -o - " +
+                          Quote(file) + " " + n + " 2>/dev/null";
+        std::string text = Shell("(" + command + ")").text;
+        text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\f' || c == ' '; }),
+                   text.end());
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string joined;
+    for (const std::string& text : texts) joined += text + "/";
+    return joined;
+}
+
+const char kFont[] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+const char kResources[] = "/Resources << /Font << /F1 9 0 R >> >>";
+
+// Object `number` + 1 is the page's contents, saying `text`.
+void AddPage(fixtures::HandMadePdf& pdf, int number, const std::string& keys, const std::string& text) {
+    pdf.Object(number, "<< " + keys + " /Contents " + std::to_string(number + 1) + " 0 R " + kResources + " >>")
+        .Stream(number + 1, "", "BT /F1 24 Tf 72 700 Td (" + text + ") Tj ET");
+}
+
+// A tree under catalog 1 and root 2: `rootKeys` for the root, `nodes` for
+// the objects between (number, body), pages A at 3, B at 5, C at 7 with
+// their keys.
+std::string Tree(const std::string& rootKeys, const std::vector<std::pair<int, std::string>>& nodes,
+                 const std::string& a, const std::string& b, const std::string& c) {
+    fixtures::HandMadePdf pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+        .Object(2, "<< " + rootKeys + " /MediaBox [0 0 612 792] >>")
+        .Object(9, kFont);
+    AddPage(pdf, 3, a, "PageA");
+    AddPage(pdf, 5, b, "PageB");
+    AddPage(pdf, 7, c, "PageC");
+    for (const auto& [number, body] : nodes) pdf.Object(number, body);
+    return pdf.EndRevision("/Root 1 0 R").Text();
+}
+
+const std::string kLeaf = "/Type /Page /Parent 2 0 R";
+
+// Three revisions, the last one's startxref broken: the library rebuilds the
+// table and takes the first trailer's root. With `decoy`, a catalog that no
+// trailer names stands after the newest one.
+std::string Revisions(bool decoy) {
+    fixtures::HandMadePdf pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+        .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>")
+        .Object(9, kFont);
+    AddPage(pdf, 3, "/Type /Page /Parent 2 0 R", "PageA");
+    pdf.EndRevision("/Root 1 0 R");
+    pdf.Object(10, "<< /Type /Catalog /Pages 11 0 R >>")
+        .Object(11, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 612 792] >>");
+    AddPage(pdf, 5, "/Type /Page /Parent 11 0 R", "PageB");
+    pdf.EndRevision("/Root 10 0 R");
+    pdf.Object(12, "<< /Type /Catalog /Pages 13 0 R >>")
+        .Object(13, "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 /MediaBox [0 0 612 792] >>");
+    AddPage(pdf, 7, "/Type /Page /Parent 13 0 R", "PageC");
+    if (decoy) pdf.Object(20, "<< /Type /Catalog /Pages 11 0 R >>");
+    return pdf.EndRevision("/Root 12 0 R").Text(true);
+}
+
+}  // namespace
+
+// Page trees of odd shapes, each shown by both readers: where they show the
+// same pages, the copy shows exactly those, in both; where they do not, the
+// job refuses the source as damaged and names the pages they differ on.
+TEST_F(Readers, PageTreesAsReadersShowThem) {
+    const std::string kids2 = "/Type /Pages /Kids [3 0 R 5 0 R] /Count 2";
+    const struct {
+        const char* name;
+        std::string pdf;
+        const char* poppler;  // the pages' texts as each reader shows them
+        const char* mupdf;
+    } cases[] = {
+        {"plain", Tree("/Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3", {}, kLeaf, kLeaf, kLeaf),
+         "PageA/PageB/PageC/", "PageA/PageB/PageC/"},
+        {"a page with /Kids stays a page", Tree(kids2, {}, kLeaf + " /Kids [5 0 R]", kLeaf, kLeaf), "PageA/PageB/",
+         "PageA/PageB/"},
+        {"a page with /Kids naming a page no node holds",
+         Tree("/Type /Pages /Kids [3 0 R 7 0 R] /Count 2", {}, kLeaf + " /Kids [5 0 R]", "/Type /Page /Parent 3 0 R",
+              kLeaf),
+         "PageA/PageC/", "PageA/PageC/"},
+        {"an untyped node with /Kids and /MediaBox",
+         Tree("/Type /Pages /Kids [3 0 R 7 0 R] /Count 2", {},
+              "/Parent 2 0 R /Kids [5 0 R] /Count 1 /MediaBox [0 0 612 792]", "/Type /Page /Parent 3 0 R", kLeaf),
+         "PageB/PageC/", "PageA/PageC/"},
+        {"an untyped node with /Kids",
+         Tree("/Type /Pages /Kids [11 0 R 7 0 R] /Count 2", {{11, "<< /Parent 2 0 R /Kids [5 0 R] /Count 1 >>"}}, kLeaf,
+              "/Type /Page /Parent 11 0 R", kLeaf),
+         "PageB/PageC/", "PageB/PageC/"},
+        {"an untyped page", Tree(kids2, {}, "/Parent 2 0 R", kLeaf, kLeaf), "PageA/PageB/", "PageA/PageB/"},
+        {"a node whose /Count is short",
+         Tree("/Type /Pages /Kids [11 0 R 7 0 R] /Count 3",
+              {{11, "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R 5 0 R] /Count 1 >>"}}, "/Type /Page /Parent 11 0 R",
+              "/Type /Page /Parent 11 0 R", kLeaf),
+         "PageA/PageB/PageC/", "PageA/PageC//"},
+        {"a page twice", Tree("/Type /Pages /Kids [3 0 R 3 0 R 5 0 R] /Count 3", {}, kLeaf, kLeaf, kLeaf),
+         "PageA/PageA/PageB/", "PageA/PageA/PageB/"},
+        {"a node twice",
+         Tree("/Type /Pages /Kids [11 0 R 11 0 R] /Count 4",
+              {{11, "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R 5 0 R] /Count 2 >>"}}, "/Type /Page /Parent 11 0 R",
+              "/Type /Page /Parent 11 0 R", kLeaf),
+         "PageA/PageB/PageA/PageB/", "PageA/PageB/PageA/PageB/"},
+        {"a kid naming the root", Tree("/Type /Pages /Kids [3 0 R 2 0 R 5 0 R] /Count 2", {}, kLeaf, kLeaf, kLeaf),
+         "PageA/PageB/", "PageA//"},
+        {"a loop after the counted pages", Tree("/Type /Pages /Kids [3 0 R 5 0 R 2 0 R] /Count 2", {}, kLeaf, kLeaf, kLeaf),
+         "PageA/PageB/", "PageA/PageB/"},
+        {"a kid that is no dictionary", Tree("/Type /Pages /Kids [3 0 R 40 0 R 5 0 R] /Count 2", {}, kLeaf, kLeaf, kLeaf),
+         "PageA/PageB/", "PageA//"},
+        {"more pages than /Count", Tree("/Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 2", {}, kLeaf, kLeaf, kLeaf),
+         "PageA/PageB/", "PageA/PageB/"},
+        {"revisions after damage", Revisions(false), "PageA/PageB/PageC/", "PageA/PageB/PageC/"},
+        {"revisions after damage, a decoy catalog last", Revisions(true), "PageA/PageB/PageC/", "PageA/PageB/PageC/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::WriteBytes(source, c.pdf);
+        const std::vector<std::string> poppler = PageTexts("poppler", source), mupdf = PageTexts("mupdf", source);
+        ASSERT_EQ(Joined(poppler), c.poppler);
+        ASSERT_EQ(Joined(mupdf), c.mupdf);
+        std::vector<std::size_t> differ;
+        for (std::size_t i = 0; i < std::max(poppler.size(), mupdf.size()); ++i) {
+            if (i >= poppler.size() || i >= mupdf.size() || poppler[i] != mupdf[i] || poppler[i].empty()) {
+                differ.push_back(i + 1);
+            }
+        }
+        std::filesystem::remove(target);
+        const JobResult result = RunProtectionJobUtf8(fixtures::Settings(Aes_256), source, target, Secret("user-pw"));
+        if (!differ.empty()) {
+            EXPECT_EQ(result.kind, JobOutcome::SourceDamaged) << DialogMessage(result);
+            EXPECT_EQ(result.damagedPages, differ);
+            EXPECT_FALSE(std::filesystem::exists(target));
+            continue;
+        }
+        ASSERT_TRUE(result.Protected()) << DialogMessage(result);
+        EXPECT_EQ(Joined(PageTexts("poppler", target, "user-pw")), c.poppler);
+        EXPECT_EQ(Joined(PageTexts("mupdf", target, "user-pw")), c.mupdf);
+    }
+}
+
+namespace {
+
+std::string WithoutBlanksOf(std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+               text.end());
+    return text;
+}
+
+// The number on a reader's "Pages:" line; empty without one.
+std::string PageCount(const std::string& output) {
+    return WithoutBlanksOf(Line(output, "Pages:"));
+}
+
+
+}  // namespace
+
+// QPDF's damaged test files (those the library reads with warnings): every
+// one that `qpdf --encrypt` protects and both readers show alike (the same
+// number of pages, the same text) is protected, with all its pages. Contents
+// that do not decode (bad-data.pdf, broken-lzw.pdf, split-exp-1.pdf) are the
+// source's own and come out as they were.
+TEST_F(Readers, QpdfDamagedFilesThatReadersShowAreProtected) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(fixtures::QpdfTestFile(""))) {
+        if (entry.path().extension() == ".pdf") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    JobOptions options;
+    options.invalidateSignatures = true;
+    std::string protectedNames;
+    for (const auto& file : files) {
+        const std::string path = Quote(file.u8string());
+        const Output check = Shell("qpdf --check " + path);
+        if (check.text.find("File is not encrypted") == std::string::npos ||
+            (check.text.find("WARNING") == std::string::npos && WEXITSTATUS(check.status) != 3)) {
+            continue;
+        }
+        const int encrypted = WEXITSTATUS(Shell("qpdf --encrypt u o 256 -- " + path + " " + Quote(target)).status);
+        if (encrypted != 0 && encrypted != 3) continue;
+        const std::string pages = PageCount(Shell("pdfinfo " + path).text);
+        if (pages.empty() || pages == "Pages:0" || pages != PageCount(Shell("mutool info " + path).text)) continue;
+        if (WithoutBlanksOf(Shell("(pdftotext -q " + path + " - 2>/dev/null)").text) !=
+            WithoutBlanksOf(Shell("(mutool draw -q -F txt -o - " + path + " 2>/dev/null)").text)) {
+            continue;
+        }
+        SCOPED_TRACE(file.filename().u8string());
+        std::filesystem::remove(target);
+        const JobResult result =
+            RunProtectionJobUtf8(fixtures::Settings(Aes_256), file.u8string(), target, Secret("user-pw"), options);
+        EXPECT_TRUE(result.Protected()) << DialogMessage(result);
+        if (!result.Protected()) continue;
+        protectedNames += file.filename().u8string() + " ";
+        EXPECT_EQ(PageCount(Shell("pdfinfo -upw user-pw " + Quote(target)).text), pages);
+        EXPECT_EQ(PageCount(Shell("mutool info -p user-pw " + Quote(target)).text), pages);
+    }
+    EXPECT_EQ(protectedNames,
+        "append-page-content-damaged.pdf bad-data-out.pdf bad-data.pdf bad-jpeg-out.pdf bad-jpeg.pdf "
+        "bad-xref-entry.pdf bad10.pdf bad12.pdf bad13.pdf bad14.pdf bad15.pdf bad17.pdf bad18.pdf bad19.pdf "
+        "bad2.pdf bad20.pdf bad21.pdf bad22.pdf bad23.pdf bad24.pdf bad25.pdf bad26.pdf bad27.pdf bad28.pdf "
+        "bad29.pdf bad3.pdf bad30.pdf bad32.pdf bad33.pdf bad34.pdf bad35.pdf bad36.pdf bad37.pdf bad38.pdf "
+        "bad4.pdf bad5.pdf bad6.pdf bad8.pdf bad9.pdf badlin1.pdf broken-lzw.pdf c-check-warn-in.pdf "
+        "content-stream-errors.pdf copy-foreign-objects-in.pdf copy-foreign-objects-out1.pdf "
+        "copy-foreign-objects-out2.pdf copy-foreign-objects-out3.pdf damaged-stream.pdf dangling-bad-xref.pdf "
+        "digitally-signed.pdf duplicate-page-inherited.pdf empty-object.pdf enc-XI-attachments-base.pdf "
+        "enc-XI-base.pdf enc-base.pdf endobj-at-eol.pdf eof-in-inline-image.pdf eof-reading-token.pdf "
+        "issue-106.pdf issue-117.pdf issue-149.pdf lin1.pdf lin2.pdf lin3.pdf lin4.pdf lin5.pdf lin6.pdf "
+        "lin7.pdf lin8.pdf lin9.pdf linearization-bounds-1.pdf linearization-bounds-2.pdf "
+        "linearization-large-vector-alloc.pdf linearized-and-warnings.pdf name-pound-images.pdf "
+        "no-pages-types.pdf obj0.pdf page_api_2.pdf pound-in-name.pdf reserved-objects.pdf "
+        "shared-images-errors-2-out.pdf shared-images-errors.pdf split-content-stream-errors.pdf "
+        "split-exp-1.pdf split-tokens-split-1-2.pdf split-tokens.pdf stream-line-enders.pdf "
+        "terminate-parsing.pdf xref-errors.pdf xref-with-short-size.pdf zero-offset.pdf ");
+    // A loop in /Pages, which the library's own walk refuses: written as
+    // it stands, as `qpdf --encrypt` writes it.
+    std::filesystem::remove(target);
+    const JobResult loop = RunProtectionJobUtf8(fixtures::Settings(Aes_128), fixtures::QpdfTestFile("pages-loop.pdf").u8string(),
+                                                target, Secret("user-pw"));
+    ASSERT_TRUE(loop.Protected()) << DialogMessage(loop);
+    EXPECT_EQ(Joined(PageTexts("poppler", target, "user-pw")), "Potato/");
+    EXPECT_EQ(Joined(PageTexts("mupdf", target, "user-pw")), "Potato/");
 }
