@@ -38,6 +38,13 @@ FARPROC WINAPI LoadDelayedLibraryFromSystem32(unsigned notice, PDelayLoadInfo in
 // delayimp.h); defined here, it replaces the run-time's empty one.
 PfnDliHook __pfnDliNotifyHook2 = LoadDelayedLibraryFromSystem32;
 
+// Runs before every other initialiser of the program, the lowest priority
+// number first: before the C++ objects' constructors and before the stack
+// protector's, which opens a CryptoAPI provider (libssp seeds its guard so)
+// and with it the provider's DLLs. main calls it again, which also links
+// this file into the program.
+__attribute__((constructor(101))) static void LoadLibrariesFromSystem32First() { LoadLibrariesFromSystem32Only(); }
+
 void LoadLibrariesFromSystem32Only() {
     using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
     // Looked up: Vista and 7 have it only with their update.

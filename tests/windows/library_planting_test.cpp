@@ -28,7 +28,8 @@ namespace {
 // What the programs load after their first line under Wine, by their own
 // calls (bcrypt.dll for the job's crypto, oleacc.dll for the links'
 // accessible objects) or by the system's (crypt32.dll and rsaenh.dll behind
-// bcrypt.dll), none of them a KnownDLL. Not here: what Wine's own DLLs load
+// bcrypt.dll and behind the CryptoAPI provider that the stack protector
+// opens to seed its guard, before main), none of them a KnownDLL. Not here: what Wine's own DLLs load
 // while the program's static imports start (version.dll, imm32.dll,
 // uxtheme.dll from comctl32's DllMain...), before the program's first line
 // and out of its reach; and msimg32.dll, which Wine's uxtheme.dll loads
@@ -58,7 +59,11 @@ DWORD RunAndWait(const std::string& commandLine) {
     }
     ::CloseHandle(info.hThread);
     DWORD code = ~0u;
-    if (::WaitForSingleObject(info.hProcess, 120000) == WAIT_OBJECT_0) ::GetExitCodeProcess(info.hProcess, &code);
+    if (::WaitForSingleObject(info.hProcess, 60000) == WAIT_OBJECT_0) {
+        ::GetExitCodeProcess(info.hProcess, &code);
+    } else {
+        ::TerminateProcess(info.hProcess, 1);  // a stand-in's failing function can leave it hanging
+    }
     ::CloseHandle(info.hProcess);
     return code;
 }
