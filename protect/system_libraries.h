@@ -3,7 +3,9 @@
 // copy unpacked in Downloads would load whatever a browser put beside it.
 // So the programs import statically only KnownDLLs (and the side-by-side
 // common controls), take the others (bcrypt, oleacc) delay-loaded, and
-// call LoadLibrariesFromSystem32Only first thing.
+// call LoadLibrariesFromSystem32Only first thing in main; linked in by that
+// call, system_libraries_win.cpp already runs it before any initialiser
+// of the program.
 #pragma once
 
 #ifdef _WIN32
