@@ -2,7 +2,11 @@
 #include <windows.h>
 
 #include "app/harrowgate_app.h"
+#include "protect/system_libraries.h"
 
 CHarrowgateApp theApp;
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return AfxWinMain(); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    LoadLibrariesFromSystem32Only();
+    return AfxWinMain();
+}

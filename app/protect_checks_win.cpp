@@ -21,15 +21,13 @@ bool OpensForAppending(const std::wstring& path) {
 }
 
 // Creates `path` and deletes it again; only a file this call created is
-// deleted, never one that was there.
+// deleted, never one that was there. The file goes as its handle closes,
+// not by its name afterwards: nobody can open it in between (no sharing),
+// and a file put in its place after the close is not touched.
 bool CreatesNewFile(const std::wstring& path) {
-    {
-        const KernelHandle file(
-            ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.IsValid()) return false;
-    }
-    ::DeleteFileW(path.c_str());
-    return true;
+    const KernelHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return file.IsValid();
 }
 
 }  // namespace
@@ -38,7 +36,7 @@ RequestProblem ProbeTargetFile(const char* target) {
     if (IsSpecialFile(target)) return RequestProblem::TargetNotRegularFile;
     // The path as the system takes it at any length, for the look and the probe alike.
     std::wstring wide;
-    if (!WideFromCodePage(SystemPath(target), CP_UTF8, wide)) return RequestProblem::TargetNotCreatable;
+    if (!WideFromUtf8Strict(SystemPath(target), wide)) return RequestProblem::TargetNotCreatable;
     if (InspectPath(target) == PathKind::RegularFile) {
         return OpensForAppending(wide) ? RequestProblem::None : RequestProblem::TargetInUse;
     }

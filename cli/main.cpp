@@ -19,6 +19,7 @@
 #include "cli/password_input.h"
 #include "protect/policies.h"
 #include "protect/protect_job.h"
+#include "protect/system_libraries.h"
 #include "protect/system_path.h"
 #include "res/version.h"
 #include "text/bounded_text.h"
@@ -85,6 +86,9 @@ bool PromptNewPassword(Secret& password, std::string& error) {
 int wmain(int argc, wchar_t** argv) {
 #else
 int main(int argc, char** argv) {
+#endif
+#ifdef _WIN32
+    LoadLibrariesFromSystem32Only();
 #endif
     std::vector<std::string> args = ProgramArguments(argc, argv);
     if (args.size() == 1 && AsksForHelp(args[0])) {

@@ -6,6 +6,14 @@ function(sealmoor_target target)
   if(SEALMOOR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # Hardened: a canary in every function with an array or an address taken
+  # of a local, and the C library's checked forms of memcpy, strcpy,
+  # snprintf... where the compiler knows the buffer's size (that needs the
+  # optimiser, so not in a Debug build). Both link statically with MinGW
+  # (libssp); tests/windows/hardened_programs.sh finds them in the programs.
+  target_compile_options(${target} PRIVATE -fstack-protector-strong)
+  target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  target_link_options(${target} PRIVATE -fstack-protector-strong)
   if(SEALMOOR_SANITIZE AND NOT WIN32)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)

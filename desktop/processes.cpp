@@ -51,7 +51,7 @@ int StartProcess(const char* commandLine) {
 int StartProgramAt(const char* program, const char* commandLine) {
     std::wstring path;
     std::wstring line;
-    if (!WideFromCodePage(program, CP_UTF8, path) || !WideFromCodePage(commandLine, CP_UTF8, line)) return 0;
+    if (!WideFromUtf8Strict(program, path) || !WideFromUtf8Strict(commandLine, line)) return 0;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

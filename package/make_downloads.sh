@@ -10,6 +10,10 @@
 #   SHA256SUMS                     the three files' SHA-256, as sha256sum -c reads it
 #   winget/, scoop/                the package managers' manifests of the three
 #                                  (package/package_manifests.py)
+#   debug/Sealmoor.exe.debug, debug/sealmoor-cli.exe.debug
+#                                  the debug parts of the programs, which
+#                                  ship stripped (strip_program.sh): kept
+#                                  with the release, not downloaded
 # The same inputs give the same bytes: the zip's entries have fixed modes, a
 # fixed order and the time SOURCE_DATE_EPOCH (else the last commit's), the
 # installer holds no file times, and the MSI's package code comes from the
@@ -64,10 +68,13 @@ folder="$(cd "$folder" && pwd)"
 stage="$(mktemp -d "$folder/.stage.XXXXXX")"
 trap 'rm -rf "$stage"' EXIT
 rm -f "$folder/$setup" "$folder/$msi" "$folder/$zip" "$folder/SHA256SUMS"
+rm -rf "$folder/debug"
 
-mkdir "$stage/Sealmoor"
-cp "$app" "$stage/Sealmoor/Sealmoor.exe"
-cp "$cli" "$stage/Sealmoor/sealmoor-cli.exe"
+mkdir "$stage/Sealmoor" "$stage/debug"
+# Stripped before they are signed: the signature covers the program as shipped.
+"$here/strip_program.sh" "$app" "$stage/debug/Sealmoor.exe"
+"$here/strip_program.sh" "$cli" "$stage/debug/sealmoor-cli.exe"
+mv "$stage/debug/Sealmoor.exe" "$stage/debug/sealmoor-cli.exe" "$stage/Sealmoor/"
 # The text on use says whether the download is signed.
 if [ -n "${SEALMOOR_SIGN_PKCS12:-}" ]; then
   signature="The programs, the setup program and the MSI of this download are signed
@@ -149,7 +156,7 @@ fi
 (cd "$stage" && TZ=UTC quiet zip -X -9 "$stage/$zip" Sealmoor/ Sealmoor/LICENSE.txt Sealmoor/README.txt \
   Sealmoor/Sealmoor.exe Sealmoor/THIRD-PARTY-NOTICES.txt "${admx[@]}" Sealmoor/sealmoor-cli.exe)
 
-mv "$stage/$setup" "$stage/$msi" "$stage/$zip" "$folder/"
+mv "$stage/$setup" "$stage/$msi" "$stage/$zip" "$stage/debug" "$folder/"
 (cd "$folder" && sha256sum "$setup" "$msi" "$zip" >SHA256SUMS)
 
 # The package managers' manifests, of the files as published (signed or not).

@@ -71,8 +71,9 @@ Var OldDir
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_RUN "$INSTDIR\Sealmoor.exe"
+!define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT}"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartInstalledProgram
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -165,6 +166,18 @@ Function .onInit
     ${Else}
       StrCpy $INSTDIR "$LOCALAPPDATA\Programs\${PRODUCT}"
     ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; The finish page's "Start Sealmoor". For all users the setup runs as an
+; administrator, and a program it started would run with that token too;
+; the shell (Explorer, running as the user who logged on) starts it with the
+; user's own rights instead. For the user it is already the user's token.
+Function StartInstalledProgram
+  ${If} $AllUsers == 1
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\Sealmoor.exe"'
+  ${Else}
+    Exec '"$INSTDIR\Sealmoor.exe"'
   ${EndIf}
 FunctionEnd
 

@@ -116,9 +116,11 @@ void RemoveDeadTempFiles(const std::string& folder) {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !IsTempName(Utf8FromWide(found.cFileName))) {
             continue;
         }
-        // Deleted as the handle closes, at the end of this scope.
+        // Deleted as the handle closes, at the end of this scope. A link of
+        // that name (a symbolic link, a junction) is opened and deleted
+        // itself, never the file it points to.
         CHandle dead(CreateFileW((wideFolder + found.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+                                 FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     } while (FindNextFileW(find.Get(), &found));
 }
 

@@ -21,11 +21,5 @@ bool Utf8FromWideStrict(const std::wstring& wide, std::string& utf8);
 bool Utf8SecretFromWide(const WideSecret& wide, Secret& utf8);
 bool WideSecretFromUtf8(const Secret& utf8, WideSecret& wide);
 
-// The former name of WideFromUtf8Strict, kept only for app/protect_checks.cpp,
-// which passes CP_UTF8; remove it with that call.
-inline bool WideFromCodePage(const std::string& text, unsigned /*codePage: CP_UTF8*/, std::wstring& wide) {
-    return WideFromUtf8Strict(text, wide);
-}
-
 // The system's own text for an error code, in UTF-8, without the line end.
 std::string SystemErrorText(unsigned long code);

@@ -97,4 +97,26 @@ TEST(SiblingTempFile, RemovesOnlyTheFilesOfDeadRuns) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(file.Path())));
 }
 
+// A link named like a dead run's file never makes the clean-up remove what
+// it points to: on Windows the link itself goes, elsewhere it stays.
+TEST(SiblingTempFile, NeverRemovesWhatALinkOfATempNamePointsTo) {
+    fixtures::TempFolder folder;
+    fixtures::TempFolder elsewhere;
+    fixtures::WriteBytes(elsewhere / "precious.pdf", "someone else's");
+    const auto link = folder / "~sealmoor-LinkToOther0.tmp";
+    std::error_code error;
+    std::filesystem::create_symlink(elsewhere / "precious.pdf", link, error);
+    if (error || !std::filesystem::is_symlink(link)) {
+        GTEST_SKIP() << "no symbolic link made here (Wine 8 makes none; Windows needs the right to)";
+    }
+
+    SiblingTempFile file;
+    std::string message;
+    ASSERT_TRUE(file.Create((folder / "out.pdf").u8string(), message)) << message;
+    EXPECT_EQ(fixtures::ReadBytes(elsewhere / "precious.pdf"), "someone else's");
+#ifdef _WIN32
+    EXPECT_FALSE(std::filesystem::is_symlink(link)) << "the link of a dead run's name stays";
+#endif
+}
+
 }  // namespace

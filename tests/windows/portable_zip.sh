@@ -2,7 +2,9 @@
 # The portable zip holds one folder, Sealmoor, with this build's two programs,
 # the text on use, the licence and the third-party notices, and nothing
 # else but the policy template of ADMX_FOLDER when the tree has one;
-# SHA256SUMS beside it is right.
+# SHA256SUMS beside it is right. The programs are stripped, as
+# package/strip_program.sh made SEALMOOR_EXE and CLI_EXE from the build's,
+# and name their debug parts, which lie beside the downloads in debug/.
 #   portable_zip.sh ZIP SEALMOOR_EXE CLI_EXE README LICENSE NOTICES ADMX_FOLDER
 set -uo pipefail
 zip="$1" app="$2" cli="$3" readme="$4" license="$5" notices="$6" admx="$7"
@@ -24,6 +26,18 @@ fi
 ./Sealmoor/THIRD-PARTY-NOTICES.txt ${template}./Sealmoor/sealmoor-cli.exe " ] || fail "the zip holds: $listed"
 cmp -s "$dir/Sealmoor/Sealmoor.exe" "$app" || fail "Sealmoor.exe is not this build's"
 cmp -s "$dir/Sealmoor/sealmoor-cli.exe" "$cli" || fail "sealmoor-cli.exe is not this build's"
+for program in Sealmoor.exe sealmoor-cli.exe; do
+  sections="$(x86_64-w64-mingw32-objdump -h "$dir/Sealmoor/$program" | awk '$2 ~ /^\./ { print $2 }')"
+  grep -q '^\.debug_' <<<"$sections" && fail "$program keeps debugging sections: $(tr '\n' ' ' <<<"$sections")"
+  [ -z "$(x86_64-w64-mingw32-nm "$dir/Sealmoor/$program" 2>/dev/null)" ] || fail "$program keeps its symbols"
+  # .gnu_debuglink: the debug file's name, a zero, padding and its CRC.
+  x86_64-w64-mingw32-objcopy --dump-section .gnu_debuglink="$dir/link" "$dir/Sealmoor/$program" "$dir/copy.exe"
+  link="$(tr '\0' '\n' <"$dir/link" | head -n 1)"
+  [ "$link" = "$program.debug" ] || fail "$program names '$link' as its debug part, not $program.debug"
+  debug="$(dirname "$zip")/debug/$program.debug"
+  cmp -s "$debug" "$(dirname "$app")/$program.debug" || fail "$debug is not the debug part of this build's $program"
+  x86_64-w64-mingw32-objdump -h "$debug" | grep -q ' \.debug_info ' || fail "$debug holds no debugging information"
+done
 # README.txt is the one made from package/README.txt.in, with the paragraph
 # that says this build is unsigned in place of its {{signature}} line.
 unsigned="This download is not signed: Windows names no publisher for the programs,"

@@ -302,7 +302,7 @@ std::vector<std::string> MachineVerbsHolding(const std::string& part) {
     return found;
 }
 
-// Started elevated from a folder of the user's (a browser's downloads), the
+// Started elevated from a folder its user may write (a download unpacked), the
 // program writes no command of the machine's, whose folder its user may
 // write; it takes away the machine's verb keys that earlier versions wrote
 // there, whatever folder they named, with the keys they alone made, and
@@ -322,10 +322,10 @@ TEST(ShellVerb, AnElevatedStartLeavesTheMachineWithoutItsVerb) {
     SetDefaultValue(machine, "Software\\Classes\\Acrobat.Document.DC\\shell\\open\\command", "reader.exe \"%1\"");
     SetDefaultValue(machine, "Software\\Classes\\.pdf", kTestProgId);
 
-    PWSTR profile = nullptr;
-    ASSERT_TRUE(SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &profile)));
-    const fs::path downloads = fs::path(profile) / L"Downloads" / L"Sealmoor";
-    ::CoTaskMemFree(profile);
+    // A folder any user may create and write, as a download unpacked in C:\Dl.
+    // (Not the profile's Downloads: Wine links it to the Unix home, which
+    // every prefix, and every test run at the same time, shares.)
+    const fs::path downloads = L"C:\\Dl\\Sealmoor";
     const std::string program = InstallSealmoor(downloads);
     SetSealmoorWindowsVersion("win8");
     ASSERT_TRUE(StartProgram(program));
@@ -355,7 +355,7 @@ TEST(ShellVerb, AnElevatedStartLeavesTheMachineWithoutItsVerb) {
     EXPECT_STREQ(progId, kTestProgId);
 
     RemoveShellVerb();
-    fs::remove_all(downloads);
+    fs::remove_all(downloads.parent_path());
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 # Windows Vista SP2 (64-bit) is the oldest Windows the programs run on: every
 # function they import must be on the allow-list of what it exports, and a
 # newer function the list names as looked up at run time must not be
-# imported. Each offending import is named.
+# imported. Each offending import is named. The delay-loaded functions
+# (cmake/delay_load.cmake) are in no import table that objdump reads: they
+# are taken from the linker's map beside the program (PROGRAM.map), where
+# it has one, by the members of the lib*_delayed.a libraries it took.
 #   vista_imports.sh ALLOW_LIST PROGRAM.exe...
 set -uo pipefail
 list="$1"
@@ -20,6 +23,19 @@ for program in "$@"; do
     /^$/ { dll = "" }
     dll != "" && $1 ~ /^[0-9a-f]+$/ && NF >= 3 { print dll "!" $3 }' | sort -u)"
   [ -n "$imports" ] || { echo "FAIL: $name: no imports read"; failures=$((failures + 1)); continue; }
+  map="${program%.exe}.map"
+  if [ -f "$map" ]; then
+    # "lib/libNAME_delayed.a(member_sNNNNN.o)", then (on the same line or the
+    # next) the object that took it and "(FUNCTION)".
+    delayed="$(awk '
+      /^[^ ].*lib[A-Za-z0-9]+_delayed\.a\(.*_s[0-9]+\.o\)/ {
+        lib = $1; sub(/\(.*/, "", lib); sub(/.*\/lib/, "", lib); sub(/_delayed\.a$/, "", lib)
+        if (NF == 1) getline
+        symbol = $NF; gsub(/[()]/, "", symbol); sub(/^__imp_/, "", symbol)
+        print tolower(lib) ".dll!" symbol
+      }' "$map" | sort -u)"
+    [ -n "$delayed" ] && imports="$(printf '%s\n%s\n' "$imports" "$delayed" | sort -u)"
+  fi
   while read -r import; do
     if grep -qxF "$import" <<<"$runtime"; then
       echo "FAIL: $name imports $import, which is newer than Windows Vista: look it up at run time"
