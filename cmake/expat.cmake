@@ -2,15 +2,14 @@
 # building natively, the static MinGW build of scripts/deps for Windows.
 include(${CMAKE_CURRENT_LIST_DIR}/deps_cache.cmake)
 if(WIN32)
-  sealmoor_patch_hash(_fix_hash "${CMAKE_CURRENT_LIST_DIR}/../patches/expat-xml-dtd.patch")
-  set(SEALMOOR_EXPAT_PREFIX "${SEALMOOR_CACHE}/expat-${EXPAT_VERSION}-${_fix_hash}")
-  if(NOT EXISTS "${SEALMOOR_EXPAT_PREFIX}/.complete")
-    message(FATAL_ERROR "expat for MinGW is missing in ${SEALMOOR_EXPAT_PREFIX}: run scripts/deps")
-  endif()
+  sealmoor_recipe_hash(_recipe "${CMAKE_CURRENT_LIST_DIR}/../patches/expat-xml-dtd.patch")
+  sealmoor_selected_folder(SEALMOOR_EXPAT_PREFIX "expat-${EXPAT_VERSION}-${_recipe}" .complete)
   add_library(expat::expat STATIC IMPORTED)
   set_target_properties(expat::expat PROPERTIES
     IMPORTED_LOCATION "${SEALMOOR_EXPAT_PREFIX}/lib/libexpat.a"
     INTERFACE_INCLUDE_DIRECTORIES "${SEALMOOR_EXPAT_PREFIX}/include"
+    # Compiled with the stack protector and checked functions (libssp).
+    INTERFACE_LINK_LIBRARIES ssp
     # The static library: no import declarations.
     INTERFACE_COMPILE_DEFINITIONS "XML_STATIC")
 else()

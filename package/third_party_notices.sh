@@ -5,9 +5,11 @@
 # archive member and object file it took from outside the build tree must
 # belong to one entry of the table below; one that belongs to none fails the
 # script, naming it, and nothing is written. Debian's packages are found by
-# `dpkg -S`, so their notices are their Debian copyright files; the
-# libraries scripts/deps builds from Debian's source packages are found by
-# their file name, with their licence files kept in LICENSE_FOLDER.
+# `dpkg -S`, and their notices are the parts of their Debian copyright files
+# that cover what is linked; the libraries scripts/deps builds from Debian's
+# source packages are found by their file name, with their licence files
+# kept in LICENSE_FOLDER (expat's in SEALMOOR_EXPAT_PREFIX). The notices name
+# no path of the machine that made them, so every machine makes the same.
 set -euo pipefail
 [ $# -ge 3 ] || { echo "usage: third_party_notices.sh OUTPUT LICENSE_FOLDER PROGRAM=LINK_MAP..." >&2; exit 2; }
 output="$1" licenses="$2"
@@ -18,23 +20,57 @@ here="$(cd "$(dirname "$0")" && pwd)"
 
 # One row per library: the key that finds it (deb:PACKAGE for the files of a
 # Debian package, file:NAME for a library of scripts/deps, several keys
-# separated by blanks), its heading, a line on how it is used, and its
-# licence files (relative ones are in LICENSE_FOLDER; expat's are in its own
-# prefix, SEALMOOR_EXPAT_PREFIX in the environment).
+# separated by blanks), its heading, a line on how it is used, and the names
+# of its licence texts (see licence_text below).
 entries=(
   "file:libqpdf.a|QPDF $QPDF_VERSION|Built from Debian's source package qpdf with our patch patches/qpdf-aes-runs.patch (Apache License 2.0; the patch is under the same licence).|qpdf/LICENSE.txt qpdf/NOTICE.md"
   "file:libjpeg.a|libjpeg-turbo $JPEG_VERSION|Built from Debian's source package libjpeg-turbo. This software is based in part on the work of the Independent JPEG Group.|libjpeg-turbo/LICENSE.md libjpeg-turbo/README.ijg"
-  "file:libexpat.a|expat ${EXPAT_VERSION:-}|Built from Debian's source package expat by scripts/deps.|${SEALMOOR_EXPAT_PREFIX:-expat-prefix-not-given}/COPYING"
-  "deb:libz-mingw-w64-dev|zlib|Debian's package libz-mingw-w64-dev.|/usr/share/doc/libz-mingw-w64-dev/copyright"
-  "deb:mingw-w64-x86-64-dev|MinGW-w64 runtime|Debian's package mingw-w64-x86-64-dev: its start-up code, C run-time additions, thread library and import libraries, of which the parts listed are linked in.|/usr/share/doc/mingw-w64-x86-64-dev/copyright"
-  "deb:gcc-mingw-w64-x86-64-posix deb:g++-mingw-w64-x86-64-posix|GCC runtime libraries (libgcc, libstdc++)|Debian's packages gcc-mingw-w64-x86-64-posix and g++-mingw-w64-x86-64-posix. These libraries are GPL version 3 with the GCC Runtime Library Exception, version 3.1, whose text is part of the copyright file below; it permits linking them into programs under any licence.|/usr/share/doc/gcc-mingw-w64-base/copyright"
+  "file:libexpat.a|expat ${EXPAT_VERSION:-}|Built from Debian's source package expat by scripts/deps.|expat/COPYING"
+  "deb:libz-mingw-w64-dev|zlib|Debian's package libz-mingw-w64-dev.|libz-mingw-w64-dev/copyright"
+  "deb:mingw-w64-x86-64-dev|MinGW-w64 runtime|Debian's package mingw-w64-x86-64-dev: its start-up code, C run-time additions, thread library and import libraries, of which the parts listed are linked in.|mingw-w64-x86-64-dev/copyright"
+  "deb:gcc-mingw-w64-x86-64-posix deb:g++-mingw-w64-x86-64-posix|GCC runtime libraries (libgcc, libstdc++, libssp)|Debian's packages gcc-mingw-w64-x86-64-posix and g++-mingw-w64-x86-64-posix. These libraries are under the GNU General Public License, version 3 or later, with the GCC Runtime Library Exception, version 3.1, below, which permits linking them into programs under any licence.|gcc-mingw-w64-base/copyright"
 )
+
+# licence_text NAME: the licence text NAME of the table, as it is printed:
+# the libraries' own files from the sources scripts/deps built them from,
+# and for Debian's packages the parts of their copyright files that cover
+# what is linked (package/copyright_stanzas.py), never a path of this machine.
+licence_text() {
+  local doc=/usr/share/doc stanzas="/usr/bin/python3 $here/copyright_stanzas.py"
+  case "$1" in
+    expat/COPYING) cat "${SEALMOOR_EXPAT_PREFIX:?the expat prefix is not given}/COPYING" ;;
+    libz-mingw-w64-dev/copyright)
+      echo "From Debian's copyright file of libz-mingw-w64-dev: the zlib library's own sources."
+      echo
+      $stanzas "$doc/libz-mingw-w64-dev/copyright" "" ;;
+    mingw-w64-x86-64-dev/copyright)
+      echo "From Debian's copyright file of mingw-w64-x86-64-dev: the C run-time"
+      echo "(mingw-w64-crt) and the thread library (winpthreads), which are linked in."
+      echo
+      $stanzas "$doc/mingw-w64-x86-64-dev/copyright" mingw-w64-crt/ mingw-w64-libraries/winpthreads/src/ \
+        mingw-w64-libraries/winpthreads/include/ ;;
+    gcc-mingw-w64-base/copyright)
+      echo "From Debian's copyright file of gcc-mingw-w64-base:"
+      echo
+      $stanzas --span "$doc/gcc-mingw-w64-base/copyright" "GCC is Copyright (C)" "for more details." || return
+      echo
+      $stanzas --span "$doc/gcc-mingw-w64-base/copyright" "Files that have exception clauses" "later version." \
+        || return
+      echo
+      $stanzas --span "$doc/gcc-mingw-w64-base/copyright" "The following runtime libraries are licensed" \
+        " - libstdc++-v3" || return
+      echo
+      $stanzas --span "$doc/gcc-mingw-w64-base/copyright" "GCC RUNTIME LIBRARY EXCEPTION" \
+        "requirements of the license of GCC." ;;
+    *) cat "$licenses/$1" ;;
+  esac
+}
 
 # The files each program took from outside the build tree, one
 # "PROGRAM<TAB>FILE" line each: the archives of the members it included and
 # the object files it loaded whole. Relative paths are the build's own.
 linked="$(mktemp)"
-trap 'rm -f "$linked" "$output.new"' EXIT
+trap 'rm -f "$linked" "$output.new" "$output.part"' EXIT
 for pair in "$@"; do
   program="${pair%%=*}" map="${pair#*=}"
   [ -f "$map" ] || { echo "third_party_notices: no link map $map" >&2; exit 1; }
@@ -110,11 +146,10 @@ rule="========================================================================"
     printf '%s\n' "$usage" | fold -s -w 76 | sed 's/ *$//'
     printf 'Files linked in: %s\n' "$parts" | fold -s -w 76 | sed 's/ *$//'
     for name in $files; do
-      licence="$name"
-      [[ "$licence" == /* ]] || licence="$licenses/$name"
-      [ -f "$licence" ] || { echo "third_party_notices: missing licence file $licence (run scripts/deps)" >&2; exit 1; }
       printf '\n%s\n%s\n\n' "------------------------------------------------------------------------" "$name"
-      sed 's/\r$//' "$licence"
+      licence_text "$name" >"$output.part" \
+        || { echo "third_party_notices: no licence text $name (run scripts/deps)" >&2; exit 1; }
+      sed 's/\r$//' "$output.part"
     done
   done
 } >"$output.new"

@@ -1,17 +1,29 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034,SC2154  # sets what its callers use; $repo is theirs
 # Sourced by scripts/deps and scripts/bench (after cmake/versions.env): where
-# the MinGW builds of QPDF and libjpeg-turbo live. The folder's name carries
-# the versions and a short hash of our patch to QPDF, so that a changed patch
-# builds into a folder of its own beside the old one; cmake/qpdf.cmake names
-# it the same way.
+# the MinGW builds of QPDF with libjpeg-turbo, and of expat, live.
+#
+# A build is known by its key: the pinned versions and a short hash of its
+# recipe (our patch and the hardening flags every library is compiled with),
+# which cmake/deps_cache.cmake computes the same way. scripts/deps builds each
+# key from the newest Debian source revision the archive serves, into a
+# folder named by those revisions, and records the folder in KEY.selected;
+# a security update of a source thus builds a folder of its own, and CMake
+# reads the record.
 CACHE_ROOT="${SEALMOOR_CACHE:-$HOME/.cache/sealmoor}"
 QPDF_PATCH="$repo/patches/qpdf-aes-runs.patch"
-MINGW_PREFIX="$CACHE_ROOT/mingw-qpdf-$QPDF_VERSION-$(sha256sum "$QPDF_PATCH" | cut -c1-8)-jpeg-$JPEG_VERSION"
-# The licence files of those two libraries, as their Debian source packages
-# carry them, for the downloads' third-party notices; in a folder of their
-# own, so that the prefix's name stays what it is.
-LICENSE_FOLDER="$CACHE_ROOT/licenses-qpdf-$QPDF_VERSION-jpeg-$JPEG_VERSION"
-# expat has a folder of its own, named with its version and a short hash of
-# our build fix, so that it never changes QPDF's folder; cmake/expat.cmake
-# names it the same way. Its COPYING stays there for the notices.
 EXPAT_PATCH="$repo/patches/expat-xml-dtd.patch"
-EXPAT_PREFIX="$CACHE_ROOT/expat-$EXPAT_VERSION-$(sha256sum "$EXPAT_PATCH" | cut -c1-8)"
+
+# recipe_hash PATCH: the short hash naming a build made with PATCH and the flags.
+recipe_hash() {
+  { cat "$1"; printf '%s\n' "$MINGW_HARDENING_FLAGS"; } | sha256sum | cut -c1-8
+}
+QPDF_KEY="mingw-qpdf-$QPDF_VERSION-jpeg-$JPEG_VERSION-$(recipe_hash "$QPDF_PATCH")"
+EXPAT_KEY="expat-$EXPAT_VERSION-$(recipe_hash "$EXPAT_PATCH")"
+
+# selected_folder KEY: the folder recorded for KEY, or nothing.
+selected_folder() {
+  local name
+  name="$(cat "$CACHE_ROOT/$1.selected" 2>/dev/null)" || return 0
+  printf '%s\n' "$CACHE_ROOT/$name"
+}

@@ -47,6 +47,12 @@ diff <(grep -v '^{{signature}}' "$readme") \
     "$dir/Sealmoor/README.txt") >/dev/null || fail "README.txt is not the one made from package/README.txt.in"
 cmp -s "$dir/Sealmoor/THIRD-PARTY-NOTICES.txt" "$notices" || fail "THIRD-PARTY-NOTICES.txt is not this build's"
 [ "$(tr -d '\r' <"$dir/Sealmoor/LICENSE.txt")" = "$(cat "$license")" ] || fail "LICENSE.txt is not LICENSE"
+# No file names a folder of the machine that built it: the builder's home or
+# the dependency cache (the programs, the setup and the MSI hold the same
+# bytes as the zip's files).
+for path in "$HOME" "${SEALMOOR_CACHE:-$HOME/.cache/sealmoor}"; do
+  found="$(grep -rlaF "$path" "$dir/Sealmoor")" && fail "these files name $path: $found"
+done
 # Every line of the texts ends in CRLF, for Windows' editor.
 for text in README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
   [ "$(grep -c $'\r$' "$dir/Sealmoor/$text")" = "$(wc -l <"$dir/Sealmoor/$text")" ] \

@@ -32,8 +32,15 @@ libjpeg-turbo 2.1.5|the Independent JPEG Group;Files linked in: libjpeg.a;The Mo
 zlib|Jean-loup Gailly and Mark Adler;Files linked in: libz.a
 expat 2.5.0|Permission is hereby granted, free of charge;Files linked in: libexpat.a
 MinGW-w64 runtime|libmingwex.a;crt2.o
-GCC runtime libraries (libgcc, libstdc++)|GCC RUNTIME LIBRARY EXCEPTION;libstdc++.a
+GCC runtime libraries (libgcc, libstdc++, libssp)|GCC RUNTIME LIBRARY EXCEPTION;libstdc++.a;Free Software Foundation
 EOF
+
+# No path of the machine that made them: its home, the dependency cache and
+# the Debian files the texts come from are nobody else's.
+cache="${SEALMOOR_CACHE:-$HOME/.cache/sealmoor}"
+for path in "$HOME" "$cache" /usr/share/doc "$(dirname "$generator")"; do
+  grep -qF "$path" "$notices" && fail "the notices name $path"
+done
 
 # Made again from the same maps: the same bytes.
 bash "$generator" "$dir/again.txt" "$licenses" "$@" 2>"$dir/again.log" || fail "the generator failed: $(cat "$dir/again.log")"
