@@ -36,31 +36,32 @@ entries=(
 # and for Debian's packages the parts of their copyright files that cover
 # what is linked (package/copyright_stanzas.py), never a path of this machine.
 licence_text() {
-  local doc=/usr/share/doc stanzas="/usr/bin/python3 $here/copyright_stanzas.py"
+  local doc=/usr/share/doc
+  stanzas() { /usr/bin/python3 "$here/copyright_stanzas.py" "$@"; }
   case "$1" in
     expat/COPYING) cat "${SEALMOOR_EXPAT_PREFIX:?the expat prefix is not given}/COPYING" ;;
     libz-mingw-w64-dev/copyright)
       echo "From Debian's copyright file of libz-mingw-w64-dev: the zlib library's own sources."
       echo
-      $stanzas "$doc/libz-mingw-w64-dev/copyright" "" ;;
+      stanzas "$doc/libz-mingw-w64-dev/copyright" "" ;;
     mingw-w64-x86-64-dev/copyright)
       echo "From Debian's copyright file of mingw-w64-x86-64-dev: the C run-time"
       echo "(mingw-w64-crt) and the thread library (winpthreads), which are linked in."
       echo
-      $stanzas "$doc/mingw-w64-x86-64-dev/copyright" mingw-w64-crt/ mingw-w64-libraries/winpthreads/src/ \
+      stanzas "$doc/mingw-w64-x86-64-dev/copyright" mingw-w64-crt/ mingw-w64-libraries/winpthreads/src/ \
         mingw-w64-libraries/winpthreads/include/ ;;
     gcc-mingw-w64-base/copyright)
       echo "From Debian's copyright file of gcc-mingw-w64-base:"
       echo
-      $stanzas --span "$doc/gcc-mingw-w64-base/copyright" "GCC is Copyright (C)" "for more details." || return
+      stanzas --span "$doc/gcc-mingw-w64-base/copyright" "GCC is Copyright (C)" "for more details." || return
       echo
-      $stanzas --span "$doc/gcc-mingw-w64-base/copyright" "Files that have exception clauses" "later version." \
+      stanzas --span "$doc/gcc-mingw-w64-base/copyright" "Files that have exception clauses" "later version." \
         || return
       echo
-      $stanzas --span "$doc/gcc-mingw-w64-base/copyright" "The following runtime libraries are licensed" \
+      stanzas --span "$doc/gcc-mingw-w64-base/copyright" "The following runtime libraries are licensed" \
         " - libstdc++-v3" || return
       echo
-      $stanzas --span "$doc/gcc-mingw-w64-base/copyright" "GCC RUNTIME LIBRARY EXCEPTION" \
+      stanzas --span "$doc/gcc-mingw-w64-base/copyright" "GCC RUNTIME LIBRARY EXCEPTION" \
         "requirements of the license of GCC." ;;
     *) cat "$licenses/$1" ;;
   esac
