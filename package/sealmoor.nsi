@@ -182,6 +182,30 @@ Function StartInstalledProgram
 FunctionEnd
 
 Section "Sealmoor"
+  SetOutPath "$INSTDIR"
+  ; For all users, a folder outside Program Files (/D=) gets Program Files'
+  ; rights before anything goes into it: administrators and the system own
+  ; and change it, users read and run it. It would otherwise keep its
+  ; parent's (users may write under C:\), and a user could replace what
+  ; every user, administrators included, runs.
+  ${If} $AllUsers == 1
+    StrLen $0 "$PROGRAMFILES64\"
+    StrCpy $1 "$INSTDIR" $0
+    ${If} $1 != "$PROGRAMFILES64\"
+      nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$INSTDIR" /setowner *S-1-5-32-544'
+      Pop $0
+      ${If} $0 == 0
+        nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$INSTDIR" /inheritance:r /grant:r *S-1-5-32-544:(OI)(CI)F *S-1-5-18:(OI)(CI)F *S-1-5-32-545:(OI)(CI)RX'
+        Pop $0
+      ${EndIf}
+      ${If} $0 != 0
+        RMDir "$INSTDIR"
+        MessageBox MB_ICONSTOP "The rights of $INSTDIR could not be set for all users. Nothing was changed." /SD IDOK
+        Abort "The rights of $INSTDIR could not be set."
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+
   ; An install moved by /D=: the files that setups put into the old folder
   ; go, and the folder with them when nothing else is left in it.
   ${If} $OldDir != ""
@@ -197,7 +221,6 @@ Section "Sealmoor"
     ${EndIf}
   ${EndIf}
 
-  SetOutPath "$INSTDIR"
   !insertmacro DeleteProgram "$INSTDIR\Sealmoor.exe"
   !insertmacro DeleteProgram "$INSTDIR\sealmoor-cli.exe"
   File "/oname=Sealmoor.exe" "${APP_EXE}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The MSI's tables, read with msitools: the public properties are secure (a
 # managed install by a user who is no administrator passes them on), the
-# installed programs' entry links to the home page, and an earlier install's
-# folder is read back from where the package writes it, in both sequences.
+# installed programs' entry links to the home page, an earlier install's
+# folder is read back from where the package writes it, in both sequences,
+# and a folder outside Program Files is refused.
 #   msi_tables.sh MSI VERSIONS_ENV
 set -uo pipefail
 msi="$1"
@@ -38,6 +39,12 @@ for sequence in InstallUISequence InstallExecuteSequence; do
     && [ "$number" -lt "$(row "$sequence" CostFinalize | cut -f3)" ] \
     || fail "$sequence: KeepInstallDir is not between AppSearch and CostFinalize: $line"
 done
+
+# A folder outside Program Files is refused: it would keep its parent's
+# rights, under which users may write.
+condition="$(table LaunchCondition | awk -F'\t' '$1 ~ /INSTALLDIR/ {print $1}')"
+[ "$condition" = "Installed OR NOT INSTALLDIR OR INSTALLDIR ~<< ProgramFiles64Folder" ] \
+  || fail "no launch condition keeps INSTALLDIR in Program Files: $condition"
 
 [ "$failures" = 0 ] && echo "msi tables: all passed"
 exit "$failures"

@@ -626,6 +626,47 @@ TEST_F(Installer, OneInstallAtATimeUnlessToldToGoOn) {
     ExpectAsBefore(before);
 }
 
+// For all users, a folder outside Program Files gets Program Files' rights
+// before anything goes into it: its owner becomes the administrators and
+// its rights are theirs and the system's, read and run for users, nothing
+// inherited. Wine's icacls does nothing, so a recorder in its place shows
+// what the setup asked; Program Files itself is left as it is.
+TEST_F(Installer, ForAllUsersElsewhereTheFolderGetsProgramFilesRights) {
+    const Snapshot before = TakeSnapshot();
+    const fs::path log = BuildFile(RECORDER_LOG);
+    fs::remove(log);
+    ASSERT_TRUE(::SetEnvironmentVariableW(L"SEALMOOR_RECORDER_LOG", log.c_str()));
+    wchar_t system[MAX_PATH];
+    ASSERT_NE(::GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const fs::path icacls = fs::path(system) / L"icacls.exe";
+    const fs::path kept = fs::path(system) / L"icacls.exe.kept";
+    fs::rename(icacls, kept);
+    fs::copy_file(BuildFile(RECORDER_EXE), icacls);
+    // Wine would run its own icacls whatever the file holds.
+    SetString(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", L"icacls.exe", L"native");
+
+    ASSERT_EQ(RunAndWait(Quoted(SetupExe()) + L" /S /AllUsers"), 0u);
+    EXPECT_EQ(fixtures::ReadBytes(log), "") << "the rights of Program Files were changed";
+    const fs::path elsewhere = L"C:\\Shared Tools\\Sealmoor";
+    ASSERT_EQ(RunAndWait(Quoted(SetupExe()) + L" /S /AllUsers /D=" + elsewhere.wstring()), 0u);
+    ExpectInstalled(true, elsewhere);
+    const std::string asked = fixtures::ReadBytes(log);
+    const std::string folder = "\"C:\\Shared Tools\\Sealmoor\"";
+    EXPECT_NE(asked.find(folder + " /setowner *S-1-5-32-544"), std::string::npos) << asked;
+    EXPECT_NE(asked.find(folder + " /inheritance:r /grant:r *S-1-5-32-544:(OI)(CI)F *S-1-5-18:(OI)(CI)F "
+                                  "*S-1-5-32-545:(OI)(CI)RX"),
+              std::string::npos)
+        << asked;
+
+    UninstallSilently(true);
+    fs::remove(icacls);
+    fs::rename(kept, icacls);
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", L"icacls.exe");
+    ::SetEnvironmentVariableW(L"SEALMOOR_RECORDER_LOG", nullptr);
+    fs::remove(elsewhere.parent_path());
+    ExpectAsBefore(before);
+}
+
 // A newer version installed for the user stays as it is: the older setup
 // says so and ends with exit code 3.
 TEST_F(Installer, RefusesAnOlderVersion) {
@@ -708,18 +749,23 @@ TEST_F(Msi, InstallUpgradeRefusedDowngradeAndRemove) {
 
 // An upgrade stays in the folder an earlier install was given on its command
 // line, and moves only when given another; neither is left after the removal.
+// A folder outside Program Files is refused.
 TEST_F(Msi, UpgradeKeepsTheChosenFolderUnlessGivenAnother) {
     const Snapshot before = TakeSnapshot();
-    const fs::path chosen = L"C:\\Tools\\Seal";
-    const fs::path other = L"C:\\Tools\\Elsewhere";
-    ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(OLDER_MSI)) + L" /qn INSTALLDIR=" + chosen.wstring() + L"\\"), 0u);
+    const fs::path chosen = KnownFolder(FOLDERID_ProgramFiles) / L"Tools" / L"Seal";
+    const fs::path other = KnownFolder(FOLDERID_ProgramFiles) / L"Tools" / L"Elsewhere";
+    // Outside Program Files: refused, nothing installed.
+    EXPECT_NE(Msiexec(L"/i " + Quoted(BuildFile(OLDER_MSI)) + L" /qn INSTALLDIR=C:\\Tools\\Seal\\"), 0u);
+    EXPECT_FALSE(fs::exists(L"C:\\Tools\\Seal"));
+    EXPECT_EQ(MsiEntries(), std::vector<std::wstring>{});
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(OLDER_MSI)) + L" /qn INSTALLDIR=" + Quoted(chosen)), 0u);
     ASSERT_TRUE(fs::exists(chosen / L"Sealmoor.exe"));
 
     ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(MSI)) + L" /qn"), 0u);
     ExpectMsiInstalled(BuildFile(SEALMOOR_EXE), BuildFile(CLI_EXE), chosen);
     EXPECT_FALSE(fs::exists(MsiFolder())) << "the upgrade went to Program Files";
 
-    ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(NEXT_MSI)) + L" /qn INSTALLDIR=" + other.wstring() + L"\\"), 0u);
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(NEXT_MSI)) + L" /qn INSTALLDIR=" + Quoted(other)), 0u);
     EXPECT_TRUE(fixtures::ReadBytes(other / L"Sealmoor.exe") == fixtures::ReadBytes(BuildFile(RECORDER_EXE)))
         << "the upgrade given another folder did not install there";
     EXPECT_FALSE(fs::exists(chosen)) << "the upgrade given another folder left the earlier one";
