@@ -76,7 +76,9 @@ TEST(CliOptions, UsageErrors) {
     }
     CliOptions options;
     std::string error;
-    EXPECT_FALSE(ParseCliOptions({"--encryption", "rc4-128", "in.pdf", "out.pdf"}, options, error, Aes_128));
+    Policies policies;
+    policies.minimumEncryption = Aes_128;
+    EXPECT_FALSE(ParseCliOptions({"--encryption", "rc4-128", "in.pdf", "out.pdf"}, options, error, policies));
     EXPECT_EQ(error, std::string("--encryption rc4-128 is weaker than ") + EncryptionName(Aes_128) +
                          ", the minimum that the administrator's MinimumEncryption policy sets");
 }
