@@ -330,8 +330,8 @@ std::wstring ShortcutTarget(const fs::path& shortcut) {
 // Programs entry under the user's or the machine's root.
 void ExpectInstalled(bool allUsers, const fs::path& folder) {
     SCOPED_TRACE(Utf8(folder.wstring()));
-    const fs::path files[] = {L"LICENSE.txt", L"Sealmoor.exe", L"THIRD-PARTY-NOTICES.txt", L"sealmoor-cli.exe",
-                              L"uninstall.exe"};
+    const fs::path files[] = {L"LICENSE.txt",      L"Sealmoor.exe",     L"SealmoorShell.dll",
+                              L"THIRD-PARTY-NOTICES.txt", L"sealmoor-cli.exe", L"uninstall.exe"};
     std::vector<fs::path> found;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) found.push_back(entry.path().filename());
@@ -341,6 +341,8 @@ void ExpectInstalled(bool allUsers, const fs::path& folder) {
         << "Sealmoor.exe is not this build's";
     EXPECT_TRUE(fixtures::ReadBytes(folder / L"sealmoor-cli.exe") == fixtures::ReadBytes(BuildFile(CLI_EXE)))
         << "sealmoor-cli.exe is not this build's";
+    EXPECT_TRUE(fixtures::ReadBytes(folder / L"SealmoorShell.dll") == fixtures::ReadBytes(BuildFile(SHELL_DLL)))
+        << "SealmoorShell.dll is not this build's";
     EXPECT_TRUE(fixtures::ReadBytes(folder / L"THIRD-PARTY-NOTICES.txt") == fixtures::ReadBytes(BuildFile(NOTICES_TXT)))
         << "THIRD-PARTY-NOTICES.txt is not this build's";
 
@@ -437,7 +439,8 @@ void ExpectMsiInstalled(const fs::path& app, const fs::path& cli, const fs::path
         found.push_back(entry.path().lexically_relative(folder));
     }
     std::sort(found.begin(), found.end());
-    std::vector<fs::path> files = {L"LICENSE.txt", L"Sealmoor.exe", L"THIRD-PARTY-NOTICES.txt", L"sealmoor-cli.exe"};
+    std::vector<fs::path> files = {L"LICENSE.txt", L"Sealmoor.exe", L"SealmoorShell.dll", L"THIRD-PARTY-NOTICES.txt",
+                                   L"sealmoor-cli.exe"};
     const fs::path admx = BuildFile(ADMX_FOLDER);
     if (fs::exists(admx / L"Sealmoor.admx")) {
         for (const fs::path& file : {fs::path(L"admx\\Sealmoor.admx"), fs::path(L"admx\\en-US\\Sealmoor.adml")}) {
@@ -452,6 +455,8 @@ void ExpectMsiInstalled(const fs::path& app, const fs::path& cli, const fs::path
     EXPECT_EQ(found, files);
     EXPECT_TRUE(fixtures::ReadBytes(folder / L"Sealmoor.exe") == fixtures::ReadBytes(app)) << "Sealmoor.exe";
     EXPECT_TRUE(fixtures::ReadBytes(folder / L"sealmoor-cli.exe") == fixtures::ReadBytes(cli)) << "sealmoor-cli.exe";
+    EXPECT_TRUE(fixtures::ReadBytes(folder / L"SealmoorShell.dll") == fixtures::ReadBytes(BuildFile(SHELL_DLL)))
+        << "SealmoorShell.dll";
     EXPECT_TRUE(fixtures::ReadBytes(folder / L"THIRD-PARTY-NOTICES.txt") == fixtures::ReadBytes(BuildFile(NOTICES_TXT)));
     EXPECT_EQ(Lower(ShortcutTarget(MsiShortcut())), Lower((folder / L"Sealmoor.exe").wstring()));
 
