@@ -2,7 +2,9 @@
 
 #include "app/file_intake_rules.h"
 #include "app/harrowgate_dlg.h"
+#include "desktop/context_menu.h"
 #include "desktop/shell_verb.h"
+#include "res/version.h"
 #include "text/wide_text_win.h"
 
 BEGIN_MESSAGE_MAP(CHarrowgateApp, CWinApp)
@@ -11,8 +13,18 @@ END_MESSAGE_MAP()
 
 BOOL CHarrowgateApp::InitInstance() {
     // The uninstaller's call: the verb goes, and no window shows.
-    if (IsRemoveShellVerbRequest(Utf8FromWide(::GetCommandLineW()))) {
+    const std::string commandLine = Utf8FromWide(::GetCommandLineW());
+    if (IsRemoveShellVerbRequest(commandLine)) {
         RemoveShellVerb();
+        return FALSE;
+    }
+    // The installers' calls for the first context menu of Windows 11.
+    if (IsRegisterContextMenuRequest(commandLine)) {
+        RegisterContextMenu(SEALMOOR_VERSION_TEXT, true);
+        return FALSE;
+    }
+    if (IsRemoveContextMenuRequest(commandLine)) {
+        RemoveContextMenu();
         return FALSE;
     }
     CHarrowgateDlg dialog;

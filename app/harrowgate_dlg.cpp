@@ -10,9 +10,11 @@
 #include "app/protect_worker.h"
 #include "classlib/app.h"
 #include "classlib/cstring.h"
+#include "desktop/context_menu.h"
 #include "desktop/shell_verb.h"
 #include "desktop/web_page.h"
 #include "desktop/windows_version.h"
+#include "res/version.h"
 #include "dialogs/about_dlg.h"
 #include "protect/dialog_message.h"
 #include "protect/policies.h"
@@ -179,6 +181,9 @@ BOOL CHarrowgateDlg::OnInitDialog() {
     } else {
         RemoveShellVerb();
     }
+    // Installed by the MSI for every user, the package is registered per
+    // user: at each user's first start, when the machine asks for it.
+    RegisterContextMenuAtStart(SEALMOOR_VERSION_TEXT, false);
 
     return FALSE;
 }

@@ -226,6 +226,12 @@ Section "Sealmoor"
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+!ifdef SHELL_PACKAGE
+  ; Windows 11 shows the handler in its first context menu once its package
+  ; is registered for the user: the program does it, on Windows 11 only.
+  ExecWait '"$INSTDIR\Sealmoor.exe" /RegisterContextMenu'
+!endif
 SectionEnd
 
 ; Sets $R9 to the key path above $R9 ("" at the top).
@@ -308,6 +314,8 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
+  ; The context menu's package, when the program registered it for this user.
+  ExecWait '"$INSTDIR\Sealmoor.exe" /RemoveContextMenu'
   !insertmacro DeleteProgram "$INSTDIR\Sealmoor.exe"
   !insertmacro DeleteProgram "$INSTDIR\sealmoor-cli.exe"
   Delete /REBOOTOK "$INSTDIR\SealmoorShell.dll"
