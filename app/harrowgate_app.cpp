@@ -4,6 +4,7 @@
 #include "app/harrowgate_dlg.h"
 #include "desktop/context_menu.h"
 #include "desktop/shell_verb.h"
+#include "protect/policies.h"
 #include "res/version.h"
 #include "text/wide_text_win.h"
 
@@ -20,7 +21,9 @@ BOOL CHarrowgateApp::InitInstance() {
     }
     // The installers' calls for the first context menu of Windows 11.
     if (IsRegisterContextMenuRequest(commandLine)) {
-        RegisterContextMenu(SEALMOOR_VERSION_TEXT, true);
+        // An administrator's policy that turns it off holds for the setup too.
+        const std::optional<bool> policy = ReadPolicies().registerContextMenu;
+        if (!policy || *policy) RegisterContextMenu(SEALMOOR_VERSION_TEXT, true);
         return FALSE;
     }
     if (IsRemoveContextMenuRequest(commandLine)) {

@@ -182,8 +182,8 @@ BOOL CHarrowgateDlg::OnInitDialog() {
         RemoveShellVerb();
     }
     // Installed by the MSI for every user, the package is registered per
-    // user: at each user's first start, when the machine asks for it.
-    RegisterContextMenuAtStart(SEALMOOR_VERSION_TEXT, false);
+    // user: at each user's first start, when the policy or the machine asks.
+    RegisterContextMenuAtStart(SEALMOOR_VERSION_TEXT, policies.registerContextMenu);
 
     return FALSE;
 }

@@ -95,11 +95,11 @@ int RegisterContextMenu(const char* version, bool wait) {
     return 1;
 }
 
-void RegisterContextMenuAtStart(const char* version, bool policyAsks) {
+void RegisterContextMenuAtStart(const char* version, std::optional<bool> policy) {
     ContextMenuStart start;
     start.windows11 = IsWindows11();
     start.packageBeside = PackageBeside(ProgramFolder());
-    start.asked = policyAsks || MachineAsksForContextMenu();
+    start.asked = policy ? *policy : MachineAsksForContextMenu();
     start.registered = Utf8FromWide(Remembered());
     start.version = version;
     if (RegistersContextMenuAtStart(start)) RegisterContextMenu(version, false);

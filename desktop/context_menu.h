@@ -6,6 +6,8 @@
 // ContextMenuRegistered (REG_SZ) under HKEY_CURRENT_USER\Software\Sealmoor.
 #pragma once
 
+#include <optional>
+
 // Registers the package beside this program, with this program's folder as
 // its external location, when Windows reports build 22000 or later and the
 // package is there (a signed build); remembers `version`. With `wait`, waits
@@ -14,10 +16,11 @@
 int RegisterContextMenu(const char* version, bool wait);
 
 // At a start of the program: registers the package, without waiting, once
-// per version for this user, when `policyAsks` or the machine setting
-// RegisterContextMenu (REG_DWORD 1 under HKEY_LOCAL_MACHINE\SOFTWARE\Sealmoor,
-// written by the MSI's REGISTERCONTEXTMENU=1) asks for it.
-void RegisterContextMenuAtStart(const char* version, bool policyAsks);
+// per version for this user, when `policy` says so, or, where it is unset,
+// the machine setting RegisterContextMenu (REG_DWORD 1 under
+// HKEY_LOCAL_MACHINE\SOFTWARE\Sealmoor, written by the MSI's
+// REGISTERCONTEXTMENU=1).
+void RegisterContextMenuAtStart(const char* version, std::optional<bool> policy);
 
 // Removes the package for the current user when a registration is
 // remembered, waiting for PowerShell, and forgets it.

@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const wchar_t kPolicies[] = L"Software\\Policies\\Sealmoor";
 const wchar_t kVersionKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion";
 
 std::string Utf8(const std::wstring& wide) {
@@ -122,6 +123,8 @@ protected:
     }
     void TearDown() override {
         ::RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Sealmoor", L"RegisterContextMenu");
+        ::RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kPolicies, L"RegisterContextMenu");
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kPolicies, L"RegisterContextMenu");
         ReportBuild(L"7601", 6, 1);
     }
 
@@ -245,6 +248,36 @@ TEST_F(ContextMenu, FirstStartRegistersWhenTheMachineAsks) {
         ASSERT_TRUE(driver::WaitUntil([] { return !PowerShellRunning(); }));
     }
     EXPECT_EQ(recorder.Lines().size(), 1u) << "registered again: " << recorder.Log();
+}
+
+// The policy decides over the machine setting, for the setup's call too.
+TEST_F(ContextMenu, PolicyDecidesOverTheMachineSetting) {
+    const fs::path ansi = temp.path() / L"Tools";
+    fs::create_directories(ansi);
+    fs::copy_file(program, ansi / L"Sealmoor.exe");
+    fs::copy_file(folder / L"SealmoorShell.msix", ansi / L"SealmoorShell.msix");
+    program = ansi / L"Sealmoor.exe";
+    const DWORD zero = 0, one = 1;
+    ::RegSetKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Sealmoor", L"RegisterContextMenu", REG_DWORD, &one, sizeof one);
+    ::RegSetKeyValueW(HKEY_LOCAL_MACHINE, kPolicies, L"RegisterContextMenu", REG_DWORD, &zero, sizeof zero);
+    {
+        SealmoorProcess start(Utf8(program.wstring()), "\"" + Utf8(program.wstring()) + "\"");
+        ASSERT_NE(start.window, nullptr);
+        ASSERT_TRUE(driver::WaitUntil([] { return !PowerShellRunning(); }));
+    }
+    ASSERT_EQ(RunAndWait(program, L"/RegisterContextMenu"), 0u);
+    ASSERT_TRUE(driver::WaitUntil([] { return !PowerShellRunning(); }));
+    EXPECT_EQ(recorder.Log(), "") << "registered against the policy";
+
+    ::RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kPolicies, L"RegisterContextMenu");
+    ::RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Sealmoor", L"RegisterContextMenu");
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, kPolicies, L"RegisterContextMenu", REG_DWORD, &one, sizeof one);
+    {
+        SealmoorProcess start(Utf8(program.wstring()), "\"" + Utf8(program.wstring()) + "\"");
+        ASSERT_NE(start.window, nullptr);
+        ASSERT_TRUE(recorder.WaitFor("-EncodedCommand"));
+    }
+    EXPECT_EQ(recorder.Lines().size(), 1u) << recorder.Log();
 }
 
 }  // namespace
