@@ -6,9 +6,14 @@
 # and refuses a file changed after signing. The context-menu handler's
 # sparse package, there only when signed, names the certificate's subject as
 # its publisher and reads back (sparse_package_reader.py).
-#   signing.sh WINE_RUN VERSION SEALMOOR_EXE CLI_EXE README ICON LICENSE NOTICES SHELL_DLL
+# The signed setup registers that package for its user through Windows
+# PowerShell (a stand-in that notes its command line) where Windows reports
+# build 22000 or later, and its uninstaller removes it; before, neither
+# starts PowerShell (setup_registration_probe).
+#   signing.sh WINE_RUN VERSION SEALMOOR_EXE CLI_EXE README ICON LICENSE NOTICES SHELL_DLL PROBE RECORDER
 set -uo pipefail
 wine_run="$1" version="$2" app="$3" cli="$4" readme="$5" icon="$6" license="$7" notices="$8" shell_dll="$9"
+probe="${10}" recorder="${11}"
 here="$(cd "$(dirname "$0")" && pwd)"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
@@ -65,6 +70,28 @@ place="$dir/installed"
   || fail "the signed installer failed: $(cat "$dir/install.log")"
 for file in Sealmoor.exe sealmoor-cli.exe SealmoorShell.dll SealmoorShell.msix uninstall.exe; do
   if [ -f "$place/$file" ]; then verified "$place/$file"; else fail "not installed: $file"; fi
+done
+
+# The script PowerShell was given on LINE: -EncodedCommand's UTF-16LE, in base64.
+script_of() { sed -n 's/.* -EncodedCommand \([A-Za-z0-9+\/=]*\).*/\1/p' <<<"$1" | base64 -d | iconv -f UTF-16LE -t UTF-8; }
+windows_path() { echo "Z:${1//\//\\}"; }
+for build in 22000 19045; do
+  out="$("$wine_run" "$probe" "$(windows_path "$setup")" "$(windows_path "$recorder")" "$build" 2>&1 | tr -d '\r')" \
+    || { fail "the setup's run on build $build failed: $out"; continue; }
+  installed="$(sed -n '/^install:$/,/^uninstall:$/p' <<<"$out" | grep -v ':$')"
+  removed="$(sed -n '/^uninstall:$/,$p' <<<"$out" | grep -v ':$')"
+  if [ "$build" = 19045 ]; then
+    [ -z "$installed$removed" ] || fail "PowerShell started before Windows 11: $out"
+    continue
+  fi
+  [ "$(grep -c . <<<"$installed")" = 1 ] && [ "$(grep -c . <<<"$removed")" = 1 ] \
+    || { fail "not one start of PowerShell each at install and removal: $out"; continue; }
+  grep -qi '^"C:\\windows\\system32\\WindowsPowerShell\\v1.0\\powershell.exe" -NoProfile' <<<"$installed" \
+    || fail "PowerShell was not started by its path in System32: $installed"
+  [ "$(script_of "$installed")" = "Add-AppxPackage -Path 'C:\Sealmoor11\SealmoorShell.msix' -ExternalLocation 'C:\Sealmoor11'" ] \
+    || fail "the setup registered: $(script_of "$installed")"
+  [ "$(script_of "$removed")" = "Get-AppxPackage -Name 'Sealmoor.ShellMenu' | Remove-AppxPackage" ] \
+    || fail "the uninstaller ran: $(script_of "$removed")"
 done
 
 # A byte changed after signing, inside the signed part.
