@@ -60,7 +60,7 @@ verified "$dir/zip/Sealmoor/SealmoorShell.msix"
 # Windows takes the package only from the certificate its Publisher names,
 # spelt the way Windows spells a subject.
 /usr/bin/python3 "$here/sparse_package_reader.py" "$dir/zip/Sealmoor/SealmoorShell.msix" \
-  "CN=Sealmoor test signer, O=Sealmoor Tests, S=Otago, C=NZ" "$here/../../shellext/verb_command_clsid.h" signed \
+  "CN=Sealmoor test signer, O=Sealmoor Tests, S=Otago, C=NZ" "$here/../../shellext/verb_command_clsid.h" signed "external=$dir/zip/Sealmoor" \
   || fail "the signed sparse package does not read back"
 
 # The installer puts its signed programs and the uninstaller, signed while

@@ -2,17 +2,20 @@
 """Reads a sparse package back as Windows would check it, apart from the code
 that writes it:
 
-    sparse_package_reader.py PACKAGE PUBLISHER CLSID_HEADER [signed]
+    sparse_package_reader.py PACKAGE PUBLISHER CLSID_HEADER [signed] [external=FOLDER]
 
 Every file's entry in AppxBlockMap.xml (its size, the size of its local
 header, the SHA-256 of each 64 KiB block), every entry's content type, and
 the manifest: the publisher given, external content allowed, the program and
 its trust level, the logos there and of their sizes, the context-menu verb
 and the COM class naming the handler's class and its DLL. With `signed`,
-the package carries its signature. Prints what is wrong; exits 1 if any.
+the package carries its signature; with external=FOLDER, the folder it is
+registered with holds the program and the DLL the manifest names, the DLL
+exporting the class factory. Prints what is wrong; exits 1 if any.
 """
 
 import base64
+import os
 import hashlib
 import re
 import struct
@@ -90,7 +93,7 @@ def read_types(package, names):
           "the manifest or the block map has no content type of its own")
 
 
-def read_manifest(package, names, publisher, clsid):
+def read_manifest(package, names, publisher, clsid, external):
     manifest = ET.fromstring(package.read("AppxManifest.xml"))
     identity = manifest.find("m:Identity", NS)
     check(identity is not None and identity.get("Publisher") == publisher,
@@ -125,11 +128,23 @@ def read_manifest(package, names, publisher, clsid):
                           "/com:SurrogateServer/com:Class", NS)
     check([(c.get("Id"), c.get("Path")) for c in classes] == [(clsid, "SealmoorShell.dll")],
           f"the COM classes: {[(c.get('Id'), c.get('Path')) for c in classes]}")
+    if external is None:
+        return
+    for name in [app.get("Executable")] + [c.get("Path") for c in classes]:
+        path = os.path.join(external, name or "")
+        if check(os.path.isfile(path), f"{name} is not in {external}"):
+            with open(path, "rb") as f:
+                data = f.read()
+            check(data[:2] == b"MZ", f"{name} is no Windows program")
+            if name.lower().endswith(".dll"):
+                check(b"DllGetClassObject\0" in data, f"{name} exports no DllGetClassObject")
 
 
 def main(argv):
-    if len(argv) not in (4, 5) or (len(argv) == 5 and argv[4] != "signed"):
-        sys.exit("usage: sparse_package_reader.py PACKAGE PUBLISHER CLSID_HEADER [signed]")
+    options = argv[4:]
+    external = next((o[len("external="):] for o in options if o.startswith("external=")), None)
+    if len(argv) < 4 or any(o != "signed" and not o.startswith("external=") for o in options):
+        sys.exit("usage: sparse_package_reader.py PACKAGE PUBLISHER CLSID_HEADER [signed] [external=FOLDER]")
     path, publisher, header = argv[1:4]
     with open(header, encoding="utf-8") as f:
         clsid = re.search(r'kVerbCommandClsidText\[\]\s*=\s*L"\{([^}]*)\}"', f.read()).group(1)
@@ -146,12 +161,12 @@ def main(argv):
     check(len(names) == len(package.namelist()), "a name is there twice")
     wanted = {"AppxManifest.xml", "AppxBlockMap.xml", "[Content_Types].xml"}
     check(wanted <= names, f"the package lacks {wanted - names}")
-    signed = len(argv) == 5
+    signed = "signed" in options
     if check(("AppxSignature.p7x" in names) == signed, "signed" if not signed else "not signed") and signed:
         check(package.read("AppxSignature.p7x")[:4] == b"PKCX", "AppxSignature.p7x does not start with PKCX")
     read_blocks(package, raw, names)
     read_types(package, names)
-    read_manifest(package, names, publisher, clsid)
+    read_manifest(package, names, publisher, clsid, external)
     for problem in problems:
         print(f"FAIL: {problem}")
     return 1 if problems else 0
