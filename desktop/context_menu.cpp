@@ -86,7 +86,9 @@ int RegisterContextMenu(const char* version, bool wait) {
     if (!IsWindows11() || !PackageBeside(folder)) return 0;
     std::string folderUtf8;
     if (!Utf8FromWideStrict(folder, folderUtf8)) return 0;
-    if (!RunPowerShell(RegisterContextMenuScript(folderUtf8 + "\\" + kContextMenuPackageFile, folderUtf8), wait)) {
+    const bool replace = !Remembered().empty();
+    if (!RunPowerShell(RegisterContextMenuScript(folderUtf8 + "\\" + kContextMenuPackageFile, folderUtf8, replace),
+                       wait)) {
         return 0;
     }
     const std::wstring remembered = WideFromUtf8(version);

@@ -73,12 +73,13 @@ std::string PowerShellLiteral(std::string_view text) {
     return out + "'";
 }
 
-std::string RegisterContextMenuScript(std::string_view package, std::string_view folder) {
-    return "Add-AppxPackage -Path " + PowerShellLiteral(package) + " -ExternalLocation " + PowerShellLiteral(folder);
-}
-
 std::string RemoveContextMenuScript() {
     return "Get-AppxPackage -Name " + PowerShellLiteral(kContextMenuPackageName) + " | Remove-AppxPackage";
+}
+
+std::string RegisterContextMenuScript(std::string_view package, std::string_view folder, bool replace) {
+    return (replace ? RemoveContextMenuScript() + "; " : std::string()) + "Add-AppxPackage -Path " +
+           PowerShellLiteral(package) + " -ExternalLocation " + PowerShellLiteral(folder);
 }
 
 std::string PowerShellArguments(std::string_view script) {

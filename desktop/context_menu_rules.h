@@ -18,7 +18,10 @@ std::string PowerShellLiteral(std::string_view text);
 
 // The script that registers the package at `package` with its files taken
 // from `folder` (both UTF-8), and the one that removes it for the user.
-std::string RegisterContextMenuScript(std::string_view package, std::string_view folder);
+// With `replace` (a registration is remembered), the earlier one goes
+// first: Windows refuses the same version again from another folder, as a
+// moved install brings it.
+std::string RegisterContextMenuScript(std::string_view package, std::string_view folder, bool replace = false);
 std::string RemoveContextMenuScript();
 
 // The arguments that run `script` (UTF-8, valid) in Windows PowerShell,

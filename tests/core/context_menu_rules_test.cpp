@@ -83,6 +83,10 @@ TEST(ContextMenuRules, ScriptsTravelEncoded) {
     EXPECT_EQ(DecodedScript(arguments), script);
     EXPECT_EQ(DecodedScript(PowerShellArguments(RemoveContextMenuScript())),
               "Get-AppxPackage -Name 'Sealmoor.ShellMenu' | Remove-AppxPackage");
+    // Over an earlier registration, which may name another folder.
+    EXPECT_EQ(RegisterContextMenuScript("D:\\S\\SealmoorShell.msix", "D:\\S", true),
+              "Get-AppxPackage -Name 'Sealmoor.ShellMenu' | Remove-AppxPackage; "
+              "Add-AppxPackage -Path 'D:\\S\\SealmoorShell.msix' -ExternalLocation 'D:\\S'");
     // "a": one unit, four digits with padding.
     EXPECT_EQ(PowerShellArguments("a").substr(PowerShellArguments("a").rfind(' ') + 1), "YQA=");
 }

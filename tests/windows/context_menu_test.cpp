@@ -171,6 +171,15 @@ TEST_F(ContextMenu, InstallersRegisterAndRemoveOnWindows11) {
               "Add-AppxPackage -Path '" + literal + "\\SealmoorShell.msix' -ExternalLocation '" + literal + "'");
     EXPECT_EQ(Remembered(), std::string(SEALMOOR_VERSION_TEXT));
 
+    // Again, as a setup that moved the install does: the earlier one goes first.
+    recorder.Clear();
+    ASSERT_EQ(RunAndWait(program, L"/RegisterContextMenu"), 0u);
+    lines = recorder.Lines();
+    ASSERT_EQ(lines.size(), 1u) << recorder.Log();
+    EXPECT_EQ(EncodedScript(lines[0]), "Get-AppxPackage -Name 'Sealmoor.ShellMenu' | Remove-AppxPackage; "
+                                       "Add-AppxPackage -Path '" + literal + "\\SealmoorShell.msix' -ExternalLocation '" +
+                                       literal + "'");
+
     recorder.Clear();
     ASSERT_EQ(RunAndWait(program, L"/RemoveContextMenu"), 0u);
     lines = recorder.Lines();
