@@ -62,7 +62,10 @@ std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine,
     const std::optional<std::string> found = CommandLineArgument(commandLine);
     if (!found) return std::nullopt;
     const std::string_view argument = *found;
-    if (WithoutQuotes(argument) == kRemoveShellVerbSwitch) return std::nullopt;
+    const std::string bare = WithoutQuotes(argument);
+    if (bare == kRemoveShellVerbSwitch || bare == kRegisterContextMenuSwitch || bare == kRemoveContextMenuSwitch) {
+        return std::nullopt;
+    }
 
     // A name may hold an apostrophe ("bob's report.pdf"): taken as it is
     // when it is there, before the quotes are removed.
@@ -77,4 +80,14 @@ std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine,
 bool IsRemoveShellVerbRequest(std::string_view commandLine) {
     const std::optional<std::string> argument = CommandLineArgument(commandLine);
     return argument && WithoutQuotes(*argument) == kRemoveShellVerbSwitch;
+}
+
+bool IsRegisterContextMenuRequest(std::string_view commandLine) {
+    const std::optional<std::string> argument = CommandLineArgument(commandLine);
+    return argument && WithoutQuotes(*argument) == kRegisterContextMenuSwitch;
+}
+
+bool IsRemoveContextMenuRequest(std::string_view commandLine) {
+    const std::optional<std::string> argument = CommandLineArgument(commandLine);
+    return argument && WithoutQuotes(*argument) == kRemoveContextMenuSwitch;
 }

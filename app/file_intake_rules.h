@@ -32,7 +32,7 @@ std::optional<std::string> ProposeTargetPath(std::string_view source);
 // file, apostrophes and all; otherwise every double and single quote is
 // removed and the rest trimmed again. None without ".exe", without a blank
 // after it, with nothing but white space after the blank, or when that text
-// is the switch kRemoveShellVerbSwitch.
+// is one of the installers' switches below.
 std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine,
                                                   const std::function<bool(const std::string&)>& exists);
 
@@ -40,3 +40,10 @@ std::optional<std::string> ExtractCommandLineFile(std::string_view commandLine,
 // where the file would be, in any letter case.
 constexpr char kRemoveShellVerbSwitch[] = "/removeshellverb";
 bool IsRemoveShellVerbRequest(std::string_view commandLine);
+
+// The installers' switches that register and remove the context-menu
+// handler's package for the user and end the program, found the same way.
+constexpr char kRegisterContextMenuSwitch[] = "/registercontextmenu";
+constexpr char kRemoveContextMenuSwitch[] = "/removecontextmenu";
+bool IsRegisterContextMenuRequest(std::string_view commandLine);
+bool IsRemoveContextMenuRequest(std::string_view commandLine);

@@ -10,9 +10,11 @@
 #include "app/protect_worker.h"
 #include "classlib/app.h"
 #include "classlib/cstring.h"
+#include "desktop/context_menu.h"
 #include "desktop/shell_verb.h"
 #include "desktop/web_page.h"
 #include "desktop/windows_version.h"
+#include "res/version.h"
 #include "dialogs/about_dlg.h"
 #include "protect/dialog_message.h"
 #include "protect/policies.h"
@@ -180,6 +182,9 @@ BOOL CHarrowgateDlg::OnInitDialog() {
     } else {
         RemoveShellVerb();
     }
+    // Installed by the MSI for every user, the package is registered per
+    // user: at each user's first start, when the policy or the machine asks.
+    RegisterContextMenuAtStart(SEALMOOR_VERSION_TEXT, policies.registerContextMenu);
 
     return FALSE;
 }

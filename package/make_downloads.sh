@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Makes what a Windows user downloads from the built programs:
-#   make_downloads.sh FOLDER VERSION SEALMOOR_EXE CLI_EXE README ICON LICENSE NOTICES
+#   make_downloads.sh FOLDER VERSION SEALMOOR_EXE CLI_EXE README ICON LICENSE NOTICES SHELL_DLL
 # writes into FOLDER
 #   Sealmoor-VERSION-setup.exe     the installer (package/sealmoor.nsi)
 #   Sealmoor-VERSION.msi           the Windows Installer package (package/sealmoor.wxs)
-#   Sealmoor-VERSION-portable.zip  Sealmoor/ with the two programs, README.txt,
+#   Sealmoor-VERSION-portable.zip  Sealmoor/ with the two programs, the
+#                                  context-menu handler SealmoorShell.dll, README.txt,
 #                                  LICENSE.txt and THIRD-PARTY-NOTICES.txt (and
 #                                  the policy template package/admx, when there)
 #   SHA256SUMS                     the three files' SHA-256, as sha256sum -c reads it
@@ -26,14 +27,19 @@
 # newer MSI.
 # With SEALMOOR_SIGN_PKCS12 set, the programs, the uninstaller, the
 # installer and the MSI are signed (package/sign.sh tells the variables); without it
-# they are not, and the script says so.
+# they are not, and the script says so. Signed, the three carry beside the
+# programs the sparse package SealmoorShell.msix (package/sparse_package.py,
+# its publisher the certificate's subject), which puts the handler into
+# Windows 11's first context menu once registered; unsigned, Windows would
+# refuse it, and there is none.
 set -euo pipefail
-[ $# = 8 ] || {
-  echo "usage: make_downloads.sh FOLDER VERSION SEALMOOR_EXE CLI_EXE README ICON LICENSE NOTICES" >&2
+[ $# = 9 ] || {
+  echo "usage: make_downloads.sh FOLDER VERSION SEALMOOR_EXE CLI_EXE README ICON LICENSE NOTICES SHELL_DLL" >&2
   exit 2
 }
 folder="$1" version="$2" app="$(realpath "$3")" cli="$(realpath "$4")" readme="$(realpath "$5")"
 icon="$(realpath "$6")" license="$(realpath "$7")" notices="$(realpath "$8")"
+shell_dll="$(realpath "$9")"
 here="$(cd "$(dirname "$0")" && pwd)"
 
 # shellcheck source=../scripts/lib/quiet.sh
@@ -74,7 +80,8 @@ mkdir "$stage/Sealmoor" "$stage/debug"
 # Stripped before they are signed: the signature covers the program as shipped.
 "$here/strip_program.sh" "$app" "$stage/debug/Sealmoor.exe"
 "$here/strip_program.sh" "$cli" "$stage/debug/sealmoor-cli.exe"
-mv "$stage/debug/Sealmoor.exe" "$stage/debug/sealmoor-cli.exe" "$stage/Sealmoor/"
+"$here/strip_program.sh" "$shell_dll" "$stage/debug/SealmoorShell.dll"
+mv "$stage/debug/Sealmoor.exe" "$stage/debug/sealmoor-cli.exe" "$stage/debug/SealmoorShell.dll" "$stage/Sealmoor/"
 # The text on use says whether the download is signed.
 if [ -n "${SEALMOOR_SIGN_PKCS12:-}" ]; then
   signature="The programs, the setup program and the MSI of this download are signed
@@ -102,15 +109,20 @@ if [ -f "$here/admx/Sealmoor.admx" ]; then
 fi
 
 sign=()
+shell_package=()
 if [ -n "${SEALMOOR_SIGN_PKCS12:-}" ]; then
-  "$here/sign.sh" "$stage/Sealmoor/Sealmoor.exe" "$stage/Sealmoor/sealmoor-cli.exe"
+  "$here/sign.sh" "$stage/Sealmoor/Sealmoor.exe" "$stage/Sealmoor/sealmoor-cli.exe" "$stage/Sealmoor/SealmoorShell.dll"
   sign=("-DSIGN=$here/sign.sh")
+  "$here/make_shell_package.sh" "$stage/Sealmoor/SealmoorShell.msix" "$version" "$(bash "$here/signer_subject.sh")"
+  "$here/sign.sh" "$stage/Sealmoor/SealmoorShell.msix"
+  shell_package=(Sealmoor/SealmoorShell.msix)
 else
   echo "make_downloads: no certificate (SEALMOOR_SIGN_PKCS12): the programs, the uninstaller, the installer and the MSI are unsigned" >&2
 fi
 
 quiet makensis -V2 -WX "-DVERSION=$version" "-DAPP_EXE=$stage/Sealmoor/Sealmoor.exe" \
-  "-DCLI_EXE=$stage/Sealmoor/sealmoor-cli.exe" "-DLICENSE_TXT=$stage/Sealmoor/LICENSE.txt" \
+  "-DCLI_EXE=$stage/Sealmoor/sealmoor-cli.exe" "-DSHELL_DLL=$stage/Sealmoor/SealmoorShell.dll" \
+  ${shell_package:+"-DSHELL_PACKAGE=$stage/Sealmoor/SealmoorShell.msix"} "-DLICENSE_TXT=$stage/Sealmoor/LICENSE.txt" \
   "-DNOTICES_TXT=$stage/Sealmoor/THIRD-PARTY-NOTICES.txt" "-DICON=$icon" "-DOUTFILE=$stage/$setup" "${sign[@]}" \
   "$here/sealmoor.nsi"
 
@@ -130,7 +142,9 @@ home_page="$(. "$here/../cmake/versions.env" && echo "$SEALMOOR_HOME_PAGE")"
 product_code="$(guid_of "Sealmoor product $version")"
 (cd "$stage" && quiet wixl -a x64 -o "$msi" -D "Version=$version" -D "MsiVersion=$msi_version" \
   -D "ProductCode=$product_code" -D "Publisher=$publisher" -D "HomePage=$home_page" \
-  -D AppExe=Sealmoor/Sealmoor.exe -D CliExe=Sealmoor/sealmoor-cli.exe -D LicenseTxt=Sealmoor/LICENSE.txt \
+  -D AppExe=Sealmoor/Sealmoor.exe -D CliExe=Sealmoor/sealmoor-cli.exe -D ShellDll=Sealmoor/SealmoorShell.dll \
+  -D "WithShellPackage=$([ ${#shell_package[@]} -gt 0 ] && echo yes || echo no)" \
+  -D ShellPackage=Sealmoor/SealmoorShell.msix -D LicenseTxt=Sealmoor/LICENSE.txt \
   -D NoticesTxt=Sealmoor/THIRD-PARTY-NOTICES.txt -D Icon=Sealmoor.ico \
   -D "WithAdmx=$([ ${#admx[@]} -gt 0 ] && echo yes || echo no)" -D AdmxDir=Sealmoor/admx "$here/sealmoor.wxs")
 # wixl makes only advertised shortcuts, which start the program through
@@ -141,7 +155,7 @@ quiet msibuild "$stage/$msi" -q "UPDATE \`Shortcut\` SET \`Target\` = '[#Sealmoo
 # installation (as a user who is no administrator) are the secure ones;
 # wixl lists only its own upgrade properties.
 secure="$(msiinfo export "$stage/$msi" Property | sed -n 's/^SecureCustomProperties\t//p' | tr -d '\r')"
-quiet msibuild "$stage/$msi" -q "UPDATE \`Property\` SET \`Value\` = '${secure:+$secure;}INSTALLDIR;REGISTERSHELLVERB;IGNOREOTHERINSTALL' WHERE \`Property\` = 'SecureCustomProperties'"
+quiet msibuild "$stage/$msi" -q "UPDATE \`Property\` SET \`Value\` = '${secure:+$secure;}INSTALLDIR;REGISTERSHELLVERB;REGISTERCONTEXTMENU;IGNOREOTHERINSTALL' WHERE \`Property\` = 'SecureCustomProperties'"
 # wixl draws the package code at random and stamps the time of the build:
 # the code comes from the version, the commit and the files instead, the
 # times from SOURCE_DATE_EPOCH.
@@ -154,7 +168,8 @@ if [ -n "${SEALMOOR_SIGN_PKCS12:-}" ]; then
 fi
 
 (cd "$stage" && TZ=UTC quiet zip -X -9 "$stage/$zip" Sealmoor/ Sealmoor/LICENSE.txt Sealmoor/README.txt \
-  Sealmoor/Sealmoor.exe Sealmoor/THIRD-PARTY-NOTICES.txt "${admx[@]}" Sealmoor/sealmoor-cli.exe)
+  Sealmoor/Sealmoor.exe Sealmoor/SealmoorShell.dll "${shell_package[@]}" Sealmoor/THIRD-PARTY-NOTICES.txt \
+  "${admx[@]}" Sealmoor/sealmoor-cli.exe)
 
 mv "$stage/$setup" "$stage/$msi" "$stage/$zip" "$stage/debug" "$folder/"
 (cd "$folder" && sha256sum "$setup" "$msi" "$zip" >SHA256SUMS)

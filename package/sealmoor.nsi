@@ -8,10 +8,13 @@
 ;   reverse, and either when the MSI installed it (exit code 4), unless
 ;   /IgnoreOtherInstall says to go on.
 ;
-; The build defines VERSION (four numbers), APP_EXE, CLI_EXE, LICENSE_TXT,
-; NOTICES_TXT (the licence and the third-party notices), ICON and OUTFILE:
-;   makensis -DVERSION=9.0.0.0 -DAPP_EXE=... -DCLI_EXE=... -DLICENSE_TXT=... -DNOTICES_TXT=...
-;            -DICON=... -DOUTFILE=... sealmoor.nsi
+; The build defines VERSION (four numbers), APP_EXE, CLI_EXE, SHELL_DLL (the
+; context-menu handler), LICENSE_TXT, NOTICES_TXT (the licence and the
+; third-party notices), ICON and OUTFILE, and for a signed build
+; SHELL_PACKAGE, the sparse package that brings the handler into Windows 11's
+; first context menu:
+;   makensis -DVERSION=9.0.0.0 -DAPP_EXE=... -DCLI_EXE=... -DSHELL_DLL=... -DLICENSE_TXT=...
+;            -DNOTICES_TXT=... -DICON=... -DOUTFILE=... [-DSHELL_PACKAGE=...] sealmoor.nsi
 ; With -DSIGN=COMMAND, COMMAND FILE signs the uninstaller and the installer
 ; once each is written (package/sign.sh).
 
@@ -212,6 +215,8 @@ Section "Sealmoor"
   ${AndIf} $OldDir != $INSTDIR
     !insertmacro DeleteProgram "$OldDir\Sealmoor.exe"
     !insertmacro DeleteProgram "$OldDir\sealmoor-cli.exe"
+    Delete /REBOOTOK "$OldDir\SealmoorShell.dll"
+    Delete "$OldDir\SealmoorShell.msix"
     Delete "$OldDir\LICENSE.txt"
     Delete "$OldDir\THIRD-PARTY-NOTICES.txt"
     Delete "$OldDir\uninstall.exe"
@@ -225,6 +230,21 @@ Section "Sealmoor"
   !insertmacro DeleteProgram "$INSTDIR\sealmoor-cli.exe"
   File "/oname=Sealmoor.exe" "${APP_EXE}"
   File "/oname=sealmoor-cli.exe" "${CLI_EXE}"
+  ; The handler of Windows 11's first context menu, which Explorer may hold
+  ; loaded: an older one in use is replaced at the next start of Windows.
+  SetOverwrite try
+  ClearErrors
+  File "/oname=SealmoorShell.dll" "${SHELL_DLL}"
+  ${If} ${Errors}
+    File "/oname=SealmoorShell.dll.new" "${SHELL_DLL}"
+    Rename /REBOOTOK "$INSTDIR\SealmoorShell.dll.new" "$INSTDIR\SealmoorShell.dll"
+  ${EndIf}
+  SetOverwrite on
+!ifdef SHELL_PACKAGE
+  File "/oname=SealmoorShell.msix" "${SHELL_PACKAGE}"
+!else
+  Delete "$INSTDIR\SealmoorShell.msix"
+!endif
   File "/oname=LICENSE.txt" "${LICENSE_TXT}"
   File "/oname=THIRD-PARTY-NOTICES.txt" "${NOTICES_TXT}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -242,6 +262,12 @@ Section "Sealmoor"
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+!ifdef SHELL_PACKAGE
+  ; Windows 11 shows the handler in its first context menu once its package
+  ; is registered for the user: the program does it, on Windows 11 only.
+  ExecWait '"$INSTDIR\Sealmoor.exe" /RegisterContextMenu'
+!endif
 SectionEnd
 
 ; Sets $R9 to the key path above $R9 ("" at the top).
@@ -324,12 +350,16 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
+  ; The context menu's package, when the program registered it for this user.
+  ExecWait '"$INSTDIR\Sealmoor.exe" /RemoveContextMenu'
   !insertmacro DeleteProgram "$INSTDIR\Sealmoor.exe"
   !insertmacro DeleteProgram "$INSTDIR\sealmoor-cli.exe"
+  Delete /REBOOTOK "$INSTDIR\SealmoorShell.dll"
+  Delete "$INSTDIR\SealmoorShell.msix"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
   Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
+  RMDir /REBOOTOK "$INSTDIR"
   ${If} $AllUsers != 1
     ; Made by the first program installed for this user; kept when not empty.
     RMDir "$LOCALAPPDATA\Programs"

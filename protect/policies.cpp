@@ -6,11 +6,13 @@ const char kPolicyKey[] = "Software\\Policies\\Sealmoor";
 const char kMinimumEncryptionPolicy[] = "MinimumEncryption";
 const char kRegisterShellVerbPolicy[] = "RegisterShellVerb";
 const char kOpenWebPagesPolicy[] = "OpenWebPages";
+const char kRegisterContextMenuPolicy[] = "RegisterContextMenu";
 
-const PolicyDefinition kPolicyDefinitions[3] = {
+const PolicyDefinition kPolicyDefinitions[4] = {
     {kMinimumEncryptionPolicy, PolicyValueType::Text},
     {kRegisterShellVerbPolicy, PolicyValueType::Number},
     {kOpenWebPagesPolicy, PolicyValueType::Number},
+    {kRegisterContextMenuPolicy, PolicyValueType::Number},
 };
 
 namespace {
@@ -44,6 +46,12 @@ Reading<EncryptionType> ReadMinimum(const PolicyValue& value) {
 Reading<bool> ReadOnOff(const PolicyValue& value) {
     if (value.type != PolicyValueType::Number) return {Reading<bool>::NotUnderstood};
     return {Reading<bool>::Decides, value.number != 0};
+}
+
+// The same for a policy that may also be left unset.
+Reading<std::optional<bool>> ReadSetOnOff(const PolicyValue& value) {
+    if (value.type != PolicyValueType::Number) return {Reading<std::optional<bool>>::NotUnderstood};
+    return {Reading<std::optional<bool>>::Decides, value.number != 0};
 }
 
 // The first root that holds `definition` decides: by what it says, or by
@@ -86,6 +94,9 @@ Policies DecidePolicies(const PolicyLookup& machine, const PolicyLookup& user) {
             policies.registerShellVerb = Decided(machine, user, definition, ReadOnOff, true, false, policies);
         } else if (name == kOpenWebPagesPolicy) {
             policies.openWebPages = Decided(machine, user, definition, ReadOnOff, true, false, policies);
+        } else if (name == kRegisterContextMenuPolicy) {
+            policies.registerContextMenu = Decided(machine, user, definition, ReadSetOnOff, std::optional<bool>(),
+                                                   std::optional<bool>(false), policies);
         }
     }
     return policies;

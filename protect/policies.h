@@ -33,10 +33,11 @@ struct PolicyDefinition {
 
 // Every policy the programs read, and nothing else: the administrative
 // template describes exactly these.
-extern const PolicyDefinition kPolicyDefinitions[3];
+extern const PolicyDefinition kPolicyDefinitions[4];
 extern const char kMinimumEncryptionPolicy[];
 extern const char kRegisterShellVerbPolicy[];
 extern const char kOpenWebPagesPolicy[];
+extern const char kRegisterContextMenuPolicy[];
 
 // One value as a registry root holds it: its kind, and its text or its
 // number where it is of one of the policies' kinds.
@@ -69,6 +70,10 @@ struct Policies {
     bool registerShellVerb = true;
     // False: no web page is opened, no link to one shown, nothing offered.
     bool openWebPages = true;
+    // Set: whether a start registers the context-menu handler's package for
+    // its user on Windows 11; unset: the machine setting RegisterContextMenu
+    // (the MSI's REGISTERCONTEXTMENU) decides.
+    std::optional<bool> registerContextMenu;
     // The values that decided as their strictest setting because they were
     // not understood, for a message that says why.
     std::vector<PolicyNotUnderstood> notUnderstood;
@@ -80,7 +85,8 @@ struct Policies {
 // as none. The numbers take 0 for off and anything else for on. A value that
 // is there but not understood (of another kind, such as REG_MULTI_SZ, or a
 // text such as "aes256") counts as the policy's strictest setting:
-// MinimumEncryption AES 256-bit, the numbers off.
+// MinimumEncryption AES 256-bit, the numbers off (RegisterContextMenu set
+// to off).
 Policies DecidePolicies(const PolicyLookup& machine, const PolicyLookup& user);
 
 // The policies in force now, read from the registry; without one (other

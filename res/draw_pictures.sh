@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the program's pictures with ImageMagick: the application icon
-# (app.ico, 16 to 256 pixels), the banner of the main dialog (banner.bmp,
+# (app.ico, 16 to 256 pixels), the logos of the context-menu package
+# (logo_150.png and logo_44.png, 150 and 44 pixels square), the banner of the main dialog (banner.bmp,
 # 560 x 115, 32 bits per pixel), the picture of the About dialog (about.bmp,
 # 72 x 72, 24 bits per pixel) and the button icons (32 bits per pixel).
 # Each picture is drawn for a display at 100, 125, 150 and 200 % (96, 120,
@@ -40,6 +41,13 @@ for size in 256 128 64 48 32 24 16; do
   convert "$work/emblem.png" -resize ${size}x${size} -depth 8 "PNG32:$work/icon-$size.png"
 done
 convert "$work"/icon-{16,24,32,48,64,128,256}.png app.ico
+
+# The package's logos: the emblem alone, without the dates ImageMagick
+# writes into a PNG, so that drawing them again gives the same bytes.
+for size in 150 44; do
+  convert "$work/emblem.png" -resize ${size}x${size} -depth 8 -define png:exclude-chunks=date,time \
+    -strip "PNG32:logo_$size.png"
+done
 
 # The banner: white at the top shading to red at its lower edge, the emblem
 # at the left, the title and a one-line subtitle beside it.

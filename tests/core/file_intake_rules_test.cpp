@@ -110,6 +110,9 @@ TEST(ExtractCommandLineFile, Cases) {
         {R"(app.exe "/removeshellverb" )", nullptr},
         {R"(app.exe D:\removeshellverb)", R"(d:\removeshellverb)"},
         {R"(app.exe /RemoveShellVerb D:\x.pdf)", R"(/removeshellverb d:\x.pdf)"},
+        // So are the context menu package's two.
+        {R"("C:\Tools\app.exe" /RegisterContextMenu)", nullptr},
+        {R"(app.exe "/removecontextmenu")", nullptr},
         // UTF-8: only A to Z are lowered; Greek, accented and Japanese letters stay.
         {"C:\\Tools\\app.exe \"D:\\\xCE\x88\xCE\xB3\xCE\xB3\xCF\x81\xCE\xB1\xCF\x86\xCE\xB1\\\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.PDF\"",
          "d:\\\xCE\x88\xCE\xB3\xCE\xB3\xCF\x81\xCE\xB1\xCF\x86\xCE\xB1\\\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.pdf"},
@@ -162,6 +165,24 @@ TEST(IsRemoveShellVerbRequest, Cases) {
         {R"(Sealmoor /RemoveShellVerb)", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsRemoveShellVerbRequest(c.commandLine), c.removal) << c.commandLine;
+}
+
+TEST(ContextMenuRequests, EachSwitchAndNoOther) {
+    const struct {
+        const char* commandLine;
+        bool registers, removes;
+    } cases[] = {
+        {R"("C:\Program Files\Sealmoor\Sealmoor.exe" /RegisterContextMenu)", true, false},
+        {R"(Sealmoor.exe "/REMOVECONTEXTMENU" )", false, true},
+        {R"(Sealmoor.exe /RemoveShellVerb)", false, false},
+        {R"(Sealmoor.exe /RegisterContextMenu D:\x.pdf)", false, false},
+        {R"(Sealmoor.exe D:\registercontextmenu)", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsRegisterContextMenuRequest(c.commandLine), c.registers) << c.commandLine;
+        EXPECT_EQ(IsRemoveContextMenuRequest(c.commandLine), c.removes) << c.commandLine;
+        EXPECT_FALSE(c.registers && IsRemoveShellVerbRequest(c.commandLine));
+    }
 }
 
 }  // namespace

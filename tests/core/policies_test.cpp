@@ -85,6 +85,32 @@ TEST(DecidePolicies, MachineFirstThenUser) {
     }
 }
 
+// The context menu's package: unset unless a root says, so that the machine
+// setting may decide; the machine's value first; not understood, off.
+TEST(DecidePolicies, RegisterContextMenuMayStayUnset) {
+    struct Case {
+        const char* what;
+        Root machine;
+        Root user;
+        std::optional<bool> decided;
+        bool understood;
+    } cases[] = {
+        {"nothing set", {}, {}, std::nullopt, true},
+        {"machine on", {{{"RegisterContextMenu", Number(1)}}}, {}, true, true},
+        {"user off", {}, {{{"RegisterContextMenu", Number(0)}}}, false, true},
+        {"machine over user", {{{"RegisterContextMenu", Number(0)}}}, {{{"RegisterContextMenu", Number(1)}}}, false, true},
+        {"a text", {{{"RegisterContextMenu", Text("1")}}}, {{{"RegisterContextMenu", Number(1)}}}, false, false},
+        {"another kind", {}, {{{"RegisterContextMenu", OtherKind()}}}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Policies policies = DecidePolicies(c.machine.Lookup(), c.user.Lookup());
+        EXPECT_EQ(policies.registerContextMenu, c.decided);
+        EXPECT_EQ(NotUnderstoodValue(policies, "RegisterContextMenu") == nullptr, c.understood);
+        EXPECT_TRUE(policies.registerShellVerb);
+    }
+}
+
 // A value that is there but not understood decides as the policy's
 // strictest setting, in whichever root it stands, and is named with its root
 // and the kind it was found as. The user's root is then not asked.
@@ -159,7 +185,7 @@ TEST(DecidePolicies, EveryDefinitionIsAskedForOnce) {
     };
     DecidePolicies(counting, nullptr);
     EXPECT_EQ(asked, (std::map<std::string, int>{{"MinimumEncryption", 1}, {"RegisterShellVerb", 1},
-                                                  {"OpenWebPages", 1}}));
+                                                  {"OpenWebPages", 1}, {"RegisterContextMenu", 1}}));
 }
 
 TEST(EncryptionAtLeast, Examples) {

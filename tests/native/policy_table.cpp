@@ -2,7 +2,7 @@
 //   policy_table                 one line per policy: NAME text|number
 //   policy_table NAME VALUE      what VALUE, set by the machine, decides for
 //                                that policy: an encryption name, "none",
-//                                "on" or "off"
+//                                "on", "off" or "unset"
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
         std::puts(policies.registerShellVerb ? "on" : "off");
     } else if (name == kOpenWebPagesPolicy) {
         std::puts(policies.openWebPages ? "on" : "off");
+    } else if (name == kRegisterContextMenuPolicy) {
+        std::puts(!policies.registerContextMenu ? "unset" : *policies.registerContextMenu ? "on" : "off");
     } else {
         return 2;
     }

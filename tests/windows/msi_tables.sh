@@ -15,7 +15,7 @@ table() { msiinfo export "$msi" "$1" | tr -d '\r'; }
 row() { table "$1" | awk -F'\t' -v key="$2" '$1 == key'; }
 
 secure="$(row Property SecureCustomProperties | cut -f2)"
-for property in INSTALLDIR REGISTERSHELLVERB IGNOREOTHERINSTALL WIX_UPGRADE_DETECTED WIX_DOWNGRADE_DETECTED; do
+for property in INSTALLDIR REGISTERSHELLVERB REGISTERCONTEXTMENU IGNOREOTHERINSTALL WIX_UPGRADE_DETECTED WIX_DOWNGRADE_DETECTED; do
   grep -qx "$property" <<<"${secure//;/$'\n'}" || fail "$property is not in SecureCustomProperties ($secure)"
 done
 for property in ARPURLINFOABOUT ARPHELPLINK; do

@@ -330,8 +330,8 @@ std::wstring ShortcutTarget(const fs::path& shortcut) {
 // Programs entry under the user's or the machine's root.
 void ExpectInstalled(bool allUsers, const fs::path& folder) {
     SCOPED_TRACE(Utf8(folder.wstring()));
-    const fs::path files[] = {L"LICENSE.txt", L"Sealmoor.exe", L"THIRD-PARTY-NOTICES.txt", L"sealmoor-cli.exe",
-                              L"uninstall.exe"};
+    const fs::path files[] = {L"LICENSE.txt",      L"Sealmoor.exe",     L"SealmoorShell.dll",
+                              L"THIRD-PARTY-NOTICES.txt", L"sealmoor-cli.exe", L"uninstall.exe"};
     std::vector<fs::path> found;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) found.push_back(entry.path().filename());
@@ -341,6 +341,8 @@ void ExpectInstalled(bool allUsers, const fs::path& folder) {
         << "Sealmoor.exe is not this build's";
     EXPECT_TRUE(fixtures::ReadBytes(folder / L"sealmoor-cli.exe") == fixtures::ReadBytes(BuildFile(CLI_EXE)))
         << "sealmoor-cli.exe is not this build's";
+    EXPECT_TRUE(fixtures::ReadBytes(folder / L"SealmoorShell.dll") == fixtures::ReadBytes(BuildFile(SHELL_DLL)))
+        << "SealmoorShell.dll is not this build's";
     EXPECT_TRUE(fixtures::ReadBytes(folder / L"THIRD-PARTY-NOTICES.txt") == fixtures::ReadBytes(BuildFile(NOTICES_TXT)))
         << "THIRD-PARTY-NOTICES.txt is not this build's";
 
@@ -406,11 +408,12 @@ std::vector<std::wstring> MsiEntries() {
     return versions;
 }
 
-// RegisterShellVerb of the machine's settings, which the MSI keeps.
-std::optional<DWORD> MachineSetting() {
+// A value of the machine's settings, which the MSI keeps: RegisterShellVerb
+// unless named.
+std::optional<DWORD> MachineSetting(const wchar_t* name = L"RegisterShellVerb") {
     DWORD value = 0;
     DWORD size = sizeof value;
-    if (::RegGetValueW(HKEY_LOCAL_MACHINE, kMachineKey, L"RegisterShellVerb", RRF_RT_REG_DWORD, nullptr, &value,
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE, kMachineKey, name, RRF_RT_REG_DWORD, nullptr, &value,
                        &size) != ERROR_SUCCESS) {
         return std::nullopt;
     }
@@ -437,7 +440,8 @@ void ExpectMsiInstalled(const fs::path& app, const fs::path& cli, const fs::path
         found.push_back(entry.path().lexically_relative(folder));
     }
     std::sort(found.begin(), found.end());
-    std::vector<fs::path> files = {L"LICENSE.txt", L"Sealmoor.exe", L"THIRD-PARTY-NOTICES.txt", L"sealmoor-cli.exe"};
+    std::vector<fs::path> files = {L"LICENSE.txt", L"Sealmoor.exe", L"SealmoorShell.dll", L"THIRD-PARTY-NOTICES.txt",
+                                   L"sealmoor-cli.exe"};
     const fs::path admx = BuildFile(ADMX_FOLDER);
     if (fs::exists(admx / L"Sealmoor.admx")) {
         for (const fs::path& file : {fs::path(L"admx\\Sealmoor.admx"), fs::path(L"admx\\en-US\\Sealmoor.adml")}) {
@@ -452,6 +456,8 @@ void ExpectMsiInstalled(const fs::path& app, const fs::path& cli, const fs::path
     EXPECT_EQ(found, files);
     EXPECT_TRUE(fixtures::ReadBytes(folder / L"Sealmoor.exe") == fixtures::ReadBytes(app)) << "Sealmoor.exe";
     EXPECT_TRUE(fixtures::ReadBytes(folder / L"sealmoor-cli.exe") == fixtures::ReadBytes(cli)) << "sealmoor-cli.exe";
+    EXPECT_TRUE(fixtures::ReadBytes(folder / L"SealmoorShell.dll") == fixtures::ReadBytes(BuildFile(SHELL_DLL)))
+        << "SealmoorShell.dll";
     EXPECT_TRUE(fixtures::ReadBytes(folder / L"THIRD-PARTY-NOTICES.txt") == fixtures::ReadBytes(BuildFile(NOTICES_TXT)));
     EXPECT_EQ(Lower(ShortcutTarget(MsiShortcut())), Lower((folder / L"Sealmoor.exe").wstring()));
 
@@ -706,32 +712,36 @@ TEST_F(Installer, MovedByD) {
     ExpectAsBefore(before);
 }
 
-// The MSI for all users: an older one with REGISTERSHELLVERB=0; this
-// build's over it, which keeps that setting; the next build, whose version
-// differs in the fourth number only, over this one, with the setting given
-// again; this build over the next, which is refused; and the removal, which
-// runs the installed Sealmoor.exe with /RemoveShellVerb and leaves
-// everything as before.
+// The MSI for all users: an older one with REGISTERSHELLVERB=0 and
+// REGISTERCONTEXTMENU=1; this build's over it, which keeps both settings;
+// the next build, whose version differs in the fourth number only, over this
+// one, with the settings given again; this build over the next, which is
+// refused; and the removal, which runs the installed Sealmoor.exe with
+// /RemoveShellVerb and /RemoveContextMenu and leaves everything as before.
 TEST_F(Msi, InstallUpgradeRefusedDowngradeAndRemove) {
     const fs::path log = BuildFile(RECORDER_LOG);
     fs::remove(log);
     ASSERT_TRUE(::SetEnvironmentVariableW(L"SEALMOOR_RECORDER_LOG", log.c_str()));
     const Snapshot before = TakeSnapshot();
 
-    ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(OLDER_MSI)) + L" /qn REGISTERSHELLVERB=0"), 0u);
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(OLDER_MSI)) + L" /qn REGISTERSHELLVERB=0 REGISTERCONTEXTMENU=1"), 0u);
     EXPECT_EQ(MsiEntries(), std::vector<std::wstring>{L"1.0.0"});
     EXPECT_EQ(MachineSetting(), std::optional<DWORD>(0));
+    EXPECT_EQ(MachineSetting(L"RegisterContextMenu"), std::optional<DWORD>(1));
 
     ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(MSI)) + L" /qn"), 0u);
     ExpectMsiInstalled(BuildFile(SEALMOOR_EXE), BuildFile(CLI_EXE));
     EXPECT_EQ(MachineSetting(), std::optional<DWORD>(0)) << "REGISTERSHELLVERB=0 did not last the upgrade";
+    EXPECT_EQ(MachineSetting(L"RegisterContextMenu"), std::optional<DWORD>(1))
+        << "REGISTERCONTEXTMENU=1 did not last the upgrade";
 
-    ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(NEXT_MSI)) + L" /qn REGISTERSHELLVERB=1"), 0u);
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(BuildFile(NEXT_MSI)) + L" /qn REGISTERSHELLVERB=1 REGISTERCONTEXTMENU=0"), 0u);
     const DWORD numbers[] = {SEALMOOR_VERSION_NUMBERS};
     const std::wstring next = MsiVersion(numbers[0], numbers[1], numbers[2], numbers[3] + 1);
     EXPECT_NE(next, MsiVersion(numbers[0], numbers[1], numbers[2], numbers[3]));
     EXPECT_EQ(MsiEntries(), std::vector<std::wstring>{next});
     EXPECT_EQ(MachineSetting(), std::optional<DWORD>(1));
+    EXPECT_EQ(MachineSetting(L"RegisterContextMenu"), std::optional<DWORD>(0));
 
     // Under Wine the refusal ends with 67, under Windows with 1603.
     EXPECT_NE(Msiexec(L"/i " + Quoted(BuildFile(MSI)) + L" /qn"), 0u);
@@ -743,6 +753,8 @@ TEST_F(Msi, InstallUpgradeRefusedDowngradeAndRemove) {
     EXPECT_EQ(MsiEntries(), std::vector<std::wstring>{});
     EXPECT_NE(fixtures::ReadBytes(log).find("Sealmoor.exe\" /RemoveShellVerb"), std::string::npos)
         << "the removal did not run Sealmoor.exe /RemoveShellVerb: " << fixtures::ReadBytes(log);
+    EXPECT_NE(fixtures::ReadBytes(log).find("Sealmoor.exe\" /RemoveContextMenu"), std::string::npos)
+        << "the removal did not run Sealmoor.exe /RemoveContextMenu: " << fixtures::ReadBytes(log);
     ::SetEnvironmentVariableW(L"SEALMOOR_RECORDER_LOG", nullptr);
     ExpectAsBefore(before);
 }

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The portable zip holds one folder, Sealmoor, with this build's two programs,
-# the text on use, the licence and the third-party notices, and nothing
+# The portable zip holds one folder, Sealmoor, with this build's two programs
+# and context-menu handler (unsigned: without its sparse package), the text on use, the licence and the third-party notices, and nothing
 # else but the policy template of ADMX_FOLDER when the tree has one;
-# SHA256SUMS beside it is right. The programs are stripped, as
-# package/strip_program.sh made SEALMOOR_EXE and CLI_EXE from the build's,
-# and name their debug parts, which lie beside the downloads in debug/.
-#   portable_zip.sh ZIP SEALMOOR_EXE CLI_EXE README LICENSE NOTICES ADMX_FOLDER
+# SHA256SUMS beside it is right. The programs and the context-menu handler
+# are stripped, as package/strip_program.sh made SEALMOOR_EXE, CLI_EXE and
+# SHELL_DLL from the build's, and name their debug parts, which lie beside
+# the downloads in debug/.
+#   portable_zip.sh ZIP SEALMOOR_EXE CLI_EXE README LICENSE NOTICES ADMX_FOLDER SHELL_DLL
 set -uo pipefail
-zip="$1" app="$2" cli="$3" readme="$4" license="$5" notices="$6" admx="$7"
+zip="$1" app="$2" cli="$3" readme="$4" license="$5" notices="$6" admx="$7" shell_dll="$8"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 failures=0
@@ -23,10 +24,11 @@ if [ -f "$admx/Sealmoor.admx" ]; then
     || fail "admx/en-US/Sealmoor.adml is not the tree's"
 fi
 [ "$listed" = "./Sealmoor ./Sealmoor/LICENSE.txt ./Sealmoor/README.txt ./Sealmoor/Sealmoor.exe \
-./Sealmoor/THIRD-PARTY-NOTICES.txt ${template}./Sealmoor/sealmoor-cli.exe " ] || fail "the zip holds: $listed"
+./Sealmoor/SealmoorShell.dll ./Sealmoor/THIRD-PARTY-NOTICES.txt ${template}./Sealmoor/sealmoor-cli.exe " ] || fail "the zip holds: $listed"
 cmp -s "$dir/Sealmoor/Sealmoor.exe" "$app" || fail "Sealmoor.exe is not this build's"
 cmp -s "$dir/Sealmoor/sealmoor-cli.exe" "$cli" || fail "sealmoor-cli.exe is not this build's"
-for program in Sealmoor.exe sealmoor-cli.exe; do
+cmp -s "$dir/Sealmoor/SealmoorShell.dll" "$shell_dll" || fail "SealmoorShell.dll is not this build's"
+for program in Sealmoor.exe sealmoor-cli.exe SealmoorShell.dll; do
   sections="$(x86_64-w64-mingw32-objdump -h "$dir/Sealmoor/$program" | awk '$2 ~ /^\./ { print $2 }')"
   grep -q '^\.debug_' <<<"$sections" && fail "$program keeps debugging sections: $(tr '\n' ' ' <<<"$sections")"
   [ -z "$(x86_64-w64-mingw32-nm "$dir/Sealmoor/$program" 2>/dev/null)" ] || fail "$program keeps its symbols"

@@ -19,20 +19,21 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 rule="$(printf '=%.0s' {1..72})"
 section() { tr -d '\r' <"$1" | awk -v heading="$2" -v rule="$rule" '$0 == rule { inside = 0 } $0 == heading { inside = 1 } inside'; }
 
-# Each library with a phrase of each licence text it must carry.
-while IFS='|' read -r heading phrases; do
+# Each library with what links it and a phrase of each licence text it must
+# carry. The context-menu handler links only the compilers' runtimes.
+while IFS='|' read -r heading linked phrases; do
   text="$(section "$notices" "$heading")"
   if [ -z "$text" ]; then fail "no entry \"$heading\""; continue; fi
-  grep -q '^Linked into: Sealmoor.exe, sealmoor-cli.exe$' <<<"$text" || fail "$heading: not linked into both programs"
+  grep -qx "Linked into: $linked" <<<"$text" || fail "$heading: not linked into $linked"
   IFS=';' read -ra wanted <<<"$phrases"
   for phrase in "${wanted[@]}"; do grep -qF "$phrase" <<<"$text" || fail "$heading: lacks \"$phrase\""; done
 done <<'EOF'
-QPDF 11.3.0|Apache License;Version 2.0, January 2004;Jay Berkenbilt
-libjpeg-turbo 2.1.5|the Independent JPEG Group;Files linked in: libjpeg.a;The Modified (3-clause) BSD License
-zlib|Jean-loup Gailly and Mark Adler;Files linked in: libz.a
-expat 2.5.0|Permission is hereby granted, free of charge;Files linked in: libexpat.a
-MinGW-w64 runtime|libmingwex.a;crt2.o
-GCC runtime libraries (libgcc, libstdc++, libssp)|GCC RUNTIME LIBRARY EXCEPTION;libstdc++.a;Free Software Foundation
+QPDF 11.3.0|Sealmoor.exe, sealmoor-cli.exe|Apache License;Version 2.0, January 2004;Jay Berkenbilt
+libjpeg-turbo 2.1.5|Sealmoor.exe, sealmoor-cli.exe|the Independent JPEG Group;Files linked in: libjpeg.a;The Modified (3-clause) BSD License
+zlib|Sealmoor.exe, sealmoor-cli.exe|Jean-loup Gailly and Mark Adler;Files linked in: libz.a
+expat 2.5.0|Sealmoor.exe, sealmoor-cli.exe|Permission is hereby granted, free of charge;Files linked in: libexpat.a
+MinGW-w64 runtime|Sealmoor.exe, SealmoorShell.dll, sealmoor-cli.exe|libmingwex.a;crt2.o;dllcrt2.o
+GCC runtime libraries (libgcc, libstdc++, libssp)|Sealmoor.exe, SealmoorShell.dll, sealmoor-cli.exe|GCC RUNTIME LIBRARY EXCEPTION;libstdc++.a;Free Software Foundation
 EOF
 
 # No path of the machine that made them: its home, the dependency cache and
