@@ -62,6 +62,14 @@ std::string OutcomeText(const JobResult& result) {
         case JobOutcome::TargetFolderMissing:
             return "The target's folder does not exist.";
         case JobOutcome::TargetNotWritable:
+            switch (result.targetCause) {
+                case TargetCause::ReadOnlyFolder:
+                    return "The target cannot be created or replaced: the folder is read-only.";
+                case TargetCause::FolderAtTarget:
+                    return "The target cannot be created or replaced: a folder has this name.";
+                case TargetCause::Unknown:
+                    break;
+            }
             return "The target cannot be created or replaced" +
                    (result.detail.empty() ? std::string(".") : ": " + Sentence(result.detail));
         case JobOutcome::WriteFailed:
@@ -78,7 +86,38 @@ std::string OutcomeText(const JobResult& result) {
 
 }  // namespace
 
-std::string CliErrorLine(const std::string& text) { return "sealmoor-cli: " + text + "\n"; }
+std::string EscapeControlCharacters(const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c == '\r') {
+            shown += "\\r";
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 0xF];
+        } else if (c == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[at + 1]) <= 0x9F) {
+            const unsigned char code = static_cast<unsigned char>(text[++at]);
+            shown += "\\u00";
+            shown += kHex[code >> 4];
+            shown += kHex[code & 0xF];
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
+std::string CliErrorLine(const std::string& text) { return "sealmoor-cli: " + EscapeControlCharacters(text) + "\n"; }
+
+std::string CliWarningLine(const std::string& text) { return "warning: " + EscapeControlCharacters(text) + "\n"; }
 
 std::string CliFailureText(const JobResult& result) {
     // The library's words mostly name the file themselves.

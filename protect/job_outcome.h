@@ -64,6 +64,10 @@ enum class JobOutcome {
     LibraryError,  // keep last: the table test walks the kinds up to it
 };
 
+// Why a target could not be created or replaced, where the job could tell:
+// the command line says it, the dialog keeps its one message.
+enum class TargetCause { Unknown, ReadOnlyFolder, FolderAtTarget };
+
 struct JobResult {
     JobOutcome kind = JobOutcome::Protected;
     std::string path;    // the file the outcome is about (UTF-8)
@@ -74,6 +78,7 @@ struct JobResult {
     // carry the password; `detail` is its first character that no reader
     // sends alike, empty when the password is too long for it.
     int32_t encryptionType = 0;
+    TargetCause targetCause = TargetCause::Unknown;  // TargetNotWritable
 
     bool Protected() const { return kind == JobOutcome::Protected; }
 };

@@ -249,8 +249,17 @@ bool WaitUntilReadable(const std::string& path, std::string& error) {
 }
 
 SiblingTempFile::~SiblingTempFile() {
-    if (file != -1) CloseHandle(reinterpret_cast<HANDLE>(file));
-    if (!path.empty() && !placed) DeleteFileW(WideFromUtf8(SystemPath(path)).c_str());
+    bool removed = false;
+    if (file != -1) {
+        // Deleted through its handle, wherever its folder went meanwhile;
+        // by its name only where the system cannot do that.
+        FILE_DISPOSITION_INFO dispose{};
+        dispose.DeleteFile = TRUE;
+        removed = !placed && SetFileInformationByHandle(reinterpret_cast<HANDLE>(file), FileDispositionInfo, &dispose,
+                                                        sizeof dispose);
+        CloseHandle(reinterpret_cast<HANDLE>(file));
+    }
+    if (!path.empty() && !placed && !removed) DeleteFileW(WideFromUtf8(SystemPath(path)).c_str());
     ForgetUnfinished(slot);
 }
 
@@ -317,6 +326,9 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
         }
         ForgetUnfinished(entry);
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
+        // A new name that stays denied: the folder takes no file from this user.
+        folderRefused = code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT;
+        if (folderRefused) return false;
         if (IsHeld(code) || code == ERROR_FILENAME_EXCED_RANGE) error = SystemErrorText(code);
         return false;
     }
