@@ -64,6 +64,15 @@ grep -q "^sealmoor-cli: Eingang Ünïcode/sub folder/damaged.pdf: ." <(tr '\\' '
   || fail "folder: a file that was not protected reached the target folder"
 no_temporary_files "folder"
 
+# The folders made for a file that failed go again; those of a protected one stay.
+mkdir -p "$dir/half/bad/deeper" "$dir/half/good"
+printf '%%PDF-1.4\nthis is no PDF at all\n' >"$dir/half/bad/deeper/damaged.pdf"
+cp "$dir/in.pdf" "$dir/half/good/a.pdf"
+batch "failed file's folders" 1 --user-password-file user.txt half half-out
+stdout_is "failed file's folders" "Protected 1 of 2 files, 1 failed"
+[ "$(ls -A "$dir/half-out")" = good ] && [ -f "$dir/half-out/good/a.pdf" ] \
+  || fail "failed file's folders: the target folder holds $(find "$dir/half-out")"
+
 # A signed file among others: refused on a line of its own while the others
 # are protected, unless --invalidate-signatures is given.
 mkdir -p "$dir/mixed"
