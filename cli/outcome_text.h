@@ -12,7 +12,8 @@
 // `text` with its control characters written out, so that a file name
 // cannot move the cursor or rewrite a line on a terminal: "\r", "\n",
 // "\t", other C0 controls and DEL as "\x1b", C1 controls (U+0080 to U+009F)
-// as "\u009b". Everything else, backslashes included, as it is.
+// as "\u009b", a byte that is no part of a UTF-8 character as "\x9b".
+// Everything else, backslashes included, as it is.
 std::string EscapeControlCharacters(const std::string& text);
 
 // Every error line starts with the program's name: "sealmoor-cli: TEXT\n",

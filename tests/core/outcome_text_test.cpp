@@ -43,7 +43,13 @@ TEST(CliLines, ControlCharactersInNamesAreEscaped) {
         {"line\nbreak\ttab\x7f\x01", "line\\nbreak\\ttab\\x7f\\x01"},
         // C1 controls (a CSI is one), but not the letters after them.
         {"a\xC2\x9B" "2Jb\xC2\x85", "a\\u009b2Jb\\u0085"},
-        {"caf\xC3\xA9 \xC2\xA0\xC2\xBF \xE5\xAF\x86", "caf\xC3\xA9 \xC2\xA0\xC2\xBF \xE5\xAF\x86"},
+        {"caf\xC3\xA9 \xC2\xA0\xC2\xBF \xE5\xAF\x86 \xF0\xA0\x80\x80", "caf\xC3\xA9 \xC2\xA0\xC2\xBF \xE5\xAF\x86 \xF0\xA0\x80\x80"},
+        // Bytes of no character (a name that is not UTF-8): a lone 0x9B is a
+        // CSI to an 8-bit terminal.
+        {"a\x9b" "2Jb", "a\\x9b2Jb"},
+        {"M\xFCller\xC3", "M\\xfcller\\xc3"},
+        {"\xE5\xAF.pdf", "\\xe5\\xaf.pdf"},
+        {"\xC0\x80", "\\xc0\\x80"},
         {R"(C:\Docs\report.pdf)", R"(C:\Docs\report.pdf)"},
         {"", ""},
     };
