@@ -115,9 +115,11 @@ private:
     std::intptr_t file = -1;  // a file descriptor, or a HANDLE on Windows
     // POSIX: the folder it was made in, held open, and its name there, so
     // that it is moved and removed there even when that folder is moved
-    // away or replaced (by a link) meanwhile. Windows goes by the handle.
+    // away or replaced (by a link) meanwhile. Windows removes it through
+    // its handle, and holds its folder so that it is not moved meanwhile.
     int folderFd = -1;
     std::string name;
+    std::intptr_t folderHandle = -1;  // a HANDLE
     int slot = -1;            // its entry among the unfinished files
     bool placed = false;      // placed, or kept on purpose: never removed
     bool folderRefused = false;

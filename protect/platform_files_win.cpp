@@ -261,6 +261,7 @@ SiblingTempFile::~SiblingTempFile() {
     }
     if (!path.empty() && !placed && !removed) DeleteFileW(WideFromUtf8(SystemPath(path)).c_str());
     ForgetUnfinished(slot);
+    if (folderHandle != -1) CloseHandle(reinterpret_cast<HANDLE>(folderHandle));
 }
 
 namespace {
@@ -306,6 +307,16 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
     destination = FollowLinks(FullPath(target));
     const std::string folder = FolderOf(destination);
     RemoveDeadTempFiles(folder);
+    // The folder is held while the file lives, shared with all but deletion,
+    // so that it cannot be moved away or replaced (by a junction) before the
+    // copy is placed or removed. Where another program has it open for
+    // deletion, the job goes on without.
+    if (folderHandle == -1) {
+        HANDLE held = CreateFileW(WideFromUtf8(SystemPath(folder)).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (held != INVALID_HANDLE_VALUE) folderHandle = reinterpret_cast<std::intptr_t>(held);
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string candidate = folder + NewTempName();
         const std::wstring wide = WideFromUtf8(SystemPath(candidate));
