@@ -73,12 +73,12 @@ struct JobResult {
     std::string path;    // the file the outcome is about (UTF-8)
     std::string detail;  // the system's or the library's words; what the copy's check found
     std::string keptPath;  // CopyKeptAside: where the protected copy is
+    TargetCause targetCause = TargetCause::Unknown;  // TargetNotWritable
     std::size_t readablePages = 0, declaredPages = 0;  // SourceDamaged
     // PasswordNotEncodable: the encryption (an EncryptionType) that cannot
     // carry the password; `detail` is its first character that no reader
     // sends alike, empty when the password is too long for it.
     int32_t encryptionType = 0;
-    TargetCause targetCause = TargetCause::Unknown;  // TargetNotWritable
 
     bool Protected() const { return kind == JobOutcome::Protected; }
 };
