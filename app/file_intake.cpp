@@ -23,8 +23,11 @@ const char kRefusedDropMessage[] =
 
 // The long form of `path` (UTF-8) when it fits a field; otherwise, or when
 // the system cannot give one, the path as it came, so that the fields show
-// what arrived and the checks judge it.
+// what arrived and the checks judge it. A path too long for a field is
+// never handed to the system: Wine's lookup overruns on one of more than
+// about 1024 characters.
 std::string LongPathOf(const std::string& path) {
+    if (!PathFits(path, kIntakePathSize)) return path;
     std::wstring wide;
     if (!WideFromUtf8Strict(path, wide)) return path;
     std::vector<wchar_t> longPath(kLongestPathUnits);
@@ -97,8 +100,10 @@ void CHarrowgateDlg::OnDropFiles(HDROP drop) {
 BOOL CHarrowgateDlg::TakeCommandLineFile() {
     std::string commandLine;
     if (!Utf8FromWideStrict(::GetCommandLineW(), commandLine)) return FALSE;
-    std::optional<std::string> file =
-        ExtractCommandLineFile(commandLine, [](const std::string& path) { return IsExistingFile(path.c_str()); });
+    // A path too long for the field is refused below without asking the system.
+    std::optional<std::string> file = ExtractCommandLineFile(commandLine, [](const std::string& path) {
+        return PathFits(path, kIntakePathSize) && IsExistingFile(path.c_str());
+    });
     if (!file) return FALSE;
     const std::string source = LongPathOf(*file);
     if (RefuseLongPath(PathField::Source, source)) return FALSE;

@@ -79,7 +79,7 @@ int RunAndReport(const CliOptions& options, const std::vector<BatchItem>& items)
             WriteText(stderr, CliErrorLine(where + CliFailureText(results[i].job)));
         } else if (results[i].outcome == Outcome::Protected) {
             for (const std::string& warning : JobWarnings(results[i].report)) {
-                WriteText(stderr, "warning: " + where + items[i].source + ": " + warning + "\n");
+                WriteText(stderr, CliWarningLine(where + items[i].source + ": " + warning));
             }
         }
     }

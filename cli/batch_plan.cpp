@@ -22,6 +22,11 @@ std::string PathComparisonKey(const std::string& path, bool windowsRules) {
     return kept.generic_string();
 }
 
+bool EndsInSeparator(const std::string& path, bool windowsRules) {
+    if (path.empty()) return false;
+    return path.back() == '/' || (windowsRules && path.back() == '\\');
+}
+
 bool CheckBatchFiles(const std::vector<BatchItem>& items, const std::string& listFile,
                      std::vector<std::string>& errors) {
     auto where = [](const BatchItem& item) {
@@ -48,6 +53,8 @@ bool CheckBatchFiles(const std::vector<BatchItem>& items, const std::string& lis
             fault = "the source path is longer than the system allows";
         } else if (!PathFitsSystem(item.target)) {
             fault = "the target path is longer than the system allows";
+        } else if (EndsInSeparator(item.target)) {
+            fault = "the target ends in a separator, as a folder's name does";
         } else if (target.isFolder) {
             fault = "the target is a folder";
         } else if (target.key == sources[i].key) {

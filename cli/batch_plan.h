@@ -33,10 +33,14 @@ constexpr bool kWindowsPaths = false;
 // disk can tell where it leads (CheckBatchFiles).
 std::string PathComparisonKey(const std::string& path, bool windowsRules = kWindowsPaths);
 
+// True when `path` ends in a separator ("/", and "\\" under Windows rules):
+// it names a folder, and no file can be written at it.
+bool EndsInSeparator(const std::string& path, bool windowsRules = kWindowsPaths);
+
 // Checks a batch's files on the disk before any is written, by what each
 // path names rather than how it is spelt (relative or absolute, "..",
-// links, letter case where the file system ignores it): no target may be a
-// folder, its own source, another item's source, another item's target or
+// links, letter case where the file system ignores it): no target may end
+// in a separator or be a folder, its own source, another item's source, another item's target or
 // `listFile` (empty for the folder form), and every path must fit the
 // system. Each fault goes to `errors` as "line N: ..." (a folder's item:
 // "SOURCE: ..."). True when there was none.

@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
         return CliExitStatus(result.kind);
     }
     for (const std::string& warning : JobWarnings(report)) {
-        WriteText(stderr, "warning: " + options.source + ": " + warning + "\n");
+        WriteText(stderr, CliWarningLine(options.source + ": " + warning));
     }
     return kExitAllDone;
 }

@@ -1,6 +1,9 @@
 #include "cli/outcome_text.h"
 
+#include <string_view>
+
 #include "protect/password_rules.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -72,6 +75,14 @@ std::string OutcomeText(const JobResult& result) {
         case JobOutcome::TargetFolderMissing:
             return "The target's folder does not exist.";
         case JobOutcome::TargetNotWritable:
+            switch (result.targetCause) {
+                case TargetCause::ReadOnlyFolder:
+                    return "The target cannot be created or replaced: the folder is read-only.";
+                case TargetCause::FolderAtTarget:
+                    return "The target cannot be created or replaced: a folder has this name.";
+                case TargetCause::Unknown:
+                    break;
+            }
             return "The target cannot be created or replaced" +
                    (result.detail.empty() ? std::string(".") : ": " + Sentence(result.detail));
         case JobOutcome::WriteFailed:
@@ -90,7 +101,52 @@ std::string OutcomeText(const JobResult& result) {
 
 }  // namespace
 
-std::string CliErrorLine(const std::string& text) { return "sealmoor-cli: " + text + "\n"; }
+std::string EscapeControlCharacters(const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    auto hex = [](std::string& out, const char* prefix, unsigned char code) {
+        out += prefix;
+        out += kHex[code >> 4];
+        out += kHex[code & 0xF];
+    };
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c < 0x80) {
+            if (c == '\r') {
+                shown += "\\r";
+            } else if (c == '\n') {
+                shown += "\\n";
+            } else if (c == '\t') {
+                shown += "\\t";
+            } else if (c < 0x20 || c == 0x7F) {
+                hex(shown, "\\x", c);
+            } else {
+                shown += static_cast<char>(c);
+            }
+            ++at;
+            continue;
+        }
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        const std::string_view character = std::string_view(text).substr(at, length);
+        if (character.size() < length || !IsUtf8(character)) {
+            // A byte of no character: an 8-bit terminal may take 0x9B for a control.
+            hex(shown, "\\x", c);
+            ++at;
+        } else if (c == 0xC2 && static_cast<unsigned char>(character[1]) <= 0x9F) {
+            hex(shown, "\\u00", static_cast<unsigned char>(character[1]));
+            at += length;
+        } else {
+            shown += character;
+            at += length;
+        }
+    }
+    return shown;
+}
+
+std::string CliErrorLine(const std::string& text) { return "sealmoor-cli: " + EscapeControlCharacters(text) + "\n"; }
+
+std::string CliWarningLine(const std::string& text) { return "warning: " + EscapeControlCharacters(text) + "\n"; }
 
 std::string CliFailureText(const JobResult& result) {
     // The library's words mostly name the file themselves.

@@ -68,11 +68,16 @@ enum class JobOutcome {
     LibraryError,  // keep last: the table test walks the kinds up to it
 };
 
+// Why a target could not be created or replaced, where the job could tell:
+// the command line says it, the dialog keeps its one message.
+enum class TargetCause { Unknown, ReadOnlyFolder, FolderAtTarget };
+
 struct JobResult {
     JobOutcome kind = JobOutcome::Protected;
     std::string path;    // the file the outcome is about (UTF-8)
     std::string detail;  // the system's or the library's words; what the copy's check found
     std::string keptPath;  // CopyKeptAside: where the protected copy is
+    TargetCause targetCause = TargetCause::Unknown;  // TargetNotWritable
     std::size_t readablePages = 0, declaredPages = 0;  // SourceDamaged
     // PasswordNotEncodable: the encryption (an EncryptionType) that cannot
     // carry the password; `detail` is its first character that no reader

@@ -24,6 +24,9 @@ const Pattern kPatterns[] = {
 
 constexpr std::size_t kWorkingCopySize = 5000;
 
+// Where the library places its failures to read a file's encryption.
+const char kEncryptionDictionary[] = "encryption dictionary";
+
 }  // namespace
 
 JobOutcome KindOfLibraryText(const char* what) {
@@ -42,6 +45,11 @@ JobOutcome KindOfLibraryText(const char* what) {
 JobOutcome KindOfLibraryFailure(const std::exception& error, const char* what) {
     if (const auto* pdf = dynamic_cast<const QPDFExc*>(&error)) {
         if (pdf->getErrorCode() == qpdf_e_password) return JobOutcome::AlreadyProtected;
+        // Encrypted by a handler the library does not have (a certificate's
+        // /Adobe.PubSec, an unknown revision): protected all the same.
+        if (pdf->getErrorCode() == qpdf_e_unsupported && pdf->getObject() == kEncryptionDictionary) {
+            return JobOutcome::AlreadyProtected;
+        }
     } else if (const auto* system = dynamic_cast<const QPDFSystemError*>(&error)) {
         if (system->getErrno() == EACCES) return JobOutcome::TargetNotWritable;
         if (system->getErrno() == ENOENT) return JobOutcome::SourceMissing;

@@ -14,6 +14,6 @@
 JobOutcome KindOfLibraryText(const char* what);
 
 // The same for an exception of the library: its kind of failure (a wrong
-// password, a system error's number) decides first, and only what has no
+// password, an encryption it cannot open, a system error's number) decides first, and only what has no
 // known kind is recognised from `what`, the text shown for it.
 JobOutcome KindOfLibraryFailure(const std::exception& error, const char* what);

@@ -72,6 +72,9 @@ public:
     // system's text where it says more than a generic one would (a name too
     // long, a folder held by another program), else is empty.
     bool Create(const std::string& target, std::string& error);
+    // After a failed Create: the folder refused a new file to anyone who is
+    // not allowed to write there (read-only, or denied to this user).
+    bool FolderRefused() const { return folderRefused; }
     const std::string& Path() const { return path; }
 
     // Writes all of `data`; false with the system's text in `error`.
@@ -86,7 +89,8 @@ public:
                 std::string& error);
     // The bytes written.
     std::uint64_t Size() const { return written; }
-    // Puts the file at the destination. With `replace`, an existing
+    // Puts the file at the destination, which must still lie in the folder
+    // the file was made in (else Failed, with words that say so). With `replace`, an existing
     // destination is replaced and keeps its attributes and security; a
     // read-only one or a folder is left as it was (Failed, empty `error`).
     // Without it the file is moved there only if nothing is there
@@ -109,7 +113,15 @@ private:
     std::string path;
     std::string destination;
     std::intptr_t file = -1;  // a file descriptor, or a HANDLE on Windows
+    // POSIX: the folder it was made in, held open, and its name there, so
+    // that it is moved and removed there even when that folder is moved
+    // away or replaced (by a link) meanwhile. Windows removes it through
+    // its handle, and holds its folder so that it is not moved meanwhile.
+    int folderFd = -1;
+    std::string name;
+    std::intptr_t folderHandle = -1;  // a HANDLE
     int slot = -1;            // its entry among the unfinished files
     bool placed = false;      // placed, or kept on purpose: never removed
+    bool folderRefused = false;
     std::uint64_t written = 0;
 };

@@ -172,9 +172,16 @@ bool PathFitsSystem(const std::string& path) {
 bool WaitUntilReadable(const std::string&, std::string&) { return true; }
 
 SiblingTempFile::~SiblingTempFile() {
-    if (!path.empty() && !placed) ::unlink(path.c_str());
+    // Removed in the folder it was made in, wherever that folder went, and
+    // only while the name there is still this file.
+    struct stat held, named;
+    if (!path.empty() && !placed && ::fstat(static_cast<int>(file), &held) == 0 &&
+        ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameInode(held, named)) {
+        ::unlinkat(folderFd, name.c_str(), 0);
+    }
     ForgetUnfinished(slot);
     if (file != -1) ::close(static_cast<int>(file));
+    if (folderFd != -1) ::close(folderFd);
 }
 
 bool SiblingTempFile::Create(const std::string& target, std::string& error) {
@@ -184,32 +191,44 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
     const bool exists = ::stat(destination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     const std::string folder = FolderOf(destination);
     RemoveDeadTempFiles(folder);
+    // Held by a descriptor that needs no right to read the folder.
+    const int folderHeld = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderHeld < 0) {
+        folderRefused = errno == EACCES;
+        if (errno == ENAMETOOLONG) error = ErrorText(errno);
+        return false;
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string candidate = folder + NewTempName();
+        const std::string leaf = NewTempName();
+        std::string candidate = folder + leaf;
         // Known to the signal handlers before it exists, so that a signal
         // just after its creation removes it too (a name drawn at random is
         // no other run's).
         const int entry = RememberUnfinished(candidate);
         // Private until it has the rights of the file it will replace.
         // Read too: the copy is checked through it before it is placed.
-        int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+        int fd = ::openat(folderHeld, leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
         if (fd < 0) {
             const int code = errno;
             ForgetUnfinished(entry);
             if (code == EEXIST) continue;
             if (code == ENAMETOOLONG) error = ErrorText(code);
+            folderRefused = code == EACCES || code == EPERM || code == EROFS;
+            ::close(folderHeld);
             return false;
         }
         // Locked before anything else; a run cleaning the folder may have
         // removed it between the two steps, so the name must still be it.
         struct stat made, named;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &made) != 0 ||
-            ::lstat(candidate.c_str(), &named) != 0 || !SameInode(made, named)) {
+            ::fstatat(folderHeld, leaf.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameInode(made, named)) {
             ForgetUnfinished(entry);
             ::close(fd);
             continue;
         }
         path = candidate;
+        name = leaf;
+        folderFd = folderHeld;
         file = fd;
         slot = entry;
         if (exists) {
@@ -223,6 +242,7 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
         }
         return true;
     }
+    ::close(folderHeld);
     return false;
 }
 
@@ -265,13 +285,14 @@ bool SiblingTempFile::Commit(std::string& error) {
 
 namespace {
 
-// Moves `from` to `to` only if nothing is at `to`: 0, or the errno.
-int MoveIfAbsent(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+// Moves `from` in the folder `folderFd` to `to` only if nothing is at `to`:
+// 0, or the errno.
+int MoveIfAbsent(int folderFd, const std::string& from, const std::string& to) {
+    if (::renameat2(folderFd, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
     // A file system without the flag: a second name, taken only if free.
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
-    ::unlink(from.c_str());
+    if (::linkat(folderFd, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return errno;
+    ::unlinkat(folderFd, from.c_str(), 0);
     return 0;
 }
 
@@ -279,6 +300,15 @@ int MoveIfAbsent(const std::string& from, const std::string& to) {
 
 Placement SiblingTempFile::PlaceAtTarget(bool replace, std::string& error) {
     error.clear();
+    // The destination's folder moved away or replaced by a link meanwhile:
+    // the copy would land elsewhere than where it was made and checked.
+    const std::string folder = FolderOf(destination);
+    struct stat held, named;
+    if (::fstat(folderFd, &held) != 0 || ::stat(folder.empty() ? "." : folder.c_str(), &named) != 0 ||
+        !SameInode(held, named)) {
+        error = "its folder was moved or replaced while the copy was written";
+        return Placement::Failed;
+    }
     if (replace) {
         if (const std::optional<Placement> replaced = ReplaceExistingTarget(error)) return *replaced;
     }
@@ -292,12 +322,12 @@ std::optional<Placement> SiblingTempFile::ReplaceExistingTarget(std::string&) {
     if (::stat(destination.c_str(), &st) == 0 && ((st.st_mode & S_IWUSR) == 0 || S_ISDIR(st.st_mode))) {
         return Placement::Failed;
     }
-    if (std::rename(path.c_str(), destination.c_str()) != 0) return Placement::Failed;
+    if (::renameat(folderFd, name.c_str(), AT_FDCWD, destination.c_str()) != 0) return Placement::Failed;
     return MarkPlaced();
 }
 
 Placement SiblingTempFile::ClaimFreeTarget(std::string&) {
-    const int code = MoveIfAbsent(path, destination);
+    const int code = MoveIfAbsent(folderFd, name, destination);
     if (code == EEXIST) return Placement::TargetExists;
     if (code != 0) return Placement::Failed;
     return MarkPlaced();

@@ -251,9 +251,19 @@ bool WaitUntilReadable(const std::string& path, std::string& error) {
 }
 
 SiblingTempFile::~SiblingTempFile() {
-    if (file != -1) CloseHandle(reinterpret_cast<HANDLE>(file));
-    if (!path.empty() && !placed) DeleteFileW(WideFromUtf8(SystemPath(path)).c_str());
+    bool removed = false;
+    if (file != -1) {
+        // Deleted through its handle, wherever its folder went meanwhile;
+        // by its name only where the system cannot do that.
+        FILE_DISPOSITION_INFO dispose{};
+        dispose.DeleteFile = TRUE;
+        removed = !placed && SetFileInformationByHandle(reinterpret_cast<HANDLE>(file), FileDispositionInfo, &dispose,
+                                                        sizeof dispose);
+        CloseHandle(reinterpret_cast<HANDLE>(file));
+    }
+    if (!path.empty() && !placed && !removed) DeleteFileW(WideFromUtf8(SystemPath(path)).c_str());
     ForgetUnfinished(slot);
+    if (folderHandle != -1) CloseHandle(reinterpret_cast<HANDLE>(folderHandle));
 }
 
 namespace {
@@ -299,6 +309,16 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
     destination = FollowLinks(FullPath(target));
     const std::string folder = FolderOf(destination);
     RemoveDeadTempFiles(folder);
+    // The folder is held while the file lives, shared with all but deletion,
+    // so that it cannot be moved away or replaced (by a junction) before the
+    // copy is placed or removed. Where another program has it open for
+    // deletion, the job goes on without.
+    if (folderHandle == -1) {
+        HANDLE held = CreateFileW(WideFromUtf8(SystemPath(folder)).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (held != INVALID_HANDLE_VALUE) folderHandle = reinterpret_cast<std::intptr_t>(held);
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string candidate = folder + NewTempName();
         const std::wstring wide = WideFromUtf8(SystemPath(candidate));
@@ -319,6 +339,9 @@ bool SiblingTempFile::Create(const std::string& target, std::string& error) {
         }
         ForgetUnfinished(entry);
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
+        // A new name that stays denied: the folder takes no file from this user.
+        folderRefused = code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT;
+        if (folderRefused) return false;
         if (IsHeld(code) || code == ERROR_FILENAME_EXCED_RANGE) error = SystemErrorText(code);
         return false;
     }

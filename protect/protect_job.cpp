@@ -205,6 +205,7 @@ bool CheckPaths(const std::string& source, const std::string& target, JobResult&
     const PathKind targetKind = InspectPath(target);
     if (targetKind == PathKind::Folder || targetKind == PathKind::Other) {
         failure = Failure(JobOutcome::TargetNotWritable, target);
+        if (targetKind == PathKind::Folder) failure.targetCause = TargetCause::FolderAtTarget;
         return false;
     }
     if (IsSameFile(source, target)) {
@@ -323,11 +324,18 @@ bool TargetFolderExists(const std::string& target) {
     return folder.empty() || std::filesystem::is_directory(folder, ignored);
 }
 
-// A target the job could not create or replace: its missing folder, or
-// the system's words when it gave any.
-JobResult TargetFailure(const std::string& target, const std::string& systemText) {
+// A target the job could not create or replace: its missing folder, a
+// folder that took no new file, a folder that took the target's name
+// meanwhile, or the system's words when it gave any.
+JobResult TargetFailure(const std::string& target, const std::string& systemText, bool folderRefused = false) {
     if (!TargetFolderExists(target)) return Failure(JobOutcome::TargetFolderMissing, target);
-    return Failure(JobOutcome::TargetNotWritable, target, systemText);
+    JobResult failure = Failure(JobOutcome::TargetNotWritable, target, systemText);
+    if (folderRefused) {
+        failure.targetCause = TargetCause::ReadOnlyFolder;
+    } else if (InspectPath(target) == PathKind::Folder) {
+        failure.targetCause = TargetCause::FolderAtTarget;
+    }
+    return failure;
 }
 
 // The encryption of the chosen type with the restrictions of `settings`:
@@ -418,7 +426,7 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         // Written beside the target and moved over it only when all of it is on
         // the disk, so a failure never leaves a partial file or destroys the one
         // that was there.
-        if (!output.Create(target, error)) return TargetFailure(target, error);
+        if (!output.Create(target, error)) return TargetFailure(target, error, output.FolderRefused());
         {
             TempFileOutput pipeline(output);
             QPDFWriter writer(pdf);

@@ -64,6 +64,15 @@ grep -q "^sealmoor-cli: Eingang Ünïcode/sub folder/damaged.pdf: ." <(tr '\\' '
   || fail "folder: a file that was not protected reached the target folder"
 no_temporary_files "folder"
 
+# The folders made for a file that failed go again; those of a protected one stay.
+mkdir -p "$dir/half/bad/deeper" "$dir/half/good"
+printf '%%PDF-1.4\nthis is no PDF at all\n' >"$dir/half/bad/deeper/damaged.pdf"
+cp "$dir/in.pdf" "$dir/half/good/a.pdf"
+batch "failed file's folders" 1 --user-password-file user.txt half half-out
+stdout_is "failed file's folders" "Protected 1 of 2 files, 1 failed"
+[ "$(ls -A "$dir/half-out")" = good ] && [ -f "$dir/half-out/good/a.pdf" ] \
+  || fail "failed file's folders: the target folder holds $(find "$dir/half-out")"
+
 # A signed file among others: refused on a line of its own while the others
 # are protected, unless --invalidate-signatures is given.
 mkdir -p "$dir/mixed"
@@ -186,6 +195,29 @@ stdout_is "failing rows" "Protected 1 of 3 files, 2 failed"
 expected="sealmoor-cli: line 2: lists/rows/missing.pdf: The source PDF file is not found.
 sealmoor-cli: line 3: lists/rows/notes.pdf: The source is not a PDF file."
 [ "$(tr -d '\r' <"$dir/err" | tr '\\' /)" = "$expected" ] || fail "failing rows: $(cat "$dir/err")"
+
+# A failed row takes away the folders it made for its target, and leaves
+# those that hold another row's file; a target ending in a separator is a
+# folder's name, refused with the list before anything is made.
+printf 'source,target,user_password\nrows/missing.pdf,new1/new2/o.pdf,pw\nrows/notes.pdf,new3/deep/o.pdf,pw\nin/plain.pdf,new3/p.pdf,pw\n' \
+  >"$dir/lists/folders.csv"
+batch "failed rows' folders" 1 --list lists/folders.csv
+stdout_is "failed rows' folders" "Protected 1 of 3 files, 2 failed"
+[ ! -e "$dir/lists/new1" ] || fail "failed rows' folders: new1 was left: $(find "$dir/lists/new1")"
+[ "$(ls -A "$dir/lists/new3")" = p.pdf ] || fail "failed rows' folders: new3 holds $(ls -A "$dir/lists/new3")"
+printf 'source,target,user_password\nin/plain.pdf,new4/report.pdf/,pw\nin/plain.pdf,out/fresh-7.pdf,pw\n' \
+  >"$dir/lists/separator.csv"
+batch "target ending in a separator" 2 --list lists/separator.csv
+[ "$(tr -d '\r' <"$dir/err")" = "sealmoor-cli: lists/separator.csv: line 2: the target ends in a separator, as a folder's name does" ] \
+  || fail "target ending in a separator: $(cat "$dir/err")"
+[ ! -e "$dir/lists/new4" ] && [ ! -e "$dir/lists/out/fresh-7.pdf" ] || fail "target ending in a separator: files were made"
+if under_wine; then
+  printf 'source,target,user_password\nin/plain.pdf,new5\\report.pdf\\,pw\n' >"$dir/lists/backslash.csv"
+  batch "target ending in a backslash" 2 --list lists/backslash.csv
+  [ "$(tr -d '\r' <"$dir/err")" = "sealmoor-cli: lists/backslash.csv: line 2: the target ends in a separator, as a folder's name does" ] \
+    || fail "target ending in a backslash: $(cat "$dir/err")"
+  [ ! -e "$dir/lists/new5" ] || fail "target ending in a backslash: a folder was made"
+fi
 
 # One missing target named through a link and "..": the system follows the
 # link first, so ln/../x.pdf is other/x.pdf (natively; Windows takes ".."
@@ -315,6 +347,29 @@ for sig in $signals; do
   [ "$status" != 0 ] || fail "single SIG$sig: exit 0"
   [ -z "$(ls -A "$dir/one")" ] || fail "single SIG$sig: left $(ls -A "$dir/one")"
 done
+
+# The target's folder moved away and a link put in its place while the copy
+# is written: the temporary file does not stay in the moved folder, and
+# nothing lands where the link leads. A run that finished before the move
+# has nothing left to show. (Natively: Wine deletes a file by the Unix name
+# it opened it by, so it cannot follow a folder moved behind its back.)
+if ! under_wine; then
+  mkdir -p "$dir/swap" "$dir/swap-elsewhere"
+  (cd "$dir" && exec "${cli[@]}" --user-password-file user.txt big.pdf swap/big.pdf >"$dir/out" 2>"$dir/err") &
+  pid=$!
+  wait_for "$pid" has_temporary "$dir/swap" || fail "swapped folder: no temporary file while it ran"
+  mv "$dir/swap" "$dir/swap-moved" && ln -s swap-elsewhere "$dir/swap"
+  wait "$pid"
+  status=$?
+  if [ "$status" = 0 ] && [ -f "$dir/swap-moved/big.pdf" ]; then
+    echo "note: swapped folder: the run ended before its folder moved"
+  else
+    [ "$status" = 1 ] || fail "swapped folder: exit $status ($(cat "$dir/err"))"
+    [ -z "$(ls -A "$dir/swap-moved")" ] || fail "swapped folder: the moved folder holds $(ls -A "$dir/swap-moved")"
+    [ -z "$(ls -A "$dir/swap-elsewhere")" ] || fail "swapped folder: the link's folder holds $(ls -A "$dir/swap-elsewhere")"
+  fi
+  rm -rf "$dir/swap" "$dir/swap-moved" "$dir/swap-elsewhere"
+fi
 
 # kill -9 leaves the running jobs' files; the next run into that folder
 # removes them. (Natively: a killed Wine process is its server's business.)

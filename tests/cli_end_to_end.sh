@@ -120,7 +120,7 @@ missing source|1|sealmoor-cli: $dir/missing.pdf: The source PDF file is not foun
 encrypted source|1|sealmoor-cli: $dir/a.pdf: This PDF file is already protected with password.|--user-password-file "$dir/user.txt" "$dir/a.pdf" "$dir/d.pdf"
 text file as source|1|sealmoor-cli: $dir/notes.pdf: The source is not a PDF file.|--user-password-file "$dir/user.txt" "$dir/notes.pdf" "$dir/d.pdf"
 missing target folder|1|sealmoor-cli: $dir/no-folder/d.pdf: The target's folder does not exist.|--user-password-file "$dir/user.txt" "$dir/in.pdf" "$dir/no-folder/d.pdf"
-folder as target|1|sealmoor-cli: $dir/folder.pdf: The target cannot be created or replaced.|--user-password-file "$dir/user.txt" "$dir/in.pdf" "$dir/folder.pdf"
+folder as target|1|sealmoor-cli: $dir/folder.pdf: The target cannot be created or replaced: a folder has this name.|--user-password-file "$dir/user.txt" "$dir/in.pdf" "$dir/folder.pdf"
 empty password|2|sealmoor-cli: the user password is empty|--user-password-file "$dir/empty.txt" "$dir/in.pdf" "$dir/e.pdf"
 missing password file|2|prefix:sealmoor-cli: cannot read the user password from $dir/none.txt: |--user-password-file "$dir/none.txt" "$dir/in.pdf" "$dir/e.pdf"
 no arguments|2|usage|
@@ -131,6 +131,58 @@ TABLE
 [ ! -e "$dir/no-folder" ] || fail "a failed job made the target's folder"
 [ ! -e "$dir/e.pdf" ] || fail "a usage error wrote a target"
 [ -z "$(ls -A "$dir/folder.pdf")" ] || fail "the job wrote into a folder named as the target"
+
+# A folder that takes no new file says so. The test runs as root, which
+# writes in any folder whatever its mode: an immutable folder refuses root too.
+mkdir -p "$dir/read-only"
+if chattr +i "$dir/read-only" 2>/dev/null; then
+  for overwrite in "" --overwrite; do
+    run "read-only folder ${overwrite:-kept}" 1 \
+      "sealmoor-cli: $dir/read-only/d.pdf: The target cannot be created or replaced: the folder is read-only." \
+      $overwrite --user-password-file "$dir/user.txt" "$dir/in.pdf" "$dir/read-only/d.pdf"
+  done
+  chattr -i "$dir/read-only"
+  [ -z "$(ls -A "$dir/read-only")" ] || fail "read-only folder: it holds $(ls -A "$dir/read-only")"
+elif [ "$(id -u)" != 0 ]; then
+  chmod a-w "$dir/read-only"
+  run "read-only folder" 1 \
+    "sealmoor-cli: $dir/read-only/d.pdf: The target cannot be created or replaced: the folder is read-only." \
+    --user-password-file "$dir/user.txt" "$dir/in.pdf" "$dir/read-only/d.pdf"
+  chmod u+w "$dir/read-only"
+else
+  echo "note: no read-only folder could be made here; its case was not run"
+fi
+
+# A source encrypted for certificates (/Adobe.PubSec), which the library
+# cannot open, is protected already, as one with a password is.
+cat >"$dir/pubsec.pdf" <<'PDF'
+%PDF-1.6
+1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj
+2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj
+3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj
+4 0 obj << /Filter /Adobe.PubSec /SubFilter /adbe.pkcs7.s5 /V 4 /Length 128
+  /CF << /DefaultCryptFilter << /CFM /AESV2 /Recipients [<3082>] >> >>
+  /StmF /DefaultCryptFilter /StrF /DefaultCryptFilter >> endobj
+trailer << /Size 5 /Root 1 0 R /Encrypt 4 0 R /ID [<0123456789abcdef0123456789abcdef> <0123456789abcdef0123456789abcdef>] >>
+%%EOF
+PDF
+run "certificate-encrypted source" 1 "sealmoor-cli: $dir/pubsec.pdf: This PDF file is already protected with password." \
+  --user-password-file "$dir/user.txt" "$dir/pubsec.pdf" "$dir/pubsec-out.pdf"
+[ ! -e "$dir/pubsec-out.pdf" ] || fail "certificate-encrypted source: a target was written"
+
+# A name's control characters are written out, so that a carriage return
+# and an escape sequence cannot rewrite the failure line on a terminal.
+# (Windows names take no control characters.)
+if ! under_wine; then
+  tricky="$dir/"$'gone\r\e[2KProtected ok.pdf'
+  run "control characters in a name" 1 \
+    "sealmoor-cli: $dir/gone\\r\\x1b[2KProtected ok.pdf: The source PDF file is not found." \
+    --user-password-file "$dir/user.txt" "$tricky" "$dir/d.pdf"
+  printf 'These are plain notes, not a PDF.\n' >"$dir/"$'notes\tand\x7f.pdf'
+  run "control characters in a failing file's name" 1 \
+    "sealmoor-cli: $dir/notes\\tand\\x7f.pdf: The source is not a PDF file." \
+    --user-password-file "$dir/user.txt" "$dir/"$'notes\tand\x7f.pdf' "$dir/d.pdf"
+fi
 if under_wine; then
   # The help as every Windows program gives it.
   "${cli[@]}" '/?' >"$dir/out" 2>"$dir/err"
@@ -271,6 +323,11 @@ if under_wine; then
   not_regular "NUL" NUL
   not_regular "CON.pdf" "$specials/CON.pdf"
   not_regular "lpt1 .pdf" "$specials/lpt1 .pdf"
+  # The superscript digits Windows 10 and later take for ports, and the consoles.
+  not_regular "COM¹.pdf" "$specials/COM¹.pdf"
+  not_regular "lpt³" "$specials/lpt³"
+  not_regular "CONIN\$" "$specials/CONIN\$"
+  not_regular "conout\$.pdf" "$specials/conout\$.pdf"
   printf 'source,target,user_password\nin/a.pdf,out/CON.pdf,pw\nin/a.pdf,out/Nul.tar.pdf,pw\nin/a.pdf,new/aux,pw\nin/a.pdf,out/a.pdf,pw\n' \
     >"$specials/devices.csv"
   "${cli[@]}" --overwrite --list "$specials/devices.csv" >"$dir/out" 2>"$dir/err"

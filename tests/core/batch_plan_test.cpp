@@ -97,7 +97,7 @@ TEST_F(BatchFiles, TargetsCheckedByWhatTheyName) {
     struct Case {
         std::string rows;
         std::vector<std::string> errors;
-        bool onlyWhereCaseIsIgnored = false;  // elsewhere the list is fine
+        bool onlyUnderWindowsRules = false;  // elsewhere the list is fine (letter case, backslashes)
     };
     const Case cases[] = {
         {"a.pdf,out/y.pdf,pw\nb.pdf,\" out/y.pdf\",pw\n", {}},
@@ -111,6 +111,11 @@ TEST_F(BatchFiles, TargetsCheckedByWhatTheyName) {
          {"line 2: the target is the source of line 3", "line 3: the target is the source of line 2"}},
         {"a.pdf,list.csv,pw\n", {"line 2: the target is the list itself"}},
         {"a.pdf,dir.pdf,pw\n", {"line 2: the target is a folder"}},
+        // A name ending in a separator is a folder's, whether it exists or not.
+        {"a.pdf,new1/report.pdf/,pw\nb.pdf,dir.pdf/,pw\n",
+         {"line 2: the target ends in a separator, as a folder's name does",
+          "line 3: the target ends in a separator, as a folder's name does"}},
+        {"a.pdf,new1\\report.pdf\\,pw\n", {"line 2: the target ends in a separator, as a folder's name does"}, true},
         {"a.pdf,out/../a.pdf,pw\nb.pdf,a-link.pdf,pw\n",
          {"line 2: the target is the source itself", "line 3: the target is the source of line 2"}},
         {"a.pdf,out/" + std::string(300, 'n') + ".pdf,pw\n",
@@ -125,11 +130,27 @@ TEST_F(BatchFiles, TargetsCheckedByWhatTheyName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rows);
-        const bool expected = !c.onlyWhereCaseIsIgnored || kWindowsPaths;
+        const bool expected = !c.onlyUnderWindowsRules || kWindowsPaths;
         EXPECT_EQ(Faults(c.rows), expected ? c.errors : std::vector<std::string>{});
     }
     // Nothing was written or made on the way.
     EXPECT_EQ(fixtures::ListFolder(folder / "out"), "");
+    EXPECT_FALSE(std::filesystem::exists(folder / "new1"));
+}
+
+TEST(EndsInSeparator, Examples) {
+    const struct {
+        const char* path;
+        bool windowsRules;
+        bool ends;
+    } cases[] = {
+        {"report.pdf/", false, true}, {"report.pdf/", true, true}, {R"(out\report.pdf\)", true, true},
+        {R"(out\report.pdf\)", false, false}, {"out/report.pdf", false, false}, {"/", false, true},
+        {"report.pdf", true, false}, {"", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EndsInSeparator(c.path, c.windowsRules), c.ends) << c.path << (c.windowsRules ? " (Windows)" : "");
+    }
 }
 
 // A missing target is known by the folder the system finds for it: a link

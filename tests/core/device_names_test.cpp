@@ -18,6 +18,11 @@ TEST(IsReservedDeviceName, Names) {
         {"com3.pdf", true}, {"Lpt7.x", true},
         {"CON.", true}, {"NUL...", true}, {"AUX   ", true}, {"PRN . .", true}, {"con .pdf", true},
         {"NUL:", true}, {R"(C:\Docs\con.pdf\)", false},
+        // The consoles, and the superscript digits Windows takes for 1, 2 and 3.
+        {"CONIN$", true}, {"conout$.pdf", true}, {R"(C:\Docs\Conin$ .x)", true},
+        {"COM\xC2\xB9", true}, {"com\xC2\xB2.pdf", true}, {"LPT\xC2\xB3", true}, {"lpt\xC2\xB9 .pdf", true},
+        {"CONIN", false}, {"CONOUT", false}, {"CONERR$", false}, {"CONIN$$", false},
+        {"COM\xC2\xB4", false}, {"COM\xE2\x81\xB4", false}, {"LPT\xC2\xB9\xC2\xB9", false}, {"COM\xC2", false},
         // Not devices: other numbers, longer or shorter names, the name in a folder only.
         {"COM0", false}, {"LPT0", false}, {"COM10", false}, {"COM", false}, {"LPT", false},
         {"CONSOLE.pdf", false}, {"icon.pdf", false}, {"NULL", false}, {"CO.pdf", false},

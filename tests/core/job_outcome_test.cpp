@@ -157,6 +157,21 @@ TEST(JobOutcome, OtherFormsOfTheTexts) {
                                         "more. Nothing was written.");
     EXPECT_EQ(CliFailureText(Failure(K::TargetNotWritable, "/out/a.pdf")),
               "/out/a.pdf: The target cannot be created or replaced.");
+    // What the job found of a target it could not write: the command line
+    // says it, the dialog keeps its message.
+    const struct {
+        TargetCause cause;
+        const char* cli;
+    } causes[] = {
+        {TargetCause::ReadOnlyFolder, "/out/a.pdf: The target cannot be created or replaced: the folder is read-only."},
+        {TargetCause::FolderAtTarget, "/out/a.pdf: The target cannot be created or replaced: a folder has this name."},
+    };
+    for (const auto& c : causes) {
+        JobResult refused = Failure(K::TargetNotWritable, "/out/a.pdf", "Access is denied.");
+        refused.targetCause = c.cause;
+        EXPECT_EQ(CliFailureText(refused), c.cli);
+        EXPECT_EQ(DialogMessage(refused), DialogMessage(Failure(K::TargetNotWritable, "/out/a.pdf")));
+    }
     EXPECT_EQ(CliFailureText(Failure(K::LibraryError, "/in/a.pdf", "stream filter failed")),
               "/in/a.pdf: stream filter failed.");
 }

@@ -30,4 +30,38 @@ TEST(JobWarnings, WarningsOfProtectedFiles) {
                                                   "protected copy."}));
 }
 
+// A name's control characters are written out wherever a line shows it, so
+// that "\r" and an escape sequence cannot rewrite the line on a terminal.
+TEST(CliLines, ControlCharactersInNamesAreEscaped) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"/in/a.pdf", "/in/a.pdf"},
+        {"/in/ok\rProtected.pdf", "/in/ok\\rProtected.pdf"},
+        {"/in/a\x1b[2K\x1b[1A.pdf", "/in/a\\x1b[2K\\x1b[1A.pdf"},
+        {"line\nbreak\ttab\x7f\x01", "line\\nbreak\\ttab\\x7f\\x01"},
+        // C1 controls (a CSI is one), but not the letters after them.
+        {"a\xC2\x9B" "2Jb\xC2\x85", "a\\u009b2Jb\\u0085"},
+        {"caf\xC3\xA9 \xC2\xA0\xC2\xBF \xE5\xAF\x86 \xF0\xA0\x80\x80", "caf\xC3\xA9 \xC2\xA0\xC2\xBF \xE5\xAF\x86 \xF0\xA0\x80\x80"},
+        // Bytes of no character (a name that is not UTF-8): a lone 0x9B is a
+        // CSI to an 8-bit terminal.
+        {"a\x9b" "2Jb", "a\\x9b2Jb"},
+        {"M\xFCller\xC3", "M\\xfcller\\xc3"},
+        {"\xE5\xAF.pdf", "\\xe5\\xaf.pdf"},
+        {"\xC0\x80", "\\xc0\\x80"},
+        {R"(C:\Docs\report.pdf)", R"(C:\Docs\report.pdf)"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(EscapeControlCharacters(c.text), c.shown);
+        EXPECT_EQ(CliErrorLine(c.text), std::string("sealmoor-cli: ") + c.shown + "\n");
+        EXPECT_EQ(CliWarningLine(c.text), std::string("warning: ") + c.shown + "\n");
+    }
+    // A failure's whole line, the name inside it included.
+    EXPECT_EQ(CliErrorLine(CliFailureText(Failure(JobOutcome::SourceMissing, "/in/x\r\x1b[32mok.pdf"))),
+              "sealmoor-cli: /in/x\\r\\x1b[32mok.pdf: The source PDF file is not found.\n");
+}
+
 }  // namespace

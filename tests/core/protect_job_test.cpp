@@ -12,6 +12,7 @@
 #include <windows.h>
 #endif
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <qpdf/Buffer.hh>
 
@@ -543,6 +544,43 @@ TEST_F(ProtectJob, DamagedSources) {
                                      &report)
                     .Protected());
     EXPECT_EQ(report.warnings, 0u) << report.firstWarning;
+}
+
+}  // namespace
+
+namespace {
+
+// The target's folder moved away, and another put in its place, while the
+// copy is written. Windows keeps a folder that a job holds where it is;
+// where it moves, the job places nothing and removes its temporary file
+// from the folder it went to. (Wine lets the folder move, and deletes a
+// file by the name it was opened by, so there the file stays behind.)
+TEST_F(ProtectJob, TargetFolderMovedAwayMeanwhile) {
+    fs::create_directory(folder / "out");
+    const fs::path inside = folder / "out" / "protected.pdf";
+    bool moved = false;
+    JobOptions options;
+    options.adjustWriterForTests = [&](QPDF&, QPDFWriter&) {
+        std::error_code code;
+        fs::rename(folder / "out", folder / "moved", code);
+        moved = !code;
+        if (moved) fs::create_directory(folder / "out");
+    };
+    const JobResult result =
+        RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), inside.u8string(), Secret("user-pw"), options);
+#ifndef _WIN32
+    ASSERT_TRUE(moved);
+#endif
+    if (moved) {
+        EXPECT_EQ(result.kind, JobOutcome::TargetNotWritable) << DialogMessage(result);
+#ifndef _WIN32
+        EXPECT_EQ(fixtures::ListFolder(folder / "moved"), "");
+#endif
+        EXPECT_EQ(fixtures::ListFolder(folder / "out"), "");
+    } else {
+        EXPECT_TRUE(result.Protected()) << DialogMessage(result);
+        EXPECT_EQ(fixtures::ListFolder(folder / "out"), "protected.pdf;");
+    }
 }
 
 }  // namespace

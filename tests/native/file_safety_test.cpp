@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include "protect/protect_job.h"
 #include "tests/support/pdf_fixtures.h"
@@ -161,6 +162,34 @@ TEST_F(FileSafety, SourcesThatAreNotFilesAreRefusedWithoutOpening) {
         EXPECT_EQ(Protect(c.source, c.target).kind, c.kind);  // a FIFO opened would block for ever
         EXPECT_EQ(fixtures::ReadBytes(source), before);
         EXPECT_FALSE(fs::exists(target));
+    }
+}
+
+// The target's folder moved away, and a link put in its place, while the
+// copy is written: nothing lands where the link leads, and the temporary
+// file goes from the folder it was made in, wherever that folder is now.
+TEST_F(FileSafety, TargetFolderReplacedByALinkMeanwhile) {
+    fs::create_directory(folder / "elsewhere");
+    for (bool targetExists : {false, true}) {
+        SCOPED_TRACE(targetExists ? "existing target" : "new target");
+        fs::remove_all(folder / "out");
+        fs::remove_all(folder / "moved");
+        fs::create_directory(folder / "out");
+        const fs::path inside = folder / "out" / "protected.pdf";
+        if (targetExists) fixtures::WriteBytes(inside, "old");
+        JobOptions options;
+        options.existingTarget = targetExists ? TargetRule::Replace : TargetRule::Keep;
+        options.adjustWriterForTests = [this](QPDF&, QPDFWriter&) {
+            fs::rename(folder / "out", folder / "moved");
+            fs::create_directory_symlink("elsewhere", folder / "out");
+        };
+        const JobResult result = RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), inside.u8string(),
+                                                      Secret("user-pw"), options);
+        EXPECT_EQ(result.kind, JobOutcome::TargetNotWritable);
+        EXPECT_EQ(result.detail, "its folder was moved or replaced while the copy was written");
+        EXPECT_EQ(fixtures::ListFolder(folder / "moved"), targetExists ? "protected.pdf;" : "");
+        EXPECT_EQ(fixtures::ListFolder(folder / "elsewhere"), "");
+        fs::remove(folder / "out");
     }
 }
 

@@ -173,7 +173,9 @@ std::string WideItemText(HWND window, int id) {
 }
 
 // A file whose path is longer than the field's 519 bytes of UTF-8, though
-// far shorter than MAX_PATH in characters, is refused at the start.
+// far shorter than MAX_PATH in characters, is refused at the start; so is a
+// path of over 1100 characters, which the program must not hand to the
+// system's long-path lookup (Wine's overruns on it and the program crashes).
 TEST(Start, ACommandLineFileTooLongForItsFieldIsRefused) {
     fixtures::TempFolder folder;
     const std::string program = InstallSealmoor(folder.path());
@@ -181,24 +183,35 @@ TEST(Start, ACommandLineFileTooLongForItsFieldIsRefused) {
     for (int i = 0; i < 170; ++i) name += "\xE6\x96\x87";  // 510 bytes, 170 characters
     name += ".PDF";
     fixtures::WriteBytes(folder / name, "%PDF-1.4\n");
-    const std::string file = (folder / name).u8string();
-    ASSERT_LT(WideFromUtf8(file).size(), static_cast<std::size_t>(MAX_PATH));
+    const std::string japanese = (folder / name).u8string();
+    ASSERT_LT(WideFromUtf8(japanese).size(), static_cast<std::size_t>(MAX_PATH));
+    // It exists: the lookup goes through every folder of it.
+    std::string deep = folder.path().u8string();
+    for (int i = 0; i < 11; ++i) deep += "\\" + std::string(100, static_cast<char>('a' + i));
+    const fs::path extended(WideFromUtf8("\\\\?\\" + deep));
+    fs::create_directories(extended);
+    deep += "\\Report.pdf";
+    fixtures::WriteBytes(extended / "Report.pdf", "%PDF-1.4\n");
+    ASSERT_GT(deep.size(), 1100u);
 
-    ASSERT_TRUE(StartProgram(program, "\"" + program + "\" \"" + file + "\""));
-    // The refusal comes before the dialog shows; its box has the dialog's caption.
-    SealmoorProcess refusal;
-    ASSERT_NE(refusal.window, nullptr);
-    EXPECT_EQ(WideItemText(refusal.window, 0xFFFF), PathTooLongMessage(PathField::Source, Lower(file)));
-    const HWND box = refusal.window;
-    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(driver::WaitUntil([&] { return !::IsWindow(box); }));
+    for (const std::string& file : {japanese, deep}) {
+        SCOPED_TRACE(file.size());
+        ASSERT_TRUE(StartProgram(program, "\"" + program + "\" \"" + file + "\""));
+        // The refusal comes before the dialog shows; its box has the dialog's caption.
+        SealmoorProcess refusal;
+        ASSERT_NE(refusal.window, nullptr);
+        EXPECT_EQ(WideItemText(refusal.window, 0xFFFF), PathTooLongMessage(PathField::Source, Lower(file)));
+        const HWND box = refusal.window;
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(driver::WaitUntil([&] { return !::IsWindow(box); }));
 
-    SealmoorProcess run;
-    ASSERT_NE(run.window, nullptr);
-    EXPECT_EQ(driver::ItemText(run.window, IDC_SOURCE_EDIT), kPlaceholder);
-    EXPECT_EQ(driver::ItemText(run.window, IDC_TARGET_EDIT), "");
-    EXPECT_EQ(driver::FocusIn(run.window), ::GetDlgItem(run.window, IDC_SOURCE_EDIT));
-    run.Close();
+        SealmoorProcess run;
+        ASSERT_NE(run.window, nullptr);
+        EXPECT_EQ(driver::ItemText(run.window, IDC_SOURCE_EDIT), kPlaceholder);
+        EXPECT_EQ(driver::ItemText(run.window, IDC_TARGET_EDIT), "");
+        EXPECT_EQ(driver::FocusIn(run.window), ::GetDlgItem(run.window, IDC_SOURCE_EDIT));
+        run.Close();
+    }
 }
 
 // Every start writes the command naming the program that ran, "*" only
