@@ -169,6 +169,7 @@ stdout_is "list again" "Protected 0 of 4 files, 4 skipped (target exists)"
   printf ',out/fresh-5.pdf,pw\n'
 } >"$dir/lists/faulty.csv"
 batch "faulty list" 2 --encryption aes-128 --list lists/faulty.csv
+# shellcheck disable=SC1111  # the message quotes with typographic marks
 expected="sealmoor-cli: lists/faulty.csv: line 3: 2 fields where the header has 3
 sealmoor-cli: lists/faulty.csv: line 4: the user_password has the character “Ω”, which some PDF readers cannot send with AES 128-bit encryption
 sealmoor-cli: lists/faulty.csv: line 5: the user_password is not UTF-8 text
