@@ -276,8 +276,7 @@ DWORD RunAndWait(const std::wstring& commandLine, DWORD timeoutMs = 60000) {
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        ADD_FAILURE() << "could not start " << Utf8(commandLine) << ": "
-                      << driver::SystemError(::GetLastError());
+        ADD_FAILURE() << "could not start " << Utf8(commandLine) << ": " << driver::SystemError(::GetLastError());
         return ~0u;
     }
     ::CloseHandle(info.hThread);

@@ -14,8 +14,8 @@ namespace {
 // never starts says why.
 void SetClassesDefault(const std::string& key, const std::string& value) {
     HKEY handle = nullptr;
-    LONG status =
-        ::RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr);
+    LONG status = ::RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
+                                    nullptr);
     if (status != ERROR_SUCCESS) {
         ADD_FAILURE() << "could not make HKCR\\" << key << ": " << driver::SystemError(static_cast<DWORD>(status));
         return;
