@@ -169,12 +169,13 @@ stdout_is "list again" "Protected 0 of 4 files, 4 skipped (target exists)"
   printf ',out/fresh-5.pdf,pw\n'
 } >"$dir/lists/faulty.csv"
 batch "faulty list" 2 --encryption aes-128 --list lists/faulty.csv
+# shellcheck disable=SC1111  # the message quotes with typographic marks
 expected="sealmoor-cli: lists/faulty.csv: line 3: 2 fields where the header has 3
 sealmoor-cli: lists/faulty.csv: line 4: the user_password has the character “Ω”, which some PDF readers cannot send with AES 128-bit encryption
 sealmoor-cli: lists/faulty.csv: line 5: the user_password is not UTF-8 text
 sealmoor-cli: lists/faulty.csv: line 6: no source"
 [ "$(tr -d '\r' <"$dir/err")" = "$expected" ] || fail "faulty list: $(cat "$dir/err")"
-[ -z "$(ls "$dir/lists/out" | grep fresh)" ] || fail "faulty list: a file was written"
+[ -z "$(find "$dir/lists/out" -mindepth 1 -maxdepth 1 -name '*fresh*' 2>/dev/null)" ] || fail "faulty list: a file was written"
 
 # A list without its header line: its first row is refused without being
 # quoted, for it holds a password, and stderr goes to logs.
@@ -270,7 +271,9 @@ fi
 # Wine hands SIGINT to a console program as Ctrl+C; its other signals end
 # the Windows program without it seeing them.
 mkdir -p "$dir/many"
-qpdf --empty --pages $(for _ in $(seq 150); do printf '%s ' "$dir/in.pdf"; done) -- "$dir/many/000.pdf"
+pages=()
+for _ in $(seq 150); do pages+=("$dir/in.pdf"); done
+qpdf --empty --pages "${pages[@]}" -- "$dir/many/000.pdf"
 for i in $(seq -w 1 80); do cp "$dir/many/000.pdf" "$dir/many/0$i.pdf"; done
 signals="INT HUP TERM"
 under_wine && signals=INT
@@ -287,7 +290,7 @@ for sig in $signals; do
     || fail "SIG$sig: summary '$(cat "$dir/out")'"
   grep -q '^Stopping: no new file is started' "$dir/err" || fail "SIG$sig: no notice: $(cat "$dir/err")"
   done_count=$(sed -n 's/^Stopped: protected \([0-9]*\) of.*/\1/p' "$dir/out")
-  [ "$(ls "$dir/many-out" | grep -c '\.pdf$')" = "$done_count" ] || fail "SIG$sig: $(ls "$dir/many-out" | wc -l) files for $done_count"
+  [ "$(find "$dir/many-out" -mindepth 1 -maxdepth 1 -name '*.pdf' | wc -l)" = "$done_count" ] || fail "SIG$sig: $(ls "$dir/many-out" | wc -l) files for $done_count"
   for f in "$dir"/many-out/*.pdf; do qpdf --show-npages --password=user-pw "$f" >/dev/null 2>&1 || fail "SIG$sig: $f does not open"; done
   no_temporary_files "SIG$sig"
 done
@@ -299,13 +302,14 @@ mkdir -p "$dir/race"
 for i in $(seq -w 1 100); do cp "$dir/in.pdf" "$dir/race/$i.pdf"; done
 printf 'race-one\n' >"$dir/pw-one.txt"
 printf 'race-two\n' >"$dir/pw-two.txt"
+declare -A pid_of
 for run in one two; do
   (cd "$dir" && exec "${cli[@]}" --jobs 2 --user-password-file "pw-$run.txt" race race-out \
      >"$dir/out-$run" 2>&1 </dev/null) &
-  eval "pid_$run=$!"
+  pid_of[$run]=$!
 done
-wait "$pid_one" || fail "race: the first run failed: $(cat "$dir/out-one")"
-wait "$pid_two" || fail "race: the second run failed: $(cat "$dir/out-two")"
+wait "${pid_of[one]}" || fail "race: the first run failed: $(cat "$dir/out-one")"
+wait "${pid_of[two]}" || fail "race: the second run failed: $(cat "$dir/out-two")"
 done_one=$(tr -d '\r' <"$dir/out-one" | sed -n 's/^Protected \([0-9]*\) of 100 files.*/\1/p')
 done_two=$(tr -d '\r' <"$dir/out-two" | sed -n 's/^Protected \([0-9]*\) of 100 files.*/\1/p')
 [ $((done_one + done_two)) = 100 ] || fail "race: ${done_one:-?} + ${done_two:-?} protected for 100 files"

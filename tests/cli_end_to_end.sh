@@ -233,6 +233,7 @@ done
 # What some readers would send otherwise: PDFDocEncoding's characters
 # outside Latin-1 for the older encryptions; for AES 256-bit what SASLprep
 # changes or refuses, and more than the 127 bytes the key takes.
+# shellcheck disable=SC1111  # typographic quotes are the passwords under test
 refused=("rc4-128|it’s€5|’" "aes-128|“quoted”|“" "aes-256|½ café|½" "aes-256|🔒 clé|🔒"
          "aes-256|ＡＢＣ１２３|Ａ" "aes-256|two words| " "aes-256|ﬁne|ﬁ")
 for row in "${refused[@]}"; do

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the sealmoor-cli end-to-end scripts:
 #   . cli_test_lib.sh CLI-COMMAND...
 # Sets `cli` (the command), `dir` (a folder removed at the end) holding

@@ -54,7 +54,7 @@ for case in existing new; do
   else
     [ ! -e "$target" ] || fail "new target: a file was left at the target"
   fi
-  left="$(ls -A "$dir/out" | grep -v '^target.pdf$')"
+  left="$(find "$dir/out" -mindepth 1 -maxdepth 1 ! -name target.pdf -printf '%f\n')"
   [ -z "$left" ] || fail "$case target: left $left"
 done
 

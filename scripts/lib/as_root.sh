@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that install packages.
 
 # Runs a command as root: directly when we are root, else through sudo.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the benchmarks (scripts/bench, scripts/bench-batch): what they share.
 
 # shellcheck source=as_root.sh

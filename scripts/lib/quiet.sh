@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that keep a tool's output out of sight.
 
 # Runs a command with its output (standard output and error) held back; when

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by every script that starts Wine.
 
 # Wine takes its Unix-side file-name encoding from the locale: under POSIX

@@ -53,7 +53,9 @@ TEST(AboutDialog, OpensFromTheMenuAndTheLinkAndClosesWithEnterEscAndTheCloseBox)
     // Other links and other system commands open nothing.
     EXPECT_EQ(::SendMessageA(run.Main(), WM_LINKCLICKED, IDC_UPGRADE_LINK, 0), 0);
     ::PostMessageA(run.Main(), WM_SYSCOMMAND, IDM_ABOUTBOX + 0x10, 0);
-    EXPECT_EQ(run.WaitForDialogWith(IDC_WEBSITE_LINK, 500), nullptr);
+    // Once the command is handled: a dialog it opened would show by then.
+    ASSERT_TRUE(run.WorkOffQueue());
+    EXPECT_EQ(run.OwnedDialog(), nullptr);
 }
 
 class AboutDialogShown : public ::testing::Test {
@@ -138,10 +140,9 @@ TEST_F(AboutDialogShown, LinkColoursFontAndTip) {
 
     EXPECT_GT(CountNear(CaptureClient(link), RGB(0, 0, 0), 50), 20);
     MovePointerTo(CentreOf(link));
-    ASSERT_TRUE(driver::WaitUntil([&] { return driver::AskColour(about, link).text == RGB(0, 0, 255); }, 3000));
+    ASSERT_TRUE(driver::WaitUntil([&] { return driver::AskColour(about, link).text == RGB(0, 0, 255); }));
     EXPECT_GT(CountNear(CaptureClient(link), RGB(0, 0, 255), 50), 20);
-    for (int i = 0; i < 30 && !::IsWindowVisible(tip); ++i) Pump(100);
-    EXPECT_TRUE(::IsWindowVisible(tip));
+    EXPECT_TRUE(driver::WaitUntil([&] { return ::IsWindowVisible(tip) != FALSE; }));
 
     // The background: lighter toward the upper left than the lower right.
     const Pixels pixels = CaptureClient(about);
@@ -193,7 +194,7 @@ TEST(AboutDialog, RealClickOnTheAboutLink) {
         }
         ASSERT_TRUE(WaitClosed(about));
         // The next click goes to the main dialog once it has the activation back.
-        ASSERT_TRUE(driver::WaitUntil([&] { return ::GetForegroundWindow() == run.Main(); }, 5000));
+        ASSERT_TRUE(driver::WaitUntil([&] { return ::GetForegroundWindow() == run.Main(); }));
     }
     // The Settings button clicked with the pointer.
     ClickCentreOf(::GetDlgItem(run.Main(), IDC_SETTINGS));

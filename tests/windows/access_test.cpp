@@ -46,7 +46,7 @@ void Type(HWND dialog, UINT key) {
 HWND TabFrom(HWND dialog) {
     HWND before = FocusOf(dialog);
     Type(dialog, VK_TAB);
-    driver::WaitUntil([&] { return FocusOf(dialog) != before; }, 5000);
+    driver::WaitUntil([&] { return FocusOf(dialog) != before; });
     // The move may pass through a window on its way (a list to its edit
     // part): a message sent now is answered once the dialog's thread is back
     // in its loop, the move complete.

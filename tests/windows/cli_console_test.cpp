@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/pdf_fixtures.h"
+#include "tests/windows/dialog_driver.h"
 
 namespace {
 
@@ -37,13 +38,29 @@ public:
         startup.cb = sizeof startup;
         if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr,
                             &startup, &process)) {
+            ADD_FAILURE() << "could not start " << SEALMOOR_CLI_EXE << ": " << driver::SystemError(GetLastError());
             return;
         }
         FreeConsole();
-        // The console exists once the program runs; attaching may need a few tries.
-        for (int i = 0; i < 200 && !attached; ++i) {
-            attached = AttachConsole(process.dwProcessId) != 0;
-            if (!attached) Sleep(50);
+        // The console exists once the program runs; attached as soon as it
+        // does, while the program runs.
+        DWORD attachError = ERROR_SUCCESS;
+        bool ended = false;
+        attached = driver::WaitUntil(
+                       [&] {
+                           if (AttachConsole(process.dwProcessId)) return true;
+                           attachError = GetLastError();
+                           ended = WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
+                           return ended;
+                       },
+                       60000) &&
+                   !ended;
+        if (!attached) {
+            DWORD status = STILL_ACTIVE;
+            GetExitCodeProcess(process.hProcess, &status);
+            ADD_FAILURE() << "could not attach to the program's console: " << driver::SystemError(attachError)
+                          << "; the program's status " << status;
+            return;
         }
         input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              OPEN_EXISTING, 0, nullptr);
@@ -78,11 +95,7 @@ public:
         return text;
     }
     bool WaitForScreen(const std::wstring& part) const {
-        for (int i = 0; i < 400; ++i) {
-            if (Screen().find(part) != std::wstring::npos) return true;
-            Sleep(25);
-        }
-        return false;
+        return driver::WaitUntil([&] { return Screen().find(part) != std::wstring::npos; }, 60000);
     }
     // Types `text` and Enter as key presses.
     void Type(const std::wstring& text) {

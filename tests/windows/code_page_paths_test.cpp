@@ -68,7 +68,7 @@ HDROP MakeWideDrop(const std::wstring& name) {
 
 // Waits until `field` shows `expected`; the assertion names what it shows.
 ::testing::AssertionResult Shows(HWND field, const std::wstring& expected) {
-    if (driver::WaitUntil([&] { return driver::WideText(field) == expected; }, 5000)) {
+    if (driver::WaitUntil([&] { return driver::WideText(field) == expected; })) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "the field shows \"" << Utf8(driver::WideText(field))
@@ -148,7 +148,7 @@ public:
         PROCESS_INFORMATION info{};
         if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                               &info)) {
-            ADD_FAILURE() << "cannot start " << CODE_PAGE_PROGRAM_EXE << ": error " << ::GetLastError();
+            ADD_FAILURE() << "cannot start " << CODE_PAGE_PROGRAM_EXE << ": " << driver::SystemError(::GetLastError());
             return;
         }
         ::CloseHandle(info.hThread);

@@ -24,6 +24,21 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     }
 }
 
+std::string SystemError(DWORD code) {
+    wchar_t* words = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+        reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+    std::string text;
+    for (DWORD i = 0; i < length; ++i) {
+        // The message's own line break at its end; plain ASCII is all a failure line needs.
+        if (words[i] == L'\r' || words[i] == L'\n') continue;
+        text += words[i] < 0x80 ? static_cast<char>(words[i]) : '?';
+    }
+    if (words != nullptr) ::LocalFree(words);
+    return "error " + std::to_string(code) + (text.empty() ? "" : " (" + text + ")");
+}
+
 std::string Text(HWND window) {
     // WM_GETTEXT rather than GetWindowText, which gives only the caption of
     // another process's window and not what an edit field holds.

@@ -10,10 +10,20 @@
 
 namespace driver {
 
+// How long a test waits at most for what the program does at once: a
+// window, a box, a field's text. A wait ends as soon as it sees the event;
+// this bound only ends a wait for something that never comes, and leaves
+// room for a machine loaded with parallel tests and builds.
+constexpr DWORD kPatienceMs = 30000;
+
 // Polls `find` until it gives a window or `timeoutMs` pass; nullptr then.
-HWND WaitFor(const std::function<HWND()>& find, DWORD timeoutMs = 10000);
+HWND WaitFor(const std::function<HWND()>& find, DWORD timeoutMs = kPatienceMs);
 // Polls `done` until true or `timeoutMs` pass; its last answer.
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = kPatienceMs);
+
+// The system's words for error `code` (a GetLastError value), with its
+// number, for a test's failure message: "error 2 (The system cannot find...)".
+std::string SystemError(DWORD code);
 
 std::string Text(HWND window);
 std::string ItemText(HWND dialog, int id);
@@ -51,12 +61,12 @@ struct MessageBoxSeen {
 // The message box owned by `owner` on the screen now, if any.
 HWND FindMessageBox(HWND owner);
 // Waits for a message box owned by `owner` and reads it; it stays open.
-MessageBoxSeen WaitForMessageBox(HWND owner, DWORD timeoutMs = 10000);
+MessageBoxSeen WaitForMessageBox(HWND owner, DWORD timeoutMs = kPatienceMs);
 // Closes `box` with the button `answer` (IDOK, IDYES...); true once it is gone.
-bool CloseMessageBox(const MessageBoxSeen& box, int answer, DWORD timeoutMs = 10000);
+bool CloseMessageBox(const MessageBoxSeen& box, int answer, DWORD timeoutMs = kPatienceMs);
 // Waits for a message box owned by `owner`, reads it and closes it with the
 // button `answer`.
-MessageBoxSeen AnswerMessageBox(HWND owner, int answer, DWORD timeoutMs = 10000);
+MessageBoxSeen AnswerMessageBox(HWND owner, int answer, DWORD timeoutMs = kPatienceMs);
 // MB_ICONINFORMATION or MB_ICONWARNING for the system's icon a box shows, else 0.
 UINT IconType(HICON icon);
 

@@ -10,6 +10,7 @@
 #include "protect/platform_files_win.h"
 #include "protect/protect_job.h"
 #include "tests/support/pdf_fixtures.h"
+#include "tests/windows/dialog_driver.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ public:
         startup.cb = sizeof startup;
         if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                             &process)) {
-            ADD_FAILURE() << "hold_file did not start: " << GetLastError();
+            ADD_FAILURE() << "hold_file did not start: " << driver::SystemError(GetLastError());
             return;
         }
         // Held once an open that shares everything is refused.

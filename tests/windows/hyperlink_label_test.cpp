@@ -100,10 +100,11 @@ TEST_F(HyperLinkTest, ClicksNotifyOrOpenTheAddress) {
     EXPECT_EQ(dialog.linkClicks.size(), 1u) << "only the notifying label tells the parent";
     std::string opened;
     // The label opens the page on this thread: its messages must flow.
-    for (int i = 0; i < 100 && opened.empty(); ++i) {
-        Pump(100);
+    driver::WaitUntil([&] {
+        Pump(20);
         opened = recorder.Log();
-    }
+        return !opened.empty();
+    });
     // Launched one after the other: the about address would stand first.
     EXPECT_EQ(opened, "\"" + recorder.Program() + "\" \"" + kUpgradeAddress + "\"\n");
 }
@@ -170,8 +171,11 @@ TEST_F(HyperLinkTest, ToolTip) {
     ASSERT_NE(upgradeTip, nullptr);
     EXPECT_FALSE(::IsWindowVisible(upgradeTip));
     MovePointerTo(CentreOf(dialog.upgradeLink));
-    for (int i = 0; i < 30 && !::IsWindowVisible(upgradeTip); ++i) Pump(100);
-    EXPECT_TRUE(::IsWindowVisible(upgradeTip));
+    // This thread runs the label: its messages flow while the test waits.
+    EXPECT_TRUE(driver::WaitUntil([&] {
+        Pump(20);
+        return ::IsWindowVisible(upgradeTip) != FALSE;
+    }));
 }
 
 // Screen readers know each of the four labels as a link, named by its text
@@ -222,7 +226,10 @@ TEST_F(HyperLinkTest, ScreenReadersKnowALinkByItsText) {
         EXPECT_EQ(object->accDoDefaultAction(self), S_OK);
         object->Release();
     }
-    for (int i = 0; i < 100 && (dialog.linkClicks.empty() || recorder.Log().empty()); ++i) Pump(100);
+    driver::WaitUntil([&] {
+        Pump(20);
+        return !dialog.linkClicks.empty() && !recorder.Log().empty();
+    });
     ASSERT_EQ(dialog.linkClicks.size(), 1u);
     EXPECT_EQ(dialog.linkClicks[0].wParam, static_cast<WPARAM>(IDC_ABOUT_LINK));
     EXPECT_EQ(recorder.Log(), "\"" + recorder.Program() + "\" \"" + kUpgradeAddress + "\"\n");

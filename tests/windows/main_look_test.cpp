@@ -267,12 +267,12 @@ TEST(MainDialogLook, BannerFollowsTheClientWidth) {
     // Minimised for real, and back.
     ::SendMessageA(run.hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 300));
     ::ShowWindow(run.hwnd, SW_MINIMIZE);
-    EXPECT_TRUE(driver::WaitUntil([&] { return ::IsIconic(run.hwnd) != FALSE; }, 3000));
+    EXPECT_TRUE(driver::WaitUntil([&] { return ::IsIconic(run.hwnd) != FALSE; }));
     banner = BannerRect(run);
     EXPECT_EQ(banner.right, 300);
     EXPECT_EQ(banner.bottom, 300 * 115 / 560);
     ::ShowWindow(run.hwnd, SW_RESTORE);
-    EXPECT_TRUE(driver::WaitUntil([&] { return BannerRect(run).right == client.right; }, 3000));
+    EXPECT_TRUE(driver::WaitUntil([&] { return BannerRect(run).right == client.right; }));
     EXPECT_EQ(BannerRect(run).bottom, client.right * 115 / 560);
 }
 

@@ -276,11 +276,16 @@ DWORD RunAndWait(const std::wstring& commandLine, DWORD timeoutMs = 60000) {
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        ADD_FAILURE() << "could not start " << Utf8(commandLine) << ": " << driver::SystemError(::GetLastError());
         return ~0u;
     }
     ::CloseHandle(info.hThread);
     DWORD code = ~0u;
-    if (::WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0) ::GetExitCodeProcess(info.hProcess, &code);
+    if (::WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0) {
+        ::GetExitCodeProcess(info.hProcess, &code);
+    } else {
+        ADD_FAILURE() << Utf8(commandLine) << " did not end in " << timeoutMs / 1000 << " s";
+    }
     ::CloseHandle(info.hProcess);
     return code;
 }
@@ -483,7 +488,9 @@ bool OpenShortcut(const fs::path& shortcut) {
     execute.fMask = SEE_MASK_FLAG_NO_UI;
     execute.lpFile = shortcut.c_str();
     execute.nShow = SW_SHOWNORMAL;
-    return ::ShellExecuteExW(&execute);
+    if (::ShellExecuteExW(&execute)) return true;
+    ADD_FAILURE() << "could not open " << shortcut.u8string() << ": " << driver::SystemError(::GetLastError());
+    return false;
 }
 
 // ---- Keys of other programs, which an uninstall must keep ----

@@ -38,11 +38,17 @@ DWORD Reg(const std::string& arguments) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     if (!::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                          &info))
+                          &info)) {
+        ADD_FAILURE() << "could not start " << line << ": " << driver::SystemError(::GetLastError());
         return ~0u;
+    }
     ::CloseHandle(info.hThread);
     DWORD code = ~0u;
-    if (::WaitForSingleObject(info.hProcess, 30000) == WAIT_OBJECT_0) ::GetExitCodeProcess(info.hProcess, &code);
+    if (::WaitForSingleObject(info.hProcess, 60000) == WAIT_OBJECT_0) {
+        ::GetExitCodeProcess(info.hProcess, &code);
+    } else {
+        ADD_FAILURE() << line << " did not end in 60 s";
+    }
     ::CloseHandle(info.hProcess);
     return code;
 }
@@ -424,7 +430,8 @@ TEST(Policies, RemoveShellVerbSwitch) {
         startup.cb = sizeof startup;
         PROCESS_INFORMATION info{};
         ASSERT_TRUE(::CreateProcessA(program.c_str(), line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                     &info));
+                                     &info))
+            << driver::SystemError(::GetLastError());
         ::CloseHandle(info.hThread);
         // Every window the process shows while it runs, until it has ended.
         struct Watch {

@@ -1,5 +1,7 @@
 #include "tests/windows/program_run.h"
 
+#include <gtest/gtest.h>
+
 #include "app/harrowgate_dlg.h"
 #include "classlib/app.h"
 #include "tests/windows/dialog_driver.h"
@@ -48,7 +50,23 @@ HWND ProgramRun::MakeMarker() {
 
 ProgramRun::ProgramRun(MakeDialog make) : makeDialog(std::move(make)) {
     thread = ::CreateThread(nullptr, 0, &ProgramRun::Run, this, 0, &threadId);
-    mainWindow = driver::WaitFor([this] { return driver::ThreadDialogWith(threadId, IDC_SOURCE_EDIT); });
+    if (thread == nullptr) {
+        ADD_FAILURE() << "could not start the dialog's thread: " << driver::SystemError(::GetLastError());
+        return;
+    }
+    // Until the dialog shows, or its thread ends without one.
+    const bool shown = driver::WaitUntil(
+        [this] {
+            mainWindow = driver::ThreadDialogWith(threadId, IDC_SOURCE_EDIT);
+            return mainWindow != nullptr || ended.load();
+        },
+        60000);
+    if (mainWindow != nullptr) return;
+    if (shown) {
+        ADD_FAILURE() << "the main dialog ended before it showed: " << driver::SystemError(modalError.load());
+    } else {
+        ADD_FAILURE() << "the main dialog did not show in 60 s";
+    }
 }
 
 ProgramRun::~ProgramRun() {
@@ -59,8 +77,14 @@ ProgramRun::~ProgramRun() {
     }
     // The dialog refuses to close under a job.
     driver::WaitUntil([this] { return !JobRunning(); }, 15000);
+    if (thread == nullptr) return;
     if (::IsWindow(mainWindow)) ::PostMessageA(mainWindow, WM_COMMAND, IDCANCEL, 0);
-    ::WaitForSingleObject(thread, 20000);
+    // The thread uses this object, so it must end first; a hang is left to
+    // the test's timeout, once it has been said.
+    if (::WaitForSingleObject(thread, 60000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "the main dialog's thread did not end in 60 s";
+        ::WaitForSingleObject(thread, INFINITE);
+    }
     ::CloseHandle(thread);
 }
 
@@ -70,7 +94,8 @@ DWORD WINAPI ProgramRun::Run(LPVOID param) {
     std::unique_ptr<CHarrowgateDlg> dialog = self->makeDialog ? self->makeDialog() : std::make_unique<CHarrowgateDlg>();
     testApp.m_pMainWnd = dialog.get();
     self->runningDialog = dialog.get();
-    dialog->DoModal();
+    ::SetLastError(ERROR_SUCCESS);
+    if (dialog->DoModal() == -1) self->modalError = ::GetLastError();
     self->runningDialog = nullptr;
     testApp.m_pMainWnd = nullptr;
     dialog.reset();

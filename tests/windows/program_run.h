@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "tests/windows/dialog_driver.h"
+
 class CHarrowgateDlg;
 
 class ProgramRun {
@@ -29,7 +31,7 @@ public:
     // The dialog object, while it runs.
     CHarrowgateDlg& Dialog() const { return *runningDialog.load(); }
     bool Ended() const { return ended; }
-    bool WaitEnded(DWORD timeoutMs = 10000) const;
+    bool WaitEnded(DWORD timeoutMs = driver::kPatienceMs) const;
 
     HWND Item(int id) const { return ::GetDlgItem(mainWindow, id); }
     std::string Text(int id) const;
@@ -54,7 +56,7 @@ public:
 
     // A visible dialog owned by the main dialog with control `id`; nullptr
     // when none shows within `timeoutMs`.
-    HWND WaitForDialogWith(int id, DWORD timeoutMs = 10000) const;
+    HWND WaitForDialogWith(int id, DWORD timeoutMs = driver::kPatienceMs) const;
     // The dialog owned by the main dialog right now, if any.
     HWND OwnedDialog() const;
 
@@ -73,6 +75,8 @@ private:
     HWND mainWindow = nullptr;
     std::atomic<CHarrowgateDlg*> runningDialog{nullptr};
     std::atomic<bool> ended{false};
+    // Why DoModal failed, when it did.
+    std::atomic<DWORD> modalError{ERROR_SUCCESS};
     // A message-only window on the dialog's thread, and the marks it has
     // seen; through it the test asks what only that thread may read.
     std::atomic<HWND> marker{nullptr};
@@ -81,7 +85,7 @@ private:
 };
 
 // Waits until `window` is gone.
-bool WaitClosed(HWND window, DWORD timeoutMs = 10000);
+bool WaitClosed(HWND window, DWORD timeoutMs = driver::kPatienceMs);
 
 // The window that has the keyboard focus in `window`'s thread.
 HWND FocusOf(HWND window);

@@ -3,19 +3,28 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <gtest/gtest.h>
+
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/wine_host.h"
 
 namespace {
 
+// A value the shell reads to start the recorder; a test whose recorder
+// never starts says why.
 void SetClassesDefault(const std::string& key, const std::string& value) {
     HKEY handle = nullptr;
-    if (::RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr) !=
-        ERROR_SUCCESS) {
+    LONG status = ::RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
+                                    nullptr);
+    if (status != ERROR_SUCCESS) {
+        ADD_FAILURE() << "could not make HKCR\\" << key << ": " << driver::SystemError(static_cast<DWORD>(status));
         return;
     }
-    ::RegSetValueExA(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                     static_cast<DWORD>(value.size() + 1));
+    status = ::RegSetValueExA(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                              static_cast<DWORD>(value.size() + 1));
+    if (status != ERROR_SUCCESS) {
+        ADD_FAILURE() << "could not write HKCR\\" << key << ": " << driver::SystemError(static_cast<DWORD>(status));
+    }
     ::RegCloseKey(handle);
 }
 

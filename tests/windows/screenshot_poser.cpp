@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
     PROCESS_INFORMATION process{};
     if (!::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                           &process)) {
-        std::fprintf(stderr, "screenshot_poser: cannot start %s\n", argv[1]);
+        std::fprintf(stderr, "screenshot_poser: cannot start %s: %s\n", argv[1],
+                     driver::SystemError(::GetLastError()).c_str());
         return 1;
     }
     processId = process.dwProcessId;

@@ -12,7 +12,7 @@ public:
     SealmoorProcess(const std::string& program, const std::string& commandLine);
     // Waits up to `timeoutMs` for the dialog of a Sealmoor.exe that someone
     // else started: the shell, a shortcut.
-    explicit SealmoorProcess(DWORD timeoutMs = 10000);
+    explicit SealmoorProcess(DWORD timeoutMs = 60000);
     ~SealmoorProcess() { Close(); }
     SealmoorProcess(const SealmoorProcess&) = delete;
     SealmoorProcess& operator=(const SealmoorProcess&) = delete;

@@ -345,9 +345,11 @@ TEST(SettingsDialog, LabelClicksFlipTheirBoxes) {
                             {IDC_USE_PERMISSION_PASSWORD_LABEL, IDC_USE_PERMISSION_PASSWORD}};
     HWND field = ::GetDlgItem(dialog, IDC_PERMISSION_PASSWORD_EDIT);
     ::SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("kept"));
-    for (const auto& pair : pairs) {
-        SCOPED_TRACE(pair[0]);
-        for (int state : {BST_CHECKED, BST_UNCHECKED}) {
+    // Every label once on, then every one off: two clicks in a row on one
+    // label would be a double click, which is no click.
+    for (int state : {BST_CHECKED, BST_UNCHECKED}) {
+        for (const auto& pair : pairs) {
+            SCOPED_TRACE(::testing::Message() << "label " << pair[0] << " to " << state);
             Shown expected = Read(dialog);
             int& box = pair[1] == IDC_PREVENT_PRINTING  ? expected.print
                        : pair[1] == IDC_PREVENT_COPYING ? expected.copy
@@ -355,10 +357,8 @@ TEST(SettingsDialog, LabelClicksFlipTheirBoxes) {
                                                         : expected.usePassword;
             box = state;
             if (pair[1] == IDC_USE_PERMISSION_PASSWORD) expected.fieldEnabled = state == BST_CHECKED;
-            // Two quick clicks would be a double click, which is no click.
-            ::Sleep(::GetDoubleClickTime() + 100);
             ClickCentreOf(::GetDlgItem(dialog, pair[0]));
-            driver::WaitUntil([&] { return CheckOf(dialog, pair[1]) == state; }, 3000);
+            EXPECT_TRUE(driver::WaitUntil([&] { return CheckOf(dialog, pair[1]) == state; }));
             EXPECT_EQ(Read(dialog), expected);
         }
     }

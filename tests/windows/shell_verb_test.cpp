@@ -102,6 +102,7 @@ bool StartProgram(const std::string& program, const std::string& commandLine = "
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     if (!::CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        ADD_FAILURE() << "could not start " << program << ": " << driver::SystemError(::GetLastError());
         return false;
     }
     ::CloseHandle(info.hThread);
@@ -263,7 +264,7 @@ TEST(ShellVerb, EveryStartRegistersTheProgramThatRan) {
         ASSERT_EQ(shown.SetStringValue(nullptr, VerbCommand(kTestProgId).c_str()), ERROR_SUCCESS);
     }
     HINSTANCE shell = ::ShellExecuteA(nullptr, kShellVerbName, file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    ASSERT_GT(reinterpret_cast<INT_PTR>(shell), 32);
+    ASSERT_GT(reinterpret_cast<INT_PTR>(shell), 32) << driver::SystemError(::GetLastError());
     SealmoorProcess run;
     ASSERT_NE(run.window, nullptr);
     const std::string taken = LongPathOf(Lower(file));

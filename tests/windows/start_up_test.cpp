@@ -26,7 +26,8 @@ TEST(StartUp, OlderThanVistaWarnsAndEndsWithoutTheDialog) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
+                               &process))
+        << driver::SystemError(GetLastError());
     struct Search {
         DWORD processId;
         HWND box;
