@@ -34,7 +34,24 @@ void WriteHandMade(const fs::path& folder) {
     fixtures::WriteBytes(folder / "revisions-broken-startxref.pdf", one.Text(true));
 }
 
-// The catalog's metadata, decoded, when the file has any.
+// `utf8` in UTF-16 with a byte-order mark, as some writers store XMP;
+// false when it is not UTF-8 of the basic plane.
+bool ToUtf16(const std::string& utf8, bool bigEndian, std::string& out) {
+    out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (std::size_t at = 0; at < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[at]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : 0;
+        if (length == 0 || at + length > utf8.size()) return false;
+        unsigned unit = length == 1 ? lead : length == 2 ? (lead & 0x1F) : (lead & 0x0F);
+        for (std::size_t i = 1; i < length; ++i) unit = (unit << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
+        at += length;
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return true;
+}
+
+// The catalog's metadata, decoded, when the file has any, and in UTF-16.
 void WriteMetadata(const fs::path& pdfFile, const fs::path& folder) {
     try {
         QPDF pdf;
@@ -43,8 +60,11 @@ void WriteMetadata(const fs::path& pdfFile, const fs::path& folder) {
         QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
         if (!metadata.isStream()) return;
         std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_specialized);
-        fixtures::WriteBytes(folder / (pdfFile.stem().string() + ".xmp"),
-                             std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+        const std::string xmp(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        fixtures::WriteBytes(folder / (pdfFile.stem().string() + ".xmp"), xmp);
+        std::string wide;
+        if (ToUtf16(xmp, true, wide)) fixtures::WriteBytes(folder / (pdfFile.stem().string() + "-utf16be.xmp"), wide);
+        if (ToUtf16(xmp, false, wide)) fixtures::WriteBytes(folder / (pdfFile.stem().string() + "-utf16le.xmp"), wide);
     } catch (const std::exception&) {
         // Damaged files are many of QPDF's; their metadata is not needed.
     }
