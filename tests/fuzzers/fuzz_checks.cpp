@@ -64,7 +64,7 @@ std::string CompareCopyPages(const fs::path& source, const fs::path& copy, const
     return std::string();
 }
 
-std::string ProtectAndCheck(const std::string& bytes, const fs::path& folder) {
+std::string ProtectAndCheck(const std::string& bytes, const fs::path& folder, const CopyCheck& alsoCheck) {
     fs::create_directories(folder);
     const fs::path source = folder / "source.pdf";
     const fs::path target = folder / "protected.pdf";
@@ -88,6 +88,7 @@ std::string ProtectAndCheck(const std::string& bytes, const fs::path& folder) {
     if (result.Protected()) {
         wrong = CompareCopyPages(source, target, kJobPassword);
         if (wrong.empty() && left != target.filename().string()) wrong = "the job left " + left;
+        if (wrong.empty() && alsoCheck) wrong = alsoCheck(source, target);
     } else if (!left.empty()) {
         wrong = "the job failed (" + result.detail + ") and left " + left;
     }

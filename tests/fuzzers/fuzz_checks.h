@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace fuzzing {
@@ -17,7 +18,11 @@ extern const char kJobPassword[];
 // may fill and empties again). A job that says Protected while its copy,
 // opened with the password by QPDF, does not open or holds fewer pages than
 // the source as QPDF reads it, is a wrong success.
-std::string ProtectAndCheck(const std::string& bytes, const std::filesystem::path& folder);
+// `alsoCheck`, when given, holds a copy that passed against its source too
+// (the replay asks the independent readers, which the fuzzer cannot afford).
+using CopyCheck = std::function<std::string(const std::filesystem::path& source, const std::filesystem::path& copy)>;
+std::string ProtectAndCheck(const std::string& bytes, const std::filesystem::path& folder,
+                            const CopyCheck& alsoCheck = CopyCheck());
 
 // The comparison behind it: the pages of `copy` opened with `password`
 // against those of `source` opened without one.

@@ -1,11 +1,15 @@
 // Every input the fuzz targets saved (tests/fuzz/TARGET/NAME), through the
-// fuzzers' own checks, one test each; and the checks themselves on files
-// whose faults are known.
+// fuzzers' own checks and, for the job, poppler's and MuPDF's page counts of
+// source and copy, one test each; and the checks themselves on files whose
+// faults are known.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +35,10 @@ struct SavedInput {
     std::string target;  // the fuzz target's folder: protection_job, xmp_reader
     fs::path file;
 };
+
+void PrintTo(const SavedInput& input, std::ostream* out) {
+    *out << input.target << "/" << input.file.filename().string();
+}
 
 std::vector<SavedInput> SavedInputs() {
     std::vector<SavedInput> inputs;
@@ -62,6 +70,50 @@ std::map<std::string, std::string> KnownFaults() {
     return known;
 }
 
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The number after "Pages:" in what `command` prints; -1 when it fails or
+// names none.
+long ReaderPages(const std::string& command) {
+    std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return -1;
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    if (pclose(pipe) != 0) return -1;
+    const std::size_t at = text.find("\nPages:");
+    return at == std::string::npos ? -1 : std::strtol(text.c_str() + at + 8, nullptr, 10);
+}
+
+// A copy that a reader shows with fewer pages than the source it shows,
+// or not at all.
+std::string ReadersLosePages(const fs::path& source, const fs::path& copy) {
+    struct Reader {
+        const char* name;
+        std::string source, copy;
+    };
+    const std::string password = Quote(fuzzing::kJobPassword);
+    const Reader readers[] = {
+        {"poppler", "pdfinfo " + Quote(source.string()), "pdfinfo -upw " + password + " " + Quote(copy.string())},
+        {"MuPDF", "mutool info " + Quote(source.string()), "mutool info -p " + password + " " + Quote(copy.string())},
+    };
+    for (const Reader& reader : readers) {
+        const long before = ReaderPages(reader.source);
+        if (before <= 0) continue;
+        const long after = ReaderPages(reader.copy);
+        if (after < before) {
+            return std::string("wrong success for ") + reader.name + ": " + std::to_string(before) +
+                   " pages in the source, " + (after < 0 ? std::string("none") : std::to_string(after)) +
+                   " in the copy";
+        }
+    }
+    return std::string();
+}
+
 class FuzzReplay : public testing::TestWithParam<SavedInput> {};
 
 TEST_P(FuzzReplay, HoldsItsChecks) {
@@ -70,7 +122,7 @@ TEST_P(FuzzReplay, HoldsItsChecks) {
     std::string wrong;
     if (input.target == "protection_job") {
         fixtures::TempFolder folder;
-        wrong = fuzzing::ProtectAndCheck(bytes, folder / "job");
+        wrong = fuzzing::ProtectAndCheck(bytes, folder / "job", ReadersLosePages);
     } else {
         wrong = fuzzing::CheckXmpReading(bytes);
     }
@@ -108,7 +160,9 @@ TEST(FuzzChecks, CompareCopyPagesFindsLostPagesAndCopiesThatDoNotOpen) {
                   "wrong success: the copy does not open"),
               std::string::npos);
     // A job on a sound source passes; a source that is no PDF fails cleanly.
-    EXPECT_EQ(fuzzing::ProtectAndCheck(fixtures::ReadBytes(folder / "two.pdf"), folder / "job"), "");
+    EXPECT_EQ(fuzzing::ProtectAndCheck(fixtures::ReadBytes(folder / "two.pdf"), folder / "job", ReadersLosePages), "");
+    EXPECT_EQ(ReadersLosePages(folder / "two.pdf", folder / "one-locked.pdf"),
+              "wrong success for poppler: 2 pages in the source, none in the copy");
     EXPECT_EQ(fuzzing::ProtectAndCheck("not a PDF", folder / "job"), "");
 }
 
