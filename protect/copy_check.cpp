@@ -17,6 +17,7 @@
 
 #include "protect/quiet_decoding.h"
 #include "protect/reader_pages.h"
+#include "protect/revision6_password.h"
 
 namespace {
 
@@ -299,6 +300,30 @@ SourcePages ReadSourcePages(QPDF& source, std::uint64_t decodedBound) {
     return pages;
 }
 
+namespace {
+
+// The user password of a revision-6 copy opened with the permission
+// password (`permissionBytes`): it passes /U's check and /UE gives it the
+// file key the permission password opened, so a reader it opens the file
+// for reads what was checked; and it is not the permission password, the
+// one way for it to pass the owner test too (the test's hash takes /U,
+// which the writer made from the user password).
+std::string CheckUserByHashes(QPDF& pdf, const Secret& userPassword, const Secret& permissionBytes) {
+    Secret bytes;
+    if (!ReaderPasswordBytes(userPassword, true, bytes)) return "the user password has no form a reader could type";
+    if (bytes == permissionBytes) return "the user password gives owner rights";
+    QPDFObjectHandle encrypt = pdf.getTrailer().getKey("/Encrypt");
+    QPDFObjectHandle U = encrypt.getKey("/U");
+    QPDFObjectHandle UE = encrypt.getKey("/UE");
+    if (!U.isString() || !UE.isString()) return "the user password does not open it";
+    std::string key = Revision6UserFileKey(bytes.view(), U.getStringValue(), UE.getStringValue());
+    const bool opens = !key.empty() && key == pdf.getEncryptionKey();
+    std::fill(key.begin(), key.end(), '\0');
+    return opens ? std::string() : "the user password does not open it";
+}
+
+}  // namespace
+
 std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const SourcePages& source,
                                const ProtectionSettings& settings, EncryptionType encryption,
                                const Secret& userPassword) {
@@ -312,7 +337,16 @@ std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const S
         bool ownerRights;
     };
     std::vector<Opening> openings{{&userPassword, "user", !restricted && permission.empty()}};
-    if (!permission.empty()) openings.push_back({&permission, "permission", true});
+    // AES 256-bit with a permission password: the file is opened once, with
+    // the permission password, and the user password is checked against
+    // /U and /UE by our own two hashes, which a reader's opening would do
+    // as well but after the owner test and with the key recovered again.
+    // Two openings derived each key three times over.
+    const bool userByHashes = aes256 && !permission.empty();
+    if (!permission.empty()) {
+        if (userByHashes) openings.clear();
+        openings.push_back({&permission, "permission", true});
+    }
     for (const Opening& opening : openings) {
         Secret bytes;
         if (!ReaderPasswordBytes(*opening.password, aes256, bytes)) {
@@ -334,6 +368,10 @@ std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const S
             if (&opening != &openings.front()) continue;
             const std::string differs = CheckOpened(pdf, source, expected);
             if (!differs.empty()) return differs;
+            if (userByHashes) {
+                const std::string userDiffers = CheckUserByHashes(pdf, userPassword, bytes);
+                if (!userDiffers.empty()) return userDiffers;
+            }
         } catch (const QPDFExc& e) {
             if (e.getErrorCode() == qpdf_e_password) {
                 return std::string("the ") + opening.name + " password does not open it";
