@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +87,32 @@ std::string Revision6Hash(std::string_view password, std::string_view salt, std:
 
 std::string Revision6UserFileKey(std::string_view password, std::string_view U, std::string_view UE) {
     if (U.size() < 48 || UE.size() < 32) return std::string();
+    // The key's hash beside the check's, each on a core of its own.
+    auto intermediate = std::async(std::launch::async, [&] { return Revision6Hash(password, U.substr(40, 8), {}); });
     if (Revision6Hash(password, U.substr(32, 8), {}) != U.substr(0, 32)) return std::string();
-    const std::string intermediate = Revision6Hash(password, U.substr(40, 8), {});
-    return AesCbc(false, intermediate, std::string(kBlock, '\0'), std::string(UE.substr(0, 32)));
+    return AesCbc(false, intermediate.get(), std::string(kBlock, '\0'), std::string(UE.substr(0, 32)));
+}
+
+std::string Revision6OwnerFileKey(std::string_view password, std::string_view O, std::string_view U,
+                                  std::string_view OE) {
+    if (O.size() < 48 || U.size() < 48 || OE.size() < 32) return std::string();
+    const std::string_view userKey = U.substr(0, 48);
+    auto intermediate =
+        std::async(std::launch::async, [&] { return Revision6Hash(password, O.substr(40, 8), userKey); });
+    if (Revision6Hash(password, O.substr(32, 8), userKey) != O.substr(0, 32)) return std::string();
+    return AesCbc(false, intermediate.get(), std::string(kBlock, '\0'), std::string(OE.substr(0, 32)));
+}
+
+bool Revision6PermsMatch(std::string_view fileKey, std::string_view perms, long long P, bool encryptMetadata) {
+    if (fileKey.size() != 32 || perms.size() < kBlock) return false;
+    // One block, in ECB mode: CBC with a zero vector is the same.
+    const std::string clear = AesCbc(false, fileKey, std::string(kBlock, '\0'), std::string(perms.substr(0, kBlock)));
+    const auto bits = static_cast<unsigned long long>(P);
+    for (int i = 0; i < 4; ++i) {
+        if (static_cast<unsigned char>(clear[i]) != ((bits >> (8 * i)) & 0xFF)) return false;
+    }
+    for (int i = 4; i < 8; ++i) {
+        if (static_cast<unsigned char>(clear[i]) != 0xFF) return false;
+    }
+    return clear[8] == (encryptMetadata ? 'T' : 'F') && clear.compare(9, 3, "adb") == 0;
 }

@@ -1,6 +1,7 @@
-// The user password of an AES 256-bit file (revision 6) checked the way a
-// reader checks it, with the library's crypto (the system's, through
-// UseSystemCrypto): one hash against /U, and one for the key /UE holds.
+// The passwords of an AES 256-bit file (revision 6) checked the way a
+// reader checks them, with the library's crypto (the system's, through
+// UseSystemCrypto): for each, one hash against /U or /O, and one for the
+// key /UE or /OE holds, the two on two threads.
 #pragma once
 
 #include <string>
@@ -15,3 +16,12 @@ std::string Revision6Hash(std::string_view password, std::string_view salt, std:
 // and /UE (32): empty when the password does not pass /U's check, or the
 // entries are not of their sizes.
 std::string Revision6UserFileKey(std::string_view password, std::string_view U, std::string_view UE);
+
+// The file key that `password` opens with owner rights through /O (48
+// bytes), /U (48) and /OE (32): empty when it does not pass /O's check.
+std::string Revision6OwnerFileKey(std::string_view password, std::string_view O, std::string_view U,
+                                  std::string_view OE);
+
+// Whether /Perms, decrypted with `fileKey`, holds the permissions `P` and
+// the metadata's choice, as readers check it before they trust /P.
+bool Revision6PermsMatch(std::string_view fileKey, std::string_view perms, long long P, bool encryptMetadata);

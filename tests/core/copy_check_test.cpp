@@ -135,6 +135,12 @@ TEST_F(CopyCheck, RefusesEachCopyThatIsNotAsAsked) {
                                                  qpdf_r3p_full, true, true);
          },
          "the user password gives owner rights"},
+        {"AES 128-bit for AES 256-bit", CopySettings(restricted),
+         [](QPDF&, QPDFWriter& w) {
+             w.setR4EncryptionParametersInsecure("user-pw", "perm-pw", true, true, true, true, true, true,
+                                                 qpdf_r3p_none, true, true);
+         },
+         "its encryption is revision 4 (V 4), not the chosen one"},
         {"another encryption", Settings(Aes_128),
          [](QPDF&, QPDFWriter& w) {
              w.setR4EncryptionParametersInsecure("user-pw", "user-pw", true, true, true, true, true, true,
@@ -191,6 +197,15 @@ TEST(Revision6Password, AgreesWithTheLibraryOnATableOfFiles) {
         const std::string O = encrypt.getKey("/O").getStringValue();
         EXPECT_EQ(Revision6UserFileKey(user, U, UE), opened.getEncryptionKey());
         EXPECT_EQ(Revision6Hash("perm-pw", O.substr(32, 8), U.substr(0, 48)), O.substr(0, 32));
+        const std::string key =
+            Revision6OwnerFileKey("perm-pw", O, U, encrypt.getKey("/OE").getStringValue());
+        EXPECT_EQ(key, opened.getEncryptionKey());
+        EXPECT_EQ(Revision6OwnerFileKey(user, O, U, encrypt.getKey("/OE").getStringValue()), "");
+        const std::string perms = encrypt.getKey("/Perms").getStringValue();
+        const long long P = encrypt.getKey("/P").getIntValue();
+        EXPECT_TRUE(Revision6PermsMatch(key, perms, P, true));
+        EXPECT_FALSE(Revision6PermsMatch(key, perms, P, false));
+        EXPECT_FALSE(Revision6PermsMatch(key, perms, P | 4, true));
         EXPECT_EQ(Revision6UserFileKey("perm-pw", U, UE), "");
         EXPECT_EQ(Revision6UserFileKey("x" + user, U, UE), "");
         EXPECT_EQ(Revision6UserFileKey(user, U.substr(0, 40), UE), "");
