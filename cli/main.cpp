@@ -18,6 +18,7 @@
 #include "cli/outcome_text.h"
 #include "cli/password_input.h"
 #include "protect/policies.h"
+#include "protect/program_heap.h"
 #include "protect/protect_job.h"
 #include "protect/system_libraries.h"
 #include "protect/system_path.h"
@@ -87,6 +88,7 @@ int wmain(int argc, wchar_t** argv) {
 #else
 int main(int argc, char** argv) {
 #endif
+    KeepProgramHeap();
 #ifdef _WIN32
     LoadLibrariesFromSystem32Only();
 #endif

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <future>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -14,9 +15,11 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QUtil.hh>
 
 #include "protect/quiet_decoding.h"
 #include "protect/reader_pages.h"
+#include "protect/revision6_password.h"
 
 namespace {
 
@@ -299,6 +302,84 @@ SourcePages ReadSourcePages(QPDF& source, std::uint64_t decodedBound) {
     return pages;
 }
 
+namespace {
+
+std::string StringEntry(QPDFObjectHandle dictionary, const char* key) {
+    QPDFObjectHandle value = dictionary.getKey(key);
+    return value.isString() ? value.getStringValue() : std::string();
+}
+
+// An AES 256-bit copy with a permission password, checked with each key
+// derived once. A reader that opens it with a password tests the owner's
+// hash, then the user's, then derives the key again; two such openings
+// took seven or eight derivations of some twenty million instructions each.
+// Here the file key comes from the permission password through /O and /OE
+// (owner rights: its hash passes /O's check), the copy is opened with that
+// key and read whole, /Perms is checked against /P as readers check it, and
+// the user password must pass /U's check with /UE giving the same key: a
+// reader it opens the file for reads what was checked. It must not be the
+// permission password, the one way for it to pass /O's check too (the
+// check's hash takes /U, made from the user password).
+std::string CheckRevision6Copy(const std::shared_ptr<InputSource>& copy, const SourcePages& source,
+                               const Expected& expected, const Secret& userPassword, const Secret& permission) {
+    Secret userBytes, permissionBytes;
+    if (!ReaderPasswordBytes(userPassword, true, userBytes)) return "the user password has no form a reader could type";
+    if (!ReaderPasswordBytes(permission, true, permissionBytes)) {
+        return "the permission password has no form a reader could type";
+    }
+    std::string O, U, OE, UE, perms;
+    {
+        // The encryption dictionary's strings are stored as they are: it
+        // reads the same under any key.
+        QPDF dictionary;
+        dictionary.setSuppressWarnings(true);
+        dictionary.setPasswordIsHexKey(true);
+        copy->seek(0, SEEK_SET);
+        dictionary.processInputSource(copy, "");
+        QPDFObjectHandle encrypt = dictionary.getTrailer().getKey("/Encrypt");
+        if (!encrypt.isDictionary()) return "it is not encrypted";
+        QPDFObjectHandle R = encrypt.getKey("/R"), V = encrypt.getKey("/V");
+        if (!R.isInteger() || !V.isInteger() || R.getIntValue() != expected.R || V.getIntValue() != expected.V) {
+            return "its encryption is revision " + (R.isInteger() ? std::to_string(R.getIntValue()) : "?") + " (V " +
+                   (V.isInteger() ? std::to_string(V.getIntValue()) : "?") + "), not the chosen one";
+        }
+        O = StringEntry(encrypt, "/O");
+        U = StringEntry(encrypt, "/U");
+        OE = StringEntry(encrypt, "/OE");
+        UE = StringEntry(encrypt, "/UE");
+        perms = StringEntry(encrypt, "/Perms");
+    }
+    // The user password's key beside the permission password's: the four
+    // derivations on four threads.
+    auto userKeyFound = std::async(std::launch::async, [&] { return Revision6UserFileKey(userBytes.view(), U, UE); });
+    std::string key = Revision6OwnerFileKey(permissionBytes.view(), O, U, OE);
+    std::string userKey = userKeyFound.get();
+    if (key.empty()) return "the permission password does not open it";
+    std::string hex = QUtil::hex_encode(key);
+    const Secret hexKey(hex);
+    std::fill(hex.begin(), hex.end(), '\0');
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.setPasswordIsHexKey(true);
+    copy->seek(0, SEEK_SET);
+    pdf.processInputSource(copy, hexKey.c_str());
+    // A copy is written whole: a reader must not have to repair it.
+    const std::string warning = NewWarning(pdf, source);
+    if (!warning.empty()) return "reading it needed repair: " + warning;
+    const std::string differs = CheckOpened(pdf, source, expected);
+    if (!differs.empty()) return differs;
+    if (!Revision6PermsMatch(key, perms, expected.P, expected.metadataEncrypted)) {
+        return "its /Perms entry does not hold its permissions";
+    }
+    if (userBytes == permissionBytes) return "the user password gives owner rights";
+    const bool opens = !userKey.empty() && userKey == key;
+    std::fill(userKey.begin(), userKey.end(), '\0');
+    std::fill(key.begin(), key.end(), '\0');
+    return opens ? std::string() : "the user password does not open it";
+}
+
+}  // namespace
+
 std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const SourcePages& source,
                                const ProtectionSettings& settings, EncryptionType encryption,
                                const Secret& userPassword) {
@@ -312,6 +393,13 @@ std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const S
         bool ownerRights;
     };
     std::vector<Opening> openings{{&userPassword, "user", !restricted && permission.empty()}};
+    if (aes256 && !permission.empty()) {
+        try {
+            return CheckRevision6Copy(copy, source, expected, userPassword, permission);
+        } catch (const std::exception& e) {
+            return std::string("it cannot be read: ") + e.what();
+        }
+    }
     if (!permission.empty()) openings.push_back({&permission, "permission", true});
     for (const Opening& opening : openings) {
         Secret bytes;

@@ -1,8 +1,12 @@
 // On Windows, operator new and delete draw on a heap of the program's own
 // that keeps a floor of committed memory and wipes every block it frees
-// (program_heap_win.cpp says why). Elsewhere the C++ library's own
-// allocator stays.
+// (program_heap_win.cpp says why). Elsewhere the C library's allocator
+// stays, told to keep the memory it is given back (program_heap_posix.cpp).
 #pragma once
+
+// Sets the program's heap up: called once, first thing in each program's
+// entry, before any thread starts.
+void KeepProgramHeap();
 
 #ifdef _WIN32
 // Whether `block` came from the program's heap: for tests.

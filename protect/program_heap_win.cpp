@@ -111,6 +111,10 @@ void* AllocateAlignedOrNull(std::size_t size, std::align_val_t alignment) noexce
 
 }  // namespace
 
+// Created at the entry rather than by the first allocation, so that no
+// thread's first new races another's.
+void KeepProgramHeap() { Heap(); }
+
 bool FromProgramHeap(const void* block) {
     HANDLE heap = programHeap.load(std::memory_order_acquire);
     return heap != nullptr && block != nullptr && ::HeapSize(heap, 0, block) != static_cast<SIZE_T>(-1);

@@ -17,6 +17,7 @@
 #include "protect/dialog_message.h"
 #include "protect/policies.h"
 #include "protect/protect_job.h"
+#include "protect/revision6_password.h"
 #include "tests/support/pdf_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -122,12 +123,24 @@ TEST_F(CopyCheck, RefusesEachCopyThatIsNotAsAsked) {
                                          true);
          },
          "its permissions are -4, not -2056"},
+        {"owner rights through the user password, AES 256-bit", CopySettings(restricted),
+         [](QPDF&, QPDFWriter& w) {
+             w.setR6EncryptionParameters("user-pw", "user-pw", true, true, true, true, true, true, qpdf_r3p_none,
+                                         true);
+         },
+         "the permission password does not open it"},
         {"owner rights through the user password", Settings(Aes_128, false, false, true),
          [](QPDF&, QPDFWriter& w) {
              w.setR4EncryptionParametersInsecure("user-pw", "user-pw", true, true, true, false, false, false,
                                                  qpdf_r3p_full, true, true);
          },
          "the user password gives owner rights"},
+        {"AES 128-bit for AES 256-bit", CopySettings(restricted),
+         [](QPDF&, QPDFWriter& w) {
+             w.setR4EncryptionParametersInsecure("user-pw", "perm-pw", true, true, true, true, true, true,
+                                                 qpdf_r3p_none, true, true);
+         },
+         "its encryption is revision 4 (V 4), not the chosen one"},
         {"another encryption", Settings(Aes_128),
          [](QPDF&, QPDFWriter& w) {
              w.setR4EncryptionParametersInsecure("user-pw", "user-pw", true, true, true, true, true, true,
@@ -151,6 +164,53 @@ TEST_F(CopyCheck, RefusesEachCopyThatIsNotAsAsked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Check(c.settings, "user-pw", c.adjust), c.verdict);
+    }
+}
+
+// The user password's two hashes against what the library makes and reads
+// of revision-6 files: the key /UE gives is the one the library opens the
+// file with, the owner's hash is /O's, and nothing else passes.
+TEST(Revision6Password, AgreesWithTheLibraryOnATableOfFiles) {
+    fixtures::TempFolder folder;
+    fixtures::WritePlainPdf(folder / "plain.pdf", 1);
+    const std::string longUtf8 = std::string(60, 'a') + std::string(40, '\xC3') + std::string(40, '\xA9');
+    const std::string users[] = {"", "u", "user-pw", "P\xC3\xA4ssw\xC3\xB6rd \xE5\xAF\x86", std::string(127, 'k'),
+                                 std::string(200, 'k'), longUtf8};
+    int index = 0;
+    for (const std::string& user : users) {
+        SCOPED_TRACE("user password " + std::to_string(index));
+        const std::string copy = (folder / ("copy" + std::to_string(index++) + ".pdf")).u8string();
+        {
+            QPDF pdf;
+            pdf.processFile((folder / "plain.pdf").u8string().c_str());
+            QPDFWriter writer(pdf, copy.c_str());
+            // Cut as a reader cuts what is typed; the hashes are given it whole.
+            writer.setR6EncryptionParameters(user.substr(0, 127).c_str(), "perm-pw", true, true, true, true, true, true,
+                                             qpdf_r3p_none, true);
+            writer.write();
+        }
+        QPDF opened;
+        opened.processFile(copy.c_str(), std::string(user).substr(0, 127).c_str());
+        QPDFObjectHandle encrypt = opened.getTrailer().getKey("/Encrypt");
+        const std::string U = encrypt.getKey("/U").getStringValue();
+        std::string UE = encrypt.getKey("/UE").getStringValue();
+        const std::string O = encrypt.getKey("/O").getStringValue();
+        EXPECT_EQ(Revision6UserFileKey(user, U, UE), opened.getEncryptionKey());
+        EXPECT_EQ(Revision6Hash("perm-pw", O.substr(32, 8), U.substr(0, 48)), O.substr(0, 32));
+        const std::string key =
+            Revision6OwnerFileKey("perm-pw", O, U, encrypt.getKey("/OE").getStringValue());
+        EXPECT_EQ(key, opened.getEncryptionKey());
+        EXPECT_EQ(Revision6OwnerFileKey(user, O, U, encrypt.getKey("/OE").getStringValue()), "");
+        const std::string perms = encrypt.getKey("/Perms").getStringValue();
+        const long long P = encrypt.getKey("/P").getIntValue();
+        EXPECT_TRUE(Revision6PermsMatch(key, perms, P, true));
+        EXPECT_FALSE(Revision6PermsMatch(key, perms, P, false));
+        EXPECT_FALSE(Revision6PermsMatch(key, perms, P | 4, true));
+        EXPECT_EQ(Revision6UserFileKey("perm-pw", U, UE), "");
+        EXPECT_EQ(Revision6UserFileKey("x" + user, U, UE), "");
+        EXPECT_EQ(Revision6UserFileKey(user, U.substr(0, 40), UE), "");
+        UE[5] = static_cast<char>(UE[5] ^ 1);
+        EXPECT_NE(Revision6UserFileKey(user, U, UE), opened.getEncryptionKey());
     }
 }
 
