@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "build_settings.h"
 #include "app/harrowgate_dlg.h"
+#include "build_settings.h"
 #include "ui/dialog_look.h"
 #include "ui/dpi_scale.h"
 
@@ -72,16 +72,15 @@ void CHarrowgateDlg::SetUpLinksAndButtons() {
          IDI_BROWSE_DISABLED, IDI_BROWSE_HOVER, 0},
         {browseTargetButton, "Select the &Target PDF file", "Select the Target PDF file", IDI_BROWSE, BS_CENTER,
          IDI_BROWSE_DISABLED, IDI_BROWSE_HOVER, 0},
-        {settingsButton, "Click here to set customize S&ettings", "Click here to set customize Settings",
-         IDI_SETTINGS, BS_CENTER, IDI_SETTINGS, IDI_SETTINGS_HOVER, 0},
+        {settingsButton, "Click here to set customize S&ettings", "Click here to set customize Settings", IDI_SETTINGS,
+         BS_CENTER, IDI_SETTINGS, IDI_SETTINGS_HOVER, 0},
     };
     for (const ButtonLook& look : looks) {
         if (look.name != nullptr) look.button.SetIconOnlyName(look.name);
         look.button.SetHoverTip(look.tip);
         look.button.BuildFaces(8, 20, 5);
         look.button.SetCaptionColors(RGB(0, 0, 0), RGB(255, 0, 0));
-        look.button.SetFaceIcons(look.normalIcon, look.alignment, look.disabledIcon, look.hoverIcon,
-                                 look.leftOffset);
+        look.button.SetFaceIcons(look.normalIcon, look.alignment, look.disabledIcon, look.hoverIcon, look.leftOffset);
     }
 }
 
@@ -170,4 +169,6 @@ HBRUSH CHarrowgateDlg::OnCtlColor(HDC dc, HWND control, UINT ctlColor) {
 
 void CHarrowgateDlg::OnSysColorChange() { RefreshAfterColorChange(m_hWnd); }
 
-void CHarrowgateDlg::OnSettingChange(UINT flags, const char* section) { RefreshAfterSettingChange(m_hWnd, flags, section); }
+void CHarrowgateDlg::OnSettingChange(UINT flags, const char* section) {
+    RefreshAfterSettingChange(m_hWnd, flags, section);
+}

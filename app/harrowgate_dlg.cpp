@@ -5,20 +5,20 @@
 #include <memory>
 #include <utility>
 
-#include "build_settings.h"
 #include "app/protect_checks.h"
 #include "app/protect_worker.h"
+#include "build_settings.h"
 #include "classlib/app.h"
 #include "classlib/cstring.h"
 #include "desktop/context_menu.h"
 #include "desktop/shell_verb.h"
 #include "desktop/web_page.h"
 #include "desktop/windows_version.h"
-#include "res/version.h"
 #include "dialogs/about_dlg.h"
 #include "protect/dialog_message.h"
 #include "protect/policies.h"
 #include "protect/protect_job.h"
+#include "res/version.h"
 #include "text/bounded_text.h"
 #include "text/wide_text_win.h"
 #include "text/wipe.h"
@@ -324,8 +324,8 @@ void CHarrowgateDlg::OnProtectPdfFile() {
         return;
     }
 
-    RequestProblem problem =
-        CheckProtectRequest(request->source.c_str(), request->target.c_str(), request->userPassword.c_str());
+    RequestProblem problem = CheckProtectRequest(request->source.c_str(), request->target.c_str(),
+                                                 request->userPassword.c_str());
     if (problem == RequestProblem::None) problem = ProbeTargetFile(request->target.c_str());
     if (problem != RequestProblem::None) {
         // No job takes the texts: none of them stays behind.

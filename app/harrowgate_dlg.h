@@ -5,20 +5,20 @@
 #include <optional>
 #include <string>
 
+#include "app/failure_field.h"
+#include "app/file_intake_rules.h"
+#include "app/protect_worker.h"
 #include "classlib/ctrl.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_objects.h"
 #include "classlib/message_map.h"
 #include "classlib/wnd.h"
-#include "app/failure_field.h"
-#include "app/file_intake_rules.h"
-#include "app/protect_worker.h"
 #include "protect/policies.h"
 #include "protect/protection_settings.h"
 #include "res/resource.h"
 #include "ui/hyperlink_label.h"
-#include "ui/shade_button.h"
 #include "ui/indexed_dib.h"
+#include "ui/shade_button.h"
 
 class CHarrowgateDlg : public CDialog {
 public:

@@ -5,15 +5,15 @@
 
 enum class RequestProblem {
     None,
-    NoSource,            // the source field is empty
-    NoTarget,            // the target field is empty
-    NoPassword,          // the password field is empty
-    PasswordTooLong,     // more than kMaxUserPasswordLength characters
-    SameFile,            // source and target name one file
-    SourceMissing,       // no file at the source path, or a folder there
+    NoSource,              // the source field is empty
+    NoTarget,              // the target field is empty
+    NoPassword,            // the password field is empty
+    PasswordTooLong,       // more than kMaxUserPasswordLength characters
+    SameFile,              // source and target name one file
+    SourceMissing,         // no file at the source path, or a folder there
     TargetNotRegularFile,  // a device, a pipe or a socket, or a device's name
-    TargetInUse,         // an existing target cannot be opened for writing
-    TargetNotCreatable,  // a new target cannot be created
+    TargetInUse,           // an existing target cannot be opened for writing
+    TargetNotCreatable,    // a new target cannot be created
 };
 
 // The checks on the texts (UTF-8) as typed, from the empty source to the

@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     const long mebibytes = argc > 2 ? std::atol(argv[2]) : 256;
     const bool xmp = argc > 3 && std::string(argv[3]) == "xmp";
-    const std::string data =
-        Bomb(mebibytes, xmp ? "<x:xmpmeta xmlns:x='adobe:ns:meta/' xmlns:pdfaid='http://www.aiim.org/pdfa/ns/id/'>" : "");
+    const std::string data = Bomb(
+        mebibytes, xmp ? "<x:xmpmeta xmlns:x='adobe:ns:meta/' xmlns:pdfaid='http://www.aiim.org/pdfa/ns/id/'>" : "");
     std::string pdf = "%PDF-1.7\n";
     std::vector<std::size_t> offsets;
     auto object = [&](const std::string& body) {
@@ -83,7 +83,6 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%s bomb of %ld MiB in a %zu-byte file: %s; peak memory %.1f MB\n", xmp ? "XMP" : "page", mebibytes,
-                pdf.size(),
-                result.Protected() ? "protected" : DialogMessage(result).c_str(), usage.ru_maxrss / 1024.0);
+                pdf.size(), result.Protected() ? "protected" : DialogMessage(result).c_str(), usage.ru_maxrss / 1024.0);
     return result.Protected() ? 0 : 1;
 }

@@ -50,10 +50,11 @@ private:
 };
 
 int Usage() {
-    std::fputs("usage: make_big_pdf OUTPUT [PAGES [MEBIBYTES]]\n"
-               "Writes PAGES pages (default 2000) of distinct text and images, about\n"
-               "MEBIBYTES MiB in all (default 110).\n",
-               stderr);
+    std::fputs(
+        "usage: make_big_pdf OUTPUT [PAGES [MEBIBYTES]]\n"
+        "Writes PAGES pages (default 2000) of distinct text and images, about\n"
+        "MEBIBYTES MiB in all (default 110).\n",
+        stderr);
     return 2;
 }
 
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
             QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf);
             image.replaceDict(QPDFObjectHandle::parse(
                 "<< /Type /XObject /Subtype /Image /ColorSpace /DeviceRGB /BitsPerComponent 8"
-                " /Width " + std::to_string(kImageWidth) + " /Height " + std::to_string(imageHeight) + " >>"));
+                " /Width " +
+                std::to_string(kImageWidth) + " /Height " + std::to_string(imageHeight) + " >>"));
             image.replaceStreamData(images, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
             images->Add(image.getObjGen(), page);
 

@@ -18,10 +18,11 @@
 namespace {
 
 int Usage() {
-    std::fputs("usage: make_many_objects_pdf OUTPUT [PAGES [ANNOTATIONS-PER-PAGE]]\n"
-               "Writes PAGES pages (default 10) with ANNOTATIONS-PER-PAGE text\n"
-               "annotations each (default 40), every one with its own strings.\n",
-               stderr);
+    std::fputs(
+        "usage: make_many_objects_pdf OUTPUT [PAGES [ANNOTATIONS-PER-PAGE]]\n"
+        "Writes PAGES pages (default 10) with ANNOTATIONS-PER-PAGE text\n"
+        "annotations each (default 40), every one with its own strings.\n",
+        stderr);
     return 2;
 }
 
@@ -29,13 +30,13 @@ QPDFObjectHandle Annotation(QPDF& pdf, int page, int index) {
     const std::string id = std::to_string(page) + "-" + std::to_string(index);
     const int x = 36 + (index % 8) * 70;
     const int y = 60 + (index / 8) * 60;
-    const std::string rect = "[" + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 20) +
-                             " " + std::to_string(y + 20) + "]";
+    const std::string rect = "[" + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 20) + " " +
+                             std::to_string(y + 20) + "]";
     QPDFObjectHandle appearance = QPDFObjectHandle::newStream(
         &pdf, "q 1 1 0 rg 0 0 20 20 re f 0 g BT /F1 6 Tf 2 8 Td (" + id + ") Tj ET Q\n");
     appearance.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] >>"));
-    QPDFObjectHandle annotation = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Annot /Subtype /Text /Rect " + rect + " /Open false /Name /Comment >>"));
+    QPDFObjectHandle annotation = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Text /Rect " + rect + " /Open false /Name /Comment >>"));
     annotation.replaceKey("/Contents", QPDFObjectHandle::newUnicodeString(
                                            "Review note " + id + ": the figure on this page needs its source."));
     annotation.replaceKey("/T", QPDFObjectHandle::newUnicodeString("Reviewer " + std::to_string(index % 7)));

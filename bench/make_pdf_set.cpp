@@ -26,8 +26,8 @@ constexpr int kImageWidth = 128;  // pixels, RGB at 8 bits each
 void WriteFile(const std::string& path, int number, int pages, int imageRows) {
     QPDF pdf;
     pdf.emptyPDF();
-    QPDFObjectHandle font =
-        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
     QPDFPageDocumentHelper document(pdf);
     Noise noise(static_cast<std::uint64_t>(number) * 7919 + 1);
     for (int page = 1; page <= pages; ++page) {
@@ -40,12 +40,13 @@ void WriteFile(const std::string& path, int number, int pages, int imageRows) {
         const std::string text = "BT /F1 18 Tf 36 760 Td (Statement " + std::to_string(number) + ", page " +
                                  std::to_string(page) + " of " + std::to_string(pages) + ") Tj 0 -24 Td (Balance " +
                                  std::to_string(noise.Next() % 1000000) + ".00) Tj ET\n";
-        const std::string paint = "q 540 0 0 " + std::to_string(540 * imageRows / kImageWidth) + " 36 150 cm /Im0 Do Q\n";
+        const std::string paint = "q 540 0 0 " + std::to_string(540 * imageRows / kImageWidth) +
+                                  " 36 150 cm /Im0 Do Q\n";
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
         resources.replaceKey("/Font", QPDFObjectHandle::newDictionary({{"/F1", font}}));
         resources.replaceKey("/XObject", QPDFObjectHandle::newDictionary({{"/Im0", image}}));
-        QPDFObjectHandle pageObject =
-            pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+        QPDFObjectHandle pageObject = pdf.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
         pageObject.replaceKey("/Resources", resources);
         pageObject.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, paint + text));
         document.addPage(QPDFPageObjectHelper(pageObject), false);
@@ -59,10 +60,11 @@ void WriteFile(const std::string& path, int number, int pages, int imageRows) {
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
-        std::fputs("usage: make_pdf_set FOLDER [COUNT]\n"
-                   "Writes COUNT PDFs (default 300) into the existing FOLDER: seven in ten small\n"
-                   "(1-4 pages, 10-60 kB), the others medium (10-40 pages, 0.3-2.5 MB).\n",
-                   stderr);
+        std::fputs(
+            "usage: make_pdf_set FOLDER [COUNT]\n"
+            "Writes COUNT PDFs (default 300) into the existing FOLDER: seven in ten small\n"
+            "(1-4 pages, 10-60 kB), the others medium (10-40 pages, 0.3-2.5 MB).\n",
+            stderr);
         return 2;
     }
     const std::string folder = argv[1];

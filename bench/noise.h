@@ -13,7 +13,9 @@ public:
         state ^= state >> 27;
         return state * 0x2545F4914F6CDD1Dull;
     }
-    int Between(int low, int high) { return low + static_cast<int>(Next() % static_cast<std::uint64_t>(high - low + 1)); }
+    int Between(int low, int high) {
+        return low + static_cast<int>(Next() % static_cast<std::uint64_t>(high - low + 1));
+    }
 
 private:
     std::uint64_t state;

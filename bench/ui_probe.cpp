@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr int kSourceEdit = 1000;    // the main dialog's controls
+constexpr int kSourceEdit = 1000;  // the main dialog's controls
 constexpr int kTargetEdit = 1002;
 constexpr int kPasswordEdit = 1003;
-constexpr int kBoxText = 0xFFFF;     // a message box's text
+constexpr int kBoxText = 0xFFFF;  // a message box's text
 
 struct Search {
     DWORD process;
@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
         LARGE_INTEGER frequency, start, now;
         QueryPerformanceFrequency(&frequency);
         QueryPerformanceCounter(&start);
-        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
         std::vector<double> answers;
         HWND box = nullptr;
         while (!box) {
@@ -118,8 +119,8 @@ int main(int argc, char** argv) {
             GetDlgItemTextA(box, kBoxText, text, sizeof text);
             std::sort(answers.begin(), answers.end());
             std::printf("job %.2f s, %zu probes, worst answer %.1f ms, median %.2f ms; the dialog said: %.40s\n",
-                        Seconds(start, now, frequency), answers.size(), answers.back(),
-                        answers[answers.size() / 2], text);
+                        Seconds(start, now, frequency), answers.size(), answers.back(), answers[answers.size() / 2],
+                        text);
             status = std::strncmp(text, "Congratulations", 15) == 0 ? 0 : 1;
             PostMessageA(box, WM_COMMAND, GetDlgItem(box, IDNO) ? IDNO : IDOK, 0);
         } else {

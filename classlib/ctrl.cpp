@@ -38,9 +38,9 @@ BOOL CToolTipCtrl::Create(CWnd* owner, DWORD style) {
     if (m_hWnd != nullptr) return FALSE;
     INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&classes);
-    m_hWnd = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | style, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner != nullptr ? owner->m_hWnd : nullptr,
-                               nullptr, AfxGetInstanceHandle(), nullptr);
+    m_hWnd = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | style, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, owner != nullptr ? owner->m_hWnd : nullptr, nullptr,
+                               AfxGetInstanceHandle(), nullptr);
     return m_hWnd != nullptr;
 }
 

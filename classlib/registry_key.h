@@ -9,7 +9,6 @@
 
 class CRegistryKey : public RegistryKeyHandle {
 public:
-
     // Creates `subKey` of `parent`, or opens it when it exists: no class
     // text, kept across restarts. The system's error code, ERROR_SUCCESS on success.
     LONG Create(HKEY parent, const char* subKey, REGSAM access = KEY_ALL_ACCESS);

@@ -259,8 +259,8 @@ INT_PTR CDialog::DoModal() {
     if (owner == nullptr && mainWnd != nullptr && mainWnd != this && ::IsWindow(mainWnd->m_hWnd)) {
         owner = mainWnd->m_hWnd;
     }
-    return ::DialogBoxParamW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(templateId), owner,
-                             &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+    return ::DialogBoxParamW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(templateId), owner, &CDialog::DialogProc,
+                             reinterpret_cast<LPARAM>(this));
 }
 
 // The dialog's own procedure sees only WM_INITDIALOG: from then on the window
@@ -280,9 +280,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPA
 
 void CDialog::EndDialog(int result) { ::EndDialog(m_hWnd, result); }
 
-void CDialog::NextDlgCtrl(HWND control) {
-    SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
-}
+void CDialog::NextDlgCtrl(HWND control) { SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE); }
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate) {
     CDataExchange dx(this, saveAndValidate);

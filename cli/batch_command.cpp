@@ -15,9 +15,9 @@
 #include "cli/exit_status.h"
 #include "cli/folder_walk.h"
 #include "cli/outcome_text.h"
+#include "cli/password_input.h"
 #include "protect/password_rules.h"
 #include "protect/pdf_name.h"
-#include "cli/password_input.h"
 #include "protect/protect_job.h"
 #include "protect/system_path.h"
 #include "text/wipe.h"
@@ -55,8 +55,7 @@ int RunAndReport(const CliOptions& options, const std::vector<BatchItem>& items)
         const double now = seconds();
         if (!showProgress || now - lastShown < 0.2) return;
         lastShown = now;
-        std::string line =
-            ProgressLine(progress.filesDone, progress.files, progress.bytesDone, progress.bytes, now);
+        std::string line = ProgressLine(progress.filesDone, progress.files, progress.bytesDone, progress.bytes, now);
         const std::size_t width = line.size();
         if (width < shownWidth) line += std::string(shownWidth - width, ' ');
         WriteText(stderr, "\r" + line);
@@ -69,8 +68,8 @@ int RunAndReport(const CliOptions& options, const std::vector<BatchItem>& items)
     JobOptions jobOptions;
     jobOptions.minimumEncryption = options.minimumEncryption;
     jobOptions.invalidateSignatures = options.invalidateSignatures;
-    const std::vector<BatchResult> results =
-        RunBatch(options.settings, items, jobs, options.overwrite, stop, onTick, jobOptions);
+    const std::vector<BatchResult> results = RunBatch(options.settings, items, jobs, options.overwrite, stop, onTick,
+                                                      jobOptions);
     clearProgress();
 
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -117,12 +116,14 @@ int RunFolderBatch(const CliOptions& options, const Secret& userPassword) {
     std::error_code codes[4];
     const fs::path sourceFull = fs::weakly_canonical(fs::absolute(source, codes[0]), codes[1]);
     const fs::path targetFull = fs::weakly_canonical(fs::absolute(target, codes[2]), codes[3]);
-    const bool failed = std::any_of(std::begin(codes), std::end(codes), [](const std::error_code& c) { return bool(c); });
+    const bool failed = std::any_of(std::begin(codes), std::end(codes),
+                                    [](const std::error_code& c) { return bool(c); });
     if (failed || FoldersNest(sourceFull.u8string(), targetFull.u8string())) {
         return UsageError("the source and target folders may not contain one another");
     }
     JobResult refused;
-    if (!Encodable(options, userPassword, refused) || !Encodable(options, options.settings.permissionPassword, refused)) {
+    if (!Encodable(options, userPassword, refused) ||
+        !Encodable(options, options.settings.permissionPassword, refused)) {
         return UsageError(CliFailureText(refused));
     }
 

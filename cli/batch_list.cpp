@@ -8,8 +8,8 @@
 #include "protect/password_rules.h"
 #include "protect/protect_job.h"
 #include "protect/text_limits.h"
-#include "text/secret.h"
 #include "text/ascii.h"
+#include "text/secret.h"
 #include "text/utf8.h"
 
 namespace {
@@ -277,8 +277,8 @@ bool ParseBatchList(std::string_view text, const std::string& listFolder, int en
         const std::vector<std::string>& row = records[r];
         const int line = lines[r];
         if (row.size() != header.size()) {
-            errors.push_back(AtLine(line, std::to_string(row.size()) + " fields where the header has " +
-                                              std::to_string(header.size())));
+            errors.push_back(AtLine(
+                line, std::to_string(row.size()) + " fields where the header has " + std::to_string(header.size())));
             continue;
         }
         std::string fields[ColumnCount];
@@ -288,8 +288,8 @@ bool ParseBatchList(std::string_view text, const std::string& listFolder, int en
             const int place = places[column];
             if (place < 0) continue;
             fields[column] = row[static_cast<std::size_t>(place)];
-            const std::string fault =
-                FieldFault(column, fields[column], quoted[r][static_cast<std::size_t>(place)], encryptionType);
+            const std::string fault = FieldFault(column, fields[column], quoted[r][static_cast<std::size_t>(place)],
+                                                 encryptionType);
             if (!fault.empty()) {
                 errors.push_back(AtLine(line, fault));
                 ok = false;

@@ -34,5 +34,4 @@ std::string ResolveListPath(const std::string& folder, const std::string& path, 
 // unless it is (nearly) a column's name; the fields it read on the way are
 // wiped.
 bool ParseBatchList(std::string_view text, const std::string& listFolder, int encryptionType,
-                    std::vector<BatchItem>& items, std::vector<std::string>& errors,
-                    bool windowsRules = kWindowsPaths);
+                    std::vector<BatchItem>& items, std::vector<std::string>& errors, bool windowsRules = kWindowsPaths);

@@ -14,9 +14,9 @@ struct BatchItem {
     std::string source;
     std::string target;
     Secret userPassword;
-    Secret permissionPassword;       // empty: the batch's own, if any
-    int line = 0;                    // the list row it came from; 0 for a folder
-    std::uint64_t bytes = 0;         // the source's size, for the progress
+    Secret permissionPassword;  // empty: the batch's own, if any
+    int line = 0;               // the list row it came from; 0 for a folder
+    std::uint64_t bytes = 0;    // the source's size, for the progress
 };
 
 // Windows path rules (drive letters, backslashes, letter case ignored) on

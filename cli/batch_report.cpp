@@ -15,9 +15,15 @@ BatchCounts CountOutcomes(const std::vector<BatchResult>& results) {
                 if (result.report.wasPdfA) ++counts.noLongerPdfA;
                 if (result.report.mayStillClaimPdfA) ++counts.mayStillClaimPdfA;
                 break;
-            case Outcome::Skipped: ++counts.skipped; break;
-            case Outcome::Failed: ++counts.failed; break;
-            case Outcome::NotStarted: ++counts.notStarted; break;
+            case Outcome::Skipped:
+                ++counts.skipped;
+                break;
+            case Outcome::Failed:
+                ++counts.failed;
+                break;
+            case Outcome::NotStarted:
+                ++counts.notStarted;
+                break;
         }
     }
     return counts;

@@ -89,8 +89,8 @@ bool TakeEncryption(CliOptions& options, const std::string& name, const Policies
 }
 
 bool TakeJobs(CliOptions& options, const std::string& count, const Policies&, std::string& error) {
-    const bool digits =
-        !count.empty() && count.size() <= 3 && count.find_first_not_of("0123456789") == std::string::npos;
+    const bool digits = !count.empty() && count.size() <= 3 &&
+                        count.find_first_not_of("0123456789") == std::string::npos;
     options.jobs = digits ? std::stoi(count) : 0;
     if (options.jobs < 1) {
         error = "--jobs takes a number from 1 to 999, not '" + count + "'";

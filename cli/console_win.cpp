@@ -11,9 +11,7 @@
 
 namespace {
 
-HANDLE HandleOf(std::FILE* stream) {
-    return GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-}
+HANDLE HandleOf(std::FILE* stream) { return GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE); }
 
 }  // namespace
 

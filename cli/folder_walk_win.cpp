@@ -15,11 +15,10 @@ std::wstring Join(const std::wstring& folder, const std::wstring& name) {
 // Adds the files beneath `folder` (the system's form) to `files`, named
 // `prefix` + their path below it. The C runtime's folder reading, which
 // std::filesystem uses here, stops at MAX_PATH characters; these calls do not.
-bool Walk(const std::wstring& folder, const std::wstring& prefix, std::vector<std::string>& files,
-          std::string& error) {
+bool Walk(const std::wstring& folder, const std::wstring& prefix, std::vector<std::string>& files, std::string& error) {
     WIN32_FIND_DATAW found;
-    const FindHandle find(FindFirstFileExW(Join(folder, L"*").c_str(), FindExInfoStandard, &found,
-                                           FindExSearchNameMatch, nullptr, 0));
+    const FindHandle find(
+        FindFirstFileExW(Join(folder, L"*").c_str(), FindExInfoStandard, &found, FindExSearchNameMatch, nullptr, 0));
     if (!find.IsValid()) {
         DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND) return true;  // an empty drive's root

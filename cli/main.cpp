@@ -69,8 +69,7 @@ bool ReadPasswordFile(const std::string& file, Secret& password, std::string& er
 // Asks twice: a typing error would otherwise lock the document for good.
 bool PromptNewPassword(Secret& password, std::string& error) {
     Secret repeated;
-    if (!PromptPassword("User password: ", password) ||
-        !PromptPassword("Repeat the user password: ", repeated)) {
+    if (!PromptPassword("User password: ", password) || !PromptPassword("Repeat the user password: ", repeated)) {
         error = "no user password was read from the terminal";
         return false;
     }
@@ -136,8 +135,8 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     // The target is looked at once: another run may make it a folder at any
     // moment, and two looks could see it missing and then not a folder.
-    const std::filesystem::file_status target =
-        std::filesystem::status(std::filesystem::u8path(SystemPath(options.target)), ignored);
+    const std::filesystem::file_status target = std::filesystem::status(
+        std::filesystem::u8path(SystemPath(options.target)), ignored);
     if (IsFolderForm(std::filesystem::is_directory(std::filesystem::u8path(SystemPath(options.source)), ignored),
                      std::filesystem::exists(target), std::filesystem::is_directory(target), options.target)) {
         return RunFolderBatch(options, userPassword);
@@ -149,8 +148,8 @@ int main(int argc, char** argv) {
     jobOptions.invalidateSignatures = options.invalidateSignatures;
     jobOptions.existingTarget = options.overwrite ? TargetRule::Replace : TargetRule::Keep;
     JobReport report;
-    const JobResult result =
-        RunProtectionJobUtf8(options.settings, options.source, options.target, userPassword, jobOptions, &report);
+    const JobResult result = RunProtectionJobUtf8(options.settings, options.source, options.target, userPassword,
+                                                  jobOptions, &report);
     if (!result.Protected()) {
         WriteText(stderr, CliErrorLine(CliFailureText(result)));
         return CliExitStatus(result.kind);

@@ -30,8 +30,8 @@ std::string DamagedSourceText(const JobResult& result) {
     const std::string start = "The source PDF file is damaged: ";
     const std::string end = DisputedPagesText(result.damagedPages) + ". Nothing was written.";
     if (result.readablePages == 0) return start + "none of its pages could be read" + end;
-    return start + "only " + std::to_string(result.readablePages) + " of its " +
-           std::to_string(result.declaredPages) + " pages could be read" + end;
+    return start + "only " + std::to_string(result.readablePages) + " of its " + std::to_string(result.declaredPages) +
+           " pages could be read" + end;
 }
 
 // What happened, without the path it happened to.

@@ -74,8 +74,7 @@ std::wstring Remembered() {
 }
 
 bool PackageBeside(const std::wstring& folder) {
-    const DWORD attributes =
-        ::GetFileAttributesW((folder + L"\\" + WideFromUtf8(kContextMenuPackageFile)).c_str());
+    const DWORD attributes = ::GetFileAttributesW((folder + L"\\" + WideFromUtf8(kContextMenuPackageFile)).c_str());
     return !folder.empty() && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 

@@ -33,10 +33,10 @@ std::string PowerShellArguments(std::string_view script);
 
 // Whether a start of the program registers the package for its user.
 struct ContextMenuStart {
-    bool windows11 = false;        // Windows reports build 22000 or later
-    bool packageBeside = false;    // the signed package lies beside the program
-    bool asked = false;            // the machine setting or the policy asks for it
-    std::string registered;        // the version the user's setting remembers, or ""
-    std::string version;           // this program's
+    bool windows11 = false;      // Windows reports build 22000 or later
+    bool packageBeside = false;  // the signed package lies beside the program
+    bool asked = false;          // the machine setting or the policy asks for it
+    std::string registered;      // the version the user's setting remembers, or ""
+    std::string version;         // this program's
 };
 bool RegistersContextMenuAtStart(const ContextMenuStart& start);

@@ -21,8 +21,8 @@ bool IsRunningUnderWow64() {
     using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
     HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
     if (kernel == nullptr) return false;
-    auto isWow64Process =
-        reinterpret_cast<IsWow64ProcessFunction>(reinterpret_cast<void*>(::GetProcAddress(kernel, "IsWow64Process")));
+    auto isWow64Process = reinterpret_cast<IsWow64ProcessFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(kernel, "IsWow64Process")));
     if (isWow64Process == nullptr) return false;
     BOOL wow64 = FALSE;
     isWow64Process(::GetCurrentProcess(), &wow64);

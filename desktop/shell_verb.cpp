@@ -42,8 +42,8 @@ const char kClassesKey[] = "Software\\Classes";
 // user's classes: see RegisterShellVerb.
 void WriteVerb(const char* fileType, const std::string& command) {
     char path[kKeyPathSize];
-    const int length =
-        std::snprintf(path, sizeof path, "%s\\%s\\shell\\%s\\command", kClassesKey, fileType, kShellVerbName);
+    const int length = std::snprintf(path, sizeof path, "%s\\%s\\shell\\%s\\command", kClassesKey, fileType,
+                                     kShellVerbName);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return;
     CRegistryKey key;
     if (key.Create(HKEY_CURRENT_USER, path) != ERROR_SUCCESS) return;

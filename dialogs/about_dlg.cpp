@@ -8,8 +8,7 @@ namespace {
 
 constexpr int kVersionHeight = 16;
 
-const UINT kPictureIds[4] = {IDB_ABOUT_PICTURE, IDB_ABOUT_PICTURE_125, IDB_ABOUT_PICTURE_150,
-                             IDB_ABOUT_PICTURE_200};
+const UINT kPictureIds[4] = {IDB_ABOUT_PICTURE, IDB_ABOUT_PICTURE_125, IDB_ABOUT_PICTURE_150, IDB_ABOUT_PICTURE_200};
 
 // The picture is the one static that shows a bitmap.
 HWND PictureStatic(HWND dialog) {

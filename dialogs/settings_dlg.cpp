@@ -253,4 +253,6 @@ LRESULT CSettingsDlg::OnUpdateUiState(WPARAM, LPARAM) {
 
 void CSettingsDlg::OnSysColorChange() { RefreshAfterColorChange(m_hWnd); }
 
-void CSettingsDlg::OnSettingChange(UINT flags, const char* section) { RefreshAfterSettingChange(m_hWnd, flags, section); }
+void CSettingsDlg::OnSettingChange(UINT flags, const char* section) {
+    RefreshAfterSettingChange(m_hWnd, flags, section);
+}

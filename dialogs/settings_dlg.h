@@ -8,9 +8,9 @@
 #include "protect/policies.h"
 #include "protect/protection_settings.h"
 #include "res/resource.h"
+#include "ui/indexed_dib.h"
 #include "ui/named_check_box.h"
 #include "ui/shade_button.h"
-#include "ui/indexed_dib.h"
 
 class CSettingsDlg : public CDialogEx {
 public:

@@ -17,17 +17,17 @@ constexpr std::size_t kTrimSpacesLimit = 10000;
 
 // The state of the dialog's controls at the moment of saving.
 struct SettingsChoice {
-    int32_t preventPrinting;        // check states, 0 or 1
+    int32_t preventPrinting;  // check states, 0 or 1
     int32_t preventCopying;
     int32_t preventEditing;
     int32_t usePermissionPassword;
-    int32_t encryptionType;         // the selected item's type, -1 for none
-    const char* permissionField;    // the password field's text as typed, UTF-8 (a secret's)
+    int32_t encryptionType;       // the selected item's type, -1 for none
+    const char* permissionField;  // the password field's text as typed, UTF-8 (a secret's)
 };
 
 enum class SettingsRefusal {
     None,
-    NoPermissionPassword,     // box ticked, field empty or blank
+    NoPermissionPassword,  // box ticked, field empty or blank
     PermissionPasswordTooLong,
     PermissionPasswordNotEncodable,  // some readers cannot send it with the chosen encryption
 };

@@ -49,8 +49,8 @@ private:
 
     std::string name;
     std::FILE* file = nullptr;
-    ReadAt readAt;           // instead of `file`
-    qpdf_offset_t size = 0;  // of the file read through `readAt`
+    ReadAt readAt;                   // instead of `file`
+    qpdf_offset_t size = 0;          // of the file read through `readAt`
     qpdf_offset_t filePosition = 0;  // where the C stream stands
     qpdf_offset_t position = 0;      // where the library reads next
     std::vector<char> window;

@@ -74,9 +74,9 @@ enum class TargetCause { Unknown, ReadOnlyFolder, FolderAtTarget };
 
 struct JobResult {
     JobOutcome kind = JobOutcome::Protected;
-    std::string path;    // the file the outcome is about (UTF-8)
-    std::string detail;  // the system's or the library's words; what the copy's check found
-    std::string keptPath;  // CopyKeptAside: where the protected copy is
+    std::string path;                                // the file the outcome is about (UTF-8)
+    std::string detail;                              // the system's or the library's words; what the copy's check found
+    std::string keptPath;                            // CopyKeptAside: where the protected copy is
     TargetCause targetCause = TargetCause::Unknown;  // TargetNotWritable
     std::size_t readablePages = 0, declaredPages = 0;  // SourceDamaged
     // PasswordNotEncodable: the encryption (an EncryptionType) that cannot

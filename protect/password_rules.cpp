@@ -14,9 +14,8 @@ const char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD
 
 bool InTable(const CodeRange* table, std::size_t count, char32_t c) {
     const CodeRange* end = table + count;
-    const CodeRange* at = std::upper_bound(table, end, c, [](char32_t value, const CodeRange& range) {
-        return value < range.first;
-    });
+    const CodeRange* at = std::upper_bound(table, end, c,
+                                           [](char32_t value, const CodeRange& range) { return value < range.first; });
     return at != table && c <= (at - 1)->last;
 }
 
@@ -58,9 +57,7 @@ Decoded DecodeAt(std::string_view text, std::size_t at) {
 // RC4 and AES 128-bit: the characters whose PDFDocEncoding byte is their
 // Latin-1 byte. The others of PDFDocEncoding (’ € ﬁ …) have another byte
 // in each, and control characters none that every reader sends.
-bool SameInPdfDocAndLatin1(char32_t c) {
-    return (c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFF && c != 0xAD);
-}
+bool SameInPdfDocAndLatin1(char32_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFF && c != 0xAD); }
 
 bool SaslPrepKeeps(char32_t c) { return InTable(kSaslPrepStable, kSaslPrepStableCount, c); }
 
@@ -123,8 +120,11 @@ std::string ShownPasswordCharacter(const std::string& character) {
 
 const char* EncryptionListName(int32_t encryptionType) {
     switch (encryptionType) {
-        case Rc4_128: return "RC4 128-bit";
-        case Aes_256: return "AES 256-bit";
-        default: return "AES 128-bit";
+        case Rc4_128:
+            return "RC4 128-bit";
+        case Aes_256:
+            return "AES 256-bit";
+        default:
+            return "AES 128-bit";
     }
 }

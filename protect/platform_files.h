@@ -85,8 +85,7 @@ public:
     // Reads the written file back through the handle that holds it: up to
     // `size` bytes at `offset` into `data`, their count in `read` (0 at the
     // end). False with the system's text.
-    bool ReadAt(std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& read,
-                std::string& error);
+    bool ReadAt(std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& read, std::string& error);
     // The bytes written.
     std::uint64_t Size() const { return written; }
     // Puts the file at the destination, which must still lie in the folder
@@ -120,8 +119,8 @@ private:
     int folderFd = -1;
     std::string name;
     std::intptr_t folderHandle = -1;  // a HANDLE
-    int slot = -1;            // its entry among the unfinished files
-    bool placed = false;      // placed, or kept on purpose: never removed
+    int slot = -1;                    // its entry among the unfinished files
+    bool placed = false;              // placed, or kept on purpose: never removed
     bool folderRefused = false;
     std::uint64_t written = 0;
 };

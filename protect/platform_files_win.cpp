@@ -7,10 +7,10 @@
 #include <set>
 #include <vector>
 
+#include "handles/system_handles_win.h"
 #include "protect/device_names.h"
 #include "protect/random_text.h"
 #include "protect/system_path.h"
-#include "handles/system_handles_win.h"
 #include "text/wide_text_win.h"
 
 namespace {
@@ -45,7 +45,6 @@ std::string FollowLinks(const std::string& path) {
     }
     return Utf8FromWide(resolved);
 }
-
 
 
 // The errors of a file that another program (a virus scanner, the search
@@ -180,9 +179,8 @@ bool IsSameFile(const std::string& first, const std::string& second) {
     CHandle b(OpenForAttributes(WideFromUtf8(SystemPath(second))));
     BY_HANDLE_FILE_INFORMATION infoA, infoB;
     return a.IsValid() && b.IsValid() && GetFileInformationByHandle(a.Get(), &infoA) &&
-           GetFileInformationByHandle(b.Get(), &infoB) &&
-           infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber && infoA.nFileIndexHigh == infoB.nFileIndexHigh &&
-           infoA.nFileIndexLow == infoB.nFileIndexLow;
+           GetFileInformationByHandle(b.Get(), &infoB) && infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber &&
+           infoA.nFileIndexHigh == infoB.nFileIndexHigh && infoA.nFileIndexLow == infoB.nFileIndexLow;
 }
 
 PathIdentity IdentifyPath(const std::string& path) {
@@ -241,8 +239,8 @@ bool WaitUntilReadable(const std::string& path, std::string& error) {
     const std::wstring wide = WideFromUtf8(SystemPath(path));
     // The sharing the reader asks for: others may read and write.
     const DWORD code = RetryWhileHeld([&]() -> DWORD {
-        CHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        CHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
         return file.IsValid() ? ERROR_SUCCESS : GetLastError();
     });
     if (code == ERROR_SUCCESS || !IsHeld(code)) return true;  // other faults: the reader names them
@@ -284,9 +282,8 @@ DWORD RenameOpenFile(HANDLE file, const std::wstring& to) {
     info->RootDirectory = nullptr;
     info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
     to.copy(info->FileName, to.size());
-    return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size()))
-               ? ERROR_SUCCESS
-               : GetLastError();
+    return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) ? ERROR_SUCCESS
+                                                                                                     : GetLastError();
 }
 
 // Closes the handle that `file` holds, if any.

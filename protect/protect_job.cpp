@@ -4,11 +4,11 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
-#include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -26,8 +26,8 @@
 #include "protect/policies.h"
 #include "protect/random_text.h"
 #include "protect/source_checks.h"
-#include "protect/system_path.h"
 #include "protect/system_crypto.h"
+#include "protect/system_path.h"
 
 namespace {
 
@@ -282,9 +282,14 @@ bool CheckSource(QPDF& pdf, const std::shared_ptr<InputSource>& input, const std
     }
     // PDF/A forbids encryption: the copy does not claim what it is not.
     switch (RemovePdfAClaim(pdf)) {
-        case PdfAClaim::Removed: found.wasPdfA = true; break;
-        case PdfAClaim::Unreadable: found.mayStillClaimPdfA = true; break;
-        case PdfAClaim::None: break;
+        case PdfAClaim::Removed:
+            found.wasPdfA = true;
+            break;
+        case PdfAClaim::Unreadable:
+            found.mayStillClaimPdfA = true;
+            break;
+        case PdfAClaim::None:
+            break;
     }
     return true;
 }
@@ -370,9 +375,8 @@ void SetEncryption(QPDFWriter& writer, const ProtectionSettings& settings, Encry
 
 }  // namespace
 
-JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source,
-                               const std::string& target, const Secret& userPassword, const JobOptions& options,
-                               JobReport* report) {
+JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source, const std::string& target,
+                               const Secret& userPassword, const JobOptions& options, JobReport* report) {
     JobReport unused;
     JobReport& found = report ? *report : unused;
     found = JobReport();
@@ -381,7 +385,8 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
     if (!CheckPaths(source, target, failure)) return failure;
     // The stored type as the job takes it, raised to the administrator's minimum.
     const EncryptionType encryption = EncryptionAtLeast(
-        settings.encryptionType, options.minimumEncryption ? *options.minimumEncryption : ReadPolicies().minimumEncryption);
+        settings.encryptionType,
+        options.minimumEncryption ? *options.minimumEncryption : ReadPolicies().minimumEncryption);
     if (!CheckPasswords(settings, encryption, userPassword, source, failure)) return failure;
     const bool targetExisted = InspectPath(target) != PathKind::Missing;
     if (targetExisted && options.existingTarget == TargetRule::Keep) return Failure(JobOutcome::TargetExists, target);
@@ -450,8 +455,8 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         // Read back from the disk and opened as a reader opens it before it
         // takes the target's place: a copy that does not open as asked is
         // worse than none.
-        const std::string differs =
-            CheckProtectedCopy(WrittenCopy(output, target), sourcePages, settings, encryption, userPassword);
+        const std::string differs = CheckProtectedCopy(WrittenCopy(output, target), sourcePages, settings, encryption,
+                                                       userPassword);
         if (!differs.empty()) return Failure(JobOutcome::CopyFailedCheck, target, differs);
         // A target that was missing is taken only while it still is.
         switch (output.PlaceAtTarget(targetExisted && options.existingTarget == TargetRule::Replace, error)) {

@@ -62,9 +62,9 @@ struct JobReport {
 // Jobs on different files may run at the same time on different threads and
 // processes. A signed source is refused unless `options` allow it; what else
 // the job found goes into `report` when one is given.
-JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source,
-                               const std::string& target, const Secret& userPassword,
-                               const JobOptions& options = JobOptions(), JobReport* report = nullptr);
+JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::string& source, const std::string& target,
+                               const Secret& userPassword, const JobOptions& options = JobOptions(),
+                               JobReport* report = nullptr);
 
 // The owner password the job uses: the permission password when there is one;
 // otherwise a fresh random one when any restriction is on (the user password

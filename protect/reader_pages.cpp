@@ -238,8 +238,8 @@ std::size_t FirstDifferentPage(const std::vector<QPDFObjectHandle>& readers,
         const bool again = !seen.insert(page.getObjGen()).second;
         if (Same(page, found)) continue;
         // The library's copy of a page that stands twice keeps its contents.
-        const bool copied =
-            again && found.isDictionary() && Key(found, "/Contents").unparse() == Key(page, "/Contents").unparse();
+        const bool copied = again && found.isDictionary() &&
+                            Key(found, "/Contents").unparse() == Key(page, "/Contents").unparse();
         if (!copied) return i + 1;
     }
     return 0;

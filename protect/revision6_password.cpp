@@ -97,8 +97,8 @@ std::string Revision6OwnerFileKey(std::string_view password, std::string_view O,
                                   std::string_view OE) {
     if (O.size() < 48 || U.size() < 48 || OE.size() < 32) return std::string();
     const std::string_view userKey = U.substr(0, 48);
-    auto intermediate =
-        std::async(std::launch::async, [&] { return Revision6Hash(password, O.substr(40, 8), userKey); });
+    auto intermediate = std::async(std::launch::async,
+                                   [&] { return Revision6Hash(password, O.substr(40, 8), userKey); });
     if (Revision6Hash(password, O.substr(32, 8), userKey) != O.substr(0, 32)) return std::string();
     return AesCbc(false, intermediate.get(), std::string(kBlock, '\0'), std::string(OE.substr(0, 32)));
 }

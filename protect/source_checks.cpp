@@ -16,9 +16,9 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFTokenizer.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFTokenizer.hh>
 #include <qpdf/QPDFXRefEntry.hh>
 
 #include "protect/quiet_decoding.h"
@@ -147,7 +147,8 @@ NameParts SplitName(std::string_view name) {
     }
     parts.ns = name.substr(0, first);
     const std::size_t second = name.find(kNameSeparator, first + 1);
-    parts.local = name.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
+    parts.local = name.substr(first + 1,
+                              second == std::string_view::npos ? std::string_view::npos : second - first - 1);
     if (second != std::string_view::npos) parts.prefix = name.substr(second + 1);
     return parts;
 }
@@ -233,9 +234,9 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
     // tag is read again, its attributes in the parser's order.
     std::vector<RawAttribute> raw;
     if (!ReadStartTag(*reading.text, begin, end, raw)) return reading.Fail();
-    raw.erase(std::remove_if(raw.begin(), raw.end(),
-                             [](const RawAttribute& r) { return IsNamespaceDeclaration(r.name); }),
-              raw.end());
+    raw.erase(
+        std::remove_if(raw.begin(), raw.end(), [](const RawAttribute& r) { return IsNamespaceDeclaration(r.name); }),
+        raw.end());
     std::size_t i = 0;
     for (const XML_Char** a = attributes; *a; a += 2, ++i) {
         const NameParts attribute = SplitName(*a);
@@ -257,8 +258,8 @@ void XMLCALL OnEnd(void* data, const XML_Char*) {
     const int count = XML_GetCurrentByteCount(reading.parser);
     if (index < 0) return reading.Fail();
     // An empty-element tag ends where it starts.
-    const std::size_t end =
-        count > 0 ? static_cast<std::size_t>(index) + static_cast<std::size_t>(count) : element.startTagEnd;
+    const std::size_t end = count > 0 ? static_cast<std::size_t>(index) + static_cast<std::size_t>(count)
+                                      : element.startTagEnd;
     reading.result.properties.emplace_back(element.begin, end);
     if (element.part) reading.result.claims = true;
 }
@@ -448,11 +449,21 @@ private:
         std::string out;
         for (char c : ascii) {
             switch (encoding) {
-                case XmpEncoding::Utf8: out += c; break;
-                case XmpEncoding::Utf16Le: out += c, out += '\0'; break;
-                case XmpEncoding::Utf16Be: out += '\0', out += c; break;
-                case XmpEncoding::Utf32Le: out += c, out.append(3, '\0'); break;
-                case XmpEncoding::Utf32Be: out.append(3, '\0'), out += c; break;
+                case XmpEncoding::Utf8:
+                    out += c;
+                    break;
+                case XmpEncoding::Utf16Le:
+                    out += c, out += '\0';
+                    break;
+                case XmpEncoding::Utf16Be:
+                    out += '\0', out += c;
+                    break;
+                case XmpEncoding::Utf32Le:
+                    out += c, out.append(3, '\0');
+                    break;
+                case XmpEncoding::Utf32Be:
+                    out.append(3, '\0'), out += c;
+                    break;
             }
         }
         return out;
@@ -737,8 +748,7 @@ PdfAClaim RemovePdfAClaim(QPDF& pdf) {
         return ScanStream(metadata, qpdf_dl_none) ? PdfAClaim::Unreadable : PdfAClaim::None;
     }
     if (!found.claims) return PdfAClaim::None;
-    metadata.replaceStreamData(WithoutProperties(xmp, found), QPDFObjectHandle::newNull(),
-                               QPDFObjectHandle::newNull());
+    metadata.replaceStreamData(WithoutProperties(xmp, found), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     return PdfAClaim::Removed;
 }
 

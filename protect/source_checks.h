@@ -91,6 +91,5 @@ PageCounts CountPages(const ReaderPages& shown, QPDFObjectHandle newerCatalog = 
 // True when a copy with these pages would silently lose part of the
 // document, or show another one than some reader does.
 inline bool LosesPages(const PageCounts& pages) {
-    return pages.readable == 0 || pages.readable < pages.declared || pages.lostRevision > 0 ||
-           !pages.disputed.empty();
+    return pages.readable == 0 || pages.readable < pages.declared || pages.lostRevision > 0 || !pages.disputed.empty();
 }

@@ -225,8 +225,8 @@ private:
     HCRYPTKEY key = 0;
 };
 
-void MakeKey(CngObject<BCryptDestroyKey>& key, const Algorithm& algorithm, const unsigned char* secret,
-             size_t length, const char* what) {
+void MakeKey(CngObject<BCryptDestroyKey>& key, const Algorithm& algorithm, const unsigned char* secret, size_t length,
+             const char* what) {
     BCRYPT_KEY_HANDLE handle = nullptr;
     PUCHAR memory = key.Memory(algorithm.objectLength);
     Check(BCryptGenerateSymmetricKey(algorithm.handle, &handle, memory, algorithm.objectLength, Bytes(secret),
@@ -256,10 +256,17 @@ public:
     void SHA2_init(int bits) override {
         const Providers& providers = Shared();
         switch (bits) {
-            case 256: sha2.Start(providers.sha256, 32); break;
-            case 384: sha2.Start(providers.sha384, 48); break;
-            case 512: sha2.Start(providers.sha512, 64); break;
-            default: throw std::logic_error("SHA-2 with " + std::to_string(bits) + " bits: only 256, 384 or 512");
+            case 256:
+                sha2.Start(providers.sha256, 32);
+                break;
+            case 384:
+                sha2.Start(providers.sha384, 48);
+                break;
+            case 512:
+                sha2.Start(providers.sha512, 64);
+                break;
+            default:
+                throw std::logic_error("SHA-2 with " + std::to_string(bits) + " bits: only 256, 384 or 512");
         }
     }
     void SHA2_update(const unsigned char* data, size_t length) override { sha2.Add(data, length); }
@@ -271,8 +278,8 @@ public:
 
     void RC4_init(const unsigned char* key, int keyLength) override {
         RC4_finalize();
-        const size_t length =
-            keyLength == -1 ? std::strlen(reinterpret_cast<const char*>(key)) : static_cast<size_t>(keyLength);
+        const size_t length = keyLength == -1 ? std::strlen(reinterpret_cast<const char*>(key))
+                                              : static_cast<size_t>(keyLength);
         if (Shared().rc4.handle != nullptr) {
             MakeKey(rc4Key, Shared().rc4, key, length, "making an RC4 key");
         } else if (!legacyRc4Key.Make(LegacyRc4Provider(), key, length)) {
@@ -348,11 +355,10 @@ private:
             PUCHAR from = Bytes(in + done * kAesBlock);
             PUCHAR to = out + done * kAesBlock;
             ULONG written = 0;
-            const NTSTATUS status =
-                aesEncrypt ? BCryptEncrypt(aesKey.Handle(), from, bytes, nullptr, vector, vectorLength, to, bytes,
-                                            &written, 0)
-                            : BCryptDecrypt(aesKey.Handle(), from, bytes, nullptr, vector, vectorLength, to, bytes,
-                                            &written, 0);
+            const NTSTATUS status = aesEncrypt ? BCryptEncrypt(aesKey.Handle(), from, bytes, nullptr, vector,
+                                                               vectorLength, to, bytes, &written, 0)
+                                               : BCryptDecrypt(aesKey.Handle(), from, bytes, nullptr, vector,
+                                                               vectorLength, to, bytes, &written, 0);
             Check(status, "AES");
             done += count;
         }

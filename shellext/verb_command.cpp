@@ -222,9 +222,7 @@ IFACEMETHODIMP CVerbCommandFactory::QueryInterface(REFIID iid, void** object) {
     return S_OK;
 }
 
-IFACEMETHODIMP_(ULONG) CVerbCommandFactory::AddRef() {
-    return static_cast<ULONG>(::InterlockedIncrement(&references));
-}
+IFACEMETHODIMP_(ULONG) CVerbCommandFactory::AddRef() { return static_cast<ULONG>(::InterlockedIncrement(&references)); }
 
 IFACEMETHODIMP_(ULONG) CVerbCommandFactory::Release() {
     const LONG left = ::InterlockedDecrement(&references);

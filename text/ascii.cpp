@@ -13,9 +13,8 @@ void LowerAsciiInPlace(char* text) {
 }
 
 bool EqualIgnoringAsciiCase(std::string_view first, std::string_view second) {
-    return first.size() == second.size() &&
-           std::equal(first.begin(), first.end(), second.begin(),
-                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
+    return first.size() == second.size() && std::equal(first.begin(), first.end(), second.begin(),
+                                                       [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
 }
 
 std::string_view TrimAsciiSpace(std::string_view text) {

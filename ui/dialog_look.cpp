@@ -64,10 +64,17 @@ void SetFittingBoldFont(CWnd& label, CFont& font, int height, UINT dpi) {
 BOOL ShowPictureForDpi(HWND picture, CBitmap& bitmap, const UINT (&ids)[4], UINT dpi) {
     UINT id = ids[0];
     switch (NearestPictureScale(dpi)) {
-        case 125: id = ids[1]; break;
-        case 150: id = ids[2]; break;
-        case 200: id = ids[3]; break;
-        default: break;
+        case 125:
+            id = ids[1];
+            break;
+        case 150:
+            id = ids[2];
+            break;
+        case 200:
+            id = ids[3];
+            break;
+        default:
+            break;
     }
     CBitmap loaded;
     if (!loaded.Load(id)) return FALSE;
@@ -106,8 +113,8 @@ HBRUSH TextOnBackground(HDC dc, COLORREF textColor) {
     return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }
 
-HBRUSH ColorOnShadedBackground(HDC dc, HWND control, HBRUSH given, std::initializer_list<int> texts,
-                               COLORREF textColor, std::initializer_list<int> links) {
+HBRUSH ColorOnShadedBackground(HDC dc, HWND control, HBRUSH given, std::initializer_list<int> texts, COLORREF textColor,
+                               std::initializer_list<int> links) {
     const int id = ::GetDlgCtrlID(control);
     for (int text : texts) {
         if (text == id) return TextOnBackground(dc, textColor);

@@ -56,8 +56,8 @@ HBRUSH TextOnBackground(HDC dc, COLORREF textColor);
 // lie on the background as TextOnBackground with `textColor` puts them; the
 // links `links` keep the colours they chose, over a background that shows
 // through (in high contrast over their own brush); other controls keep `given`.
-HBRUSH ColorOnShadedBackground(HDC dc, HWND control, HBRUSH given, std::initializer_list<int> texts,
-                               COLORREF textColor, std::initializer_list<int> links);
+HBRUSH ColorOnShadedBackground(HDC dc, HWND control, HBRUSH given, std::initializer_list<int> texts, COLORREF textColor,
+                               std::initializer_list<int> links);
 
 // A link that opens `address`, with the tooltip `tip`, in `normal` and, under
 // the pointer, in `hover`.

@@ -15,7 +15,8 @@ int NearestPictureScale(unsigned dpi) {
     const int wanted = static_cast<int>((dpi == 0 ? kBaseDpi : dpi) * 100);  // per cent x 96
     int best = scales[0];
     for (int scale : scales) {
-        if (std::abs(scale * static_cast<int>(kBaseDpi) - wanted) <= std::abs(best * static_cast<int>(kBaseDpi) - wanted))
+        if (std::abs(scale * static_cast<int>(kBaseDpi) - wanted) <=
+            std::abs(best * static_cast<int>(kBaseDpi) - wanted))
             best = scale;
     }
     return best;

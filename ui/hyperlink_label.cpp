@@ -174,9 +174,7 @@ void CStaticHyperLink::SetToolTipText(const char* text) {
     toolTip.UpdateTipText(text, this, kToolId);
 }
 
-void CStaticHyperLink::RedrawNow() {
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-}
+void CStaticHyperLink::RedrawNow() { RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); }
 
 // Hover begins at the first move over the label; the capture brings the
 // move that leaves it, which ends the hover.

@@ -8,8 +8,8 @@
 
 #include <windows.h>
 
-#include "classlib/ctrl.h"
 #include "classlib/cstring.h"
+#include "classlib/ctrl.h"
 #include "classlib/gdi.h"
 #include "classlib/message_map.h"
 #include "classlib/wnd.h"

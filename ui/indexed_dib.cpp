@@ -15,10 +15,14 @@ std::uint16_t NormaliseBitsPerPixel(std::uint16_t bits) {
 
 std::uint16_t ColorCountFor(std::uint16_t bits) {
     switch (bits) {
-        case 1: return 2;
-        case 4: return 16;
-        case 8: return 256;
-        default: return 0;
+        case 1:
+            return 2;
+        case 4:
+            return 16;
+        case 8:
+            return 256;
+        default:
+            return 0;
     }
 }
 

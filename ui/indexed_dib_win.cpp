@@ -8,7 +8,7 @@ bool CIndexedDib::PaintAt(HDC dc, int x, int y) const {
     if (block == nullptr || dc == nullptr) return false;
     ::SetStretchBltMode(dc, COLORONCOLOR);
     ::SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(header.width), static_cast<DWORD>(header.height), 0, 0, 0,
-                        static_cast<UINT>(header.height), PixelRows(),
-                        reinterpret_cast<const BITMAPINFO*>(block.get()), DIB_RGB_COLORS);
+                        static_cast<UINT>(header.height), PixelRows(), reinterpret_cast<const BITMAPINFO*>(block.get()),
+                        DIB_RGB_COLORS);
     return true;
 }

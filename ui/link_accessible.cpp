@@ -87,8 +87,7 @@ public:
         if (!IsSelf(child)) return proxy->accDoDefaultAction(child);
         if (!::IsWindow(label) || !::IsWindowEnabled(label)) return E_FAIL;
         const WPARAM command = MAKEWPARAM(static_cast<WORD>(::GetDlgCtrlID(label)), STN_CLICKED);
-        return ::PostMessageW(::GetParent(label), WM_COMMAND, command, reinterpret_cast<LPARAM>(label)) ? S_OK
-                                                                                                   : E_FAIL;
+        return ::PostMessageW(::GetParent(label), WM_COMMAND, command, reinterpret_cast<LPARAM>(label)) ? S_OK : E_FAIL;
     }
 
     // IAccessible: as the proxy answers.

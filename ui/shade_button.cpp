@@ -251,8 +251,9 @@ void CxShadeButton::DrawItem(DRAWITEMSTRUCT* item) {
         face.PaintAt(dc, 0, 0);
     }
     if (layout.defaultFrame) {
-        ::FrameRect(dc, &rect,
-                    highContrast ? ::GetSysColorBrush(COLOR_BTNTEXT) : static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+        ::FrameRect(
+            dc, &rect,
+            highContrast ? ::GetSysColorBrush(COLOR_BTNTEXT) : static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
     }
     RECT edge = ToRect(layout.edge);
     if (layout.edgeKind == FaceEdge::Flat) {

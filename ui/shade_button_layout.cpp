@@ -29,7 +29,7 @@ ShadeButtonLayout LayOutShadeButton(const ShadeButtonState& state, const ShadeBu
 
     // A state without an icon of its own shows the normal one, greyed when
     // disabled.
-    FaceIcon wanted = state.disabled ? FaceIcon::Disabled
+    FaceIcon wanted = state.disabled                       ? FaceIcon::Disabled
                       : (state.hovering && !state.pressed) ? FaceIcon::Hover
                                                            : FaceIcon::Normal;
     FaceIconSize size = wanted == FaceIcon::Disabled ? content.disabledIcon

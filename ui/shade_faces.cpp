@@ -33,7 +33,8 @@ void BuildShadeFaces(ShadeFaces& faces, int width, int height, const ShadeColors
     if (CopyPicture(faces.normal, faces.disabled)) {
         for (int i = 0; i < 256; ++i) {
             const ColorRef c = faces.normal.PaletteColor(i);
-            const int grey = static_cast<int>(((c & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + ((c >> 16) & 0xFF) * 114) / 1000);
+            const int grey = static_cast<int>(((c & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + ((c >> 16) & 0xFF) * 114) /
+                                              1000);
             faces.disabled.SetPaletteColor(i, grey, grey, grey);
         }
         faces.disabled.TintPalette(MakeColorRef(255, 255, 255), 40);

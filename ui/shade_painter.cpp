@@ -22,8 +22,7 @@ void SetShadePalette(CIndexedDib& picture, const ShadeColors& colors) {
     const ColorRef f = colors.face;
     const ColorRef l = colors.highlight;
     for (int i = 0; i < 128; ++i) {
-        picture.SetPaletteColor(i, (Red(s) * (128 - i) + Red(f) * i) / 128,
-                                (Green(s) * (128 - i) + Green(f) * i) / 128,
+        picture.SetPaletteColor(i, (Red(s) * (128 - i) + Red(f) * i) / 128, (Green(s) * (128 - i) + Green(f) * i) / 128,
                                 (Blue(s) * (128 - i) + Blue(f) * i) / 128);
     }
     for (int n = 128; n < 256; ++n) {

@@ -15,7 +15,10 @@ TEST(Ascii, LetterCaseTouchesOnlyAToZ) {
     const Case cases[] = {
         {"C:\\Docs\\Report.PDF", "c:\\docs\\report.pdf"},
         {"@[`{", "@[`{"},  // the neighbours of A, Z, a and z
-        {"\xC3\x84" "BC", "\xC3\x84" "bc"},
+        {"\xC3\x84"
+         "BC",
+         "\xC3\x84"
+         "bc"},
         {"", ""},
     };
     for (const Case& c : cases) {

@@ -134,19 +134,23 @@ TEST(ParseBatchList, EveryFaultWithItsLine) {
         {"", Aes_128, {"the list is empty: it needs the header source,target,user_password"}},
         {header, Aes_128, {"the list names no files"}},
         {"source,target\na,b\n", Aes_128, {"line 1: no column 'user_password'"}},
-        {"source,target,user_password,encryption\n", Aes_128,
+        {"source,target,user_password,encryption\n",
+         Aes_128,
          {"line 1: column 4 has an unknown name (the columns are source, target, user_password and "
           "permission_password)"}},
         // A name in another letter case or with spaces is a slip, and quoted.
-        {"Source,target, user_password \n", Aes_128,
+        {"Source,target, user_password \n",
+         Aes_128,
          {"line 1: unknown column 'Source' (the columns are source, target, user_password and permission_password)",
           "line 1: unknown column ' user_password ' (the columns are source, target, user_password and "
           "permission_password)",
           "line 1: no column 'source'", "line 1: no column 'user_password'"}},
         // A list without its header: its first row holds a password, never quoted.
-        {"a.pdf,a-out.pdf,MySecretPw1\n", Aes_128,
+        {"a.pdf,a-out.pdf,MySecretPw1\n",
+         Aes_128,
          {"line 1: not a header line: a list starts with the header source,target,user_password"}},
-        {"source,target,MySecretPw1\na.pdf,b.pdf,pw\n", Aes_128,
+        {"source,target,MySecretPw1\na.pdf,b.pdf,pw\n",
+         Aes_128,
          {"line 1: column 3 has an unknown name (the columns are source, target, user_password and "
           "permission_password)",
           "line 1: no column 'user_password'"}},
@@ -154,19 +158,24 @@ TEST(ParseBatchList, EveryFaultWithItsLine) {
         {header + "a.pdf,b.pdf,pw\n", Aes_128, {"line 2: 3 fields where the header has 4"}},
         {header + "a.pdf,b.pdf,,\n,c.pdf,pw,\n", Aes_128, {"line 2: no user_password", "line 3: no source"}},
         {header + "a.pdf,b.pdf,M\xFCller,\n", Aes_128, {"line 2: the user_password is not UTF-8 text"}},
-        {header + "a.pdf,b.pdf,\xCE\xA9,\n", Rc4_128,
+        {header + "a.pdf,b.pdf,\xCE\xA9,\n",
+         Rc4_128,
          {"line 2: the user_password has the character \xE2\x80\x9C\xCE\xA9\xE2\x80\x9D, which some PDF readers "
           "cannot send with RC4 128-bit encryption"}},
-        {header + "a.pdf,b.pdf,pw,it\xE2\x80\x99s\n", Aes_128,
+        {header + "a.pdf,b.pdf,pw,it\xE2\x80\x99s\n",
+         Aes_128,
          {"line 2: the permission_password has the character \xE2\x80\x9C\xE2\x80\x99\xE2\x80\x9D, which some "
           "PDF readers cannot send with AES 128-bit encryption"}},
-        {header + "a.pdf,b.pdf,\xEF\xAC\x81ne,\n", Aes_256,
+        {header + "a.pdf,b.pdf,\xEF\xAC\x81ne,\n",
+         Aes_256,
          {"line 2: the user_password has the character \xE2\x80\x9C\xEF\xAC\x81\xE2\x80\x9D, which some PDF "
           "readers cannot send with AES 256-bit encryption"}},
-        {header + "a.pdf,b.pdf,pw," + std::string(128, 'x') + "\n", Aes_256,
+        {header + "a.pdf,b.pdf,pw," + std::string(128, 'x') + "\n",
+         Aes_256,
          {"line 2: the permission_password is longer than the 127 bytes that some PDF readers can send with "
           "AES 256-bit encryption"}},
-        {header + "a.pdf,b.pdf,pw," + std::string(1024, 'x') + "\n", Aes_128,
+        {header + "a.pdf,b.pdf,pw," + std::string(1024, 'x') + "\n",
+         Aes_128,
          {"line 2: the permission_password is too long"}},
         {header + "a.pdf,out/b.pdf,pw,\nc.pdf,out/.//./b.pdf,pw,\n", Aes_128, {"line 3: the same target as line 2"}},
         {header + "a.pdf,b.pdf,pw,\n\"c.pdf,d.pdf,pw,\n", Aes_128, {"line 3: a quoted field is not closed"}},
@@ -183,16 +192,16 @@ TEST(ParseBatchList, EveryFaultWithItsLine) {
     std::vector<std::string> errors;
     EXPECT_TRUE(ParseBatchList(header + "a.pdf,b.pdf,M\xC3\xBCller,\n", "", Rc4_128, items, errors, false));
     // Windows compares targets in one letter case and either separator.
-    EXPECT_FALSE(ParseBatchList(header + "a.pdf,Out\\B.pdf,pw,\nc.pdf,out/b.PDF,pw,\n", "C:\\", Aes_128, items, errors,
-                                true));
+    EXPECT_FALSE(
+        ParseBatchList(header + "a.pdf,Out\\B.pdf,pw,\nc.pdf,out/b.PDF,pw,\n", "C:\\", Aes_128, items, errors, true));
     EXPECT_EQ(errors, std::vector<std::string>{"line 3: the same target as line 2"});
     // There ".." takes the name before it away; a POSIX system follows a
     // link first, so only the disk tells (BatchFiles below).
     EXPECT_FALSE(ParseBatchList(header + "a.pdf,out\\x\\..\\b.pdf,pw,\nc.pdf,out/b.PDF,pw,\n", "C:\\", Aes_128, items,
                                 errors, true));
     EXPECT_EQ(errors, std::vector<std::string>{"line 3: the same target as line 2"});
-    EXPECT_TRUE(ParseBatchList(header + "a.pdf,ln/../b.pdf,pw,\nc.pdf,b.pdf,pw,\n", "/lists/", Aes_128, items, errors,
-                               false));
+    EXPECT_TRUE(
+        ParseBatchList(header + "a.pdf,ln/../b.pdf,pw,\nc.pdf,b.pdf,pw,\n", "/lists/", Aes_128, items, errors, false));
 }
 
 }  // namespace

@@ -104,8 +104,7 @@ TEST_F(BatchFiles, TargetsCheckedByWhatTheyName) {
         {"a.pdf,out/x.pdf,one\nb.pdf," + absolute + "out/x.pdf,two\n", {"line 3: the same target as line 2"}},
         {"a.pdf,x.pdf,one\nb.pdf,x-link.pdf,two\n", {"line 3: the same target as line 2"}},
         {"a.pdf,out/\xC3\x84.pdf,one\nb.pdf,out/\xC3\xA4.pdf,two\n", {"line 3: the same target as line 2"}, true},
-        {"\xC3\x84.pdf,out/z.pdf,one\nb.pdf,\xC3\xA4.pdf,two\n", {"line 3: the target is the source of line 2"},
-         true},
+        {"\xC3\x84.pdf,out/z.pdf,one\nb.pdf,\xC3\xA4.pdf,two\n", {"line 3: the target is the source of line 2"}, true},
         {"a.pdf,b.pdf,one\nb.pdf,out/b.pdf,two\n", {"line 2: the target is the source of line 3"}},
         {"a.pdf,b.pdf,one\nb.pdf,a.pdf,two\n",
          {"line 2: the target is the source of line 3", "line 3: the target is the source of line 2"}},
@@ -144,9 +143,10 @@ TEST(EndsInSeparator, Examples) {
         bool windowsRules;
         bool ends;
     } cases[] = {
-        {"report.pdf/", false, true}, {"report.pdf/", true, true}, {R"(out\report.pdf\)", true, true},
-        {R"(out\report.pdf\)", false, false}, {"out/report.pdf", false, false}, {"/", false, true},
-        {"report.pdf", true, false}, {"", false, false},
+        {"report.pdf/", false, true},       {"report.pdf/", true, true},
+        {R"(out\report.pdf\)", true, true}, {R"(out\report.pdf\)", false, false},
+        {"out/report.pdf", false, false},   {"/", false, true},
+        {"report.pdf", true, false},        {"", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EndsInSeparator(c.path, c.windowsRules), c.ends) << c.path << (c.windowsRules ? " (Windows)" : "");

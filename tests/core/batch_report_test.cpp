@@ -15,9 +15,14 @@ TEST(BatchReport, CountsStatusAndLines) {
     const Case cases[] = {
         {{O::Protected, O::Protected}, false, 0, "Protected 2 of 2 files, in 1.5 s."},
         {{O::Protected, O::Skipped}, false, 0, "Protected 1 of 2 files, 1 skipped (target exists), in 1.5 s."},
-        {{O::Protected, O::Failed, O::Skipped}, false, 1,
+        {{O::Protected, O::Failed, O::Skipped},
+         false,
+         1,
          "Protected 1 of 3 files, 1 skipped (target exists), 1 failed, in 1.5 s."},
-        {{O::Protected, O::NotStarted, O::NotStarted}, true, 1, "Stopped: protected 1 of 3 files, 2 not started, in 1.5 s."},
+        {{O::Protected, O::NotStarted, O::NotStarted},
+         true,
+         1,
+         "Stopped: protected 1 of 3 files, 2 not started, in 1.5 s."},
         {{}, false, 0, "Protected 0 of 0 files, in 1.5 s."},
         {{O::Protected}, false, 0, "Protected 1 of 1 file, in 1.5 s."},
     };
@@ -41,12 +46,10 @@ TEST(BatchReport, WarningsCountedAmongProtectedFiles) {
     both.warnings = 1;
 
     // Counted among the protected files only: a failed file's report says nothing.
-    std::vector<BatchResult> results = {{Outcome::Protected, {}, repaired},
-                                        {Outcome::Protected, {}, both},
-                                        {Outcome::Protected, {}, pdfA},
-                                        {Outcome::Protected, {}, plain},
-                                        {Outcome::Protected, {}, unreadable},
-                                        {Outcome::Failed, Failure(JobOutcome::LibraryError, "x.pdf", "x"), both}};
+    std::vector<BatchResult> results = {
+        {Outcome::Protected, {}, repaired},   {Outcome::Protected, {}, both},
+        {Outcome::Protected, {}, pdfA},       {Outcome::Protected, {}, plain},
+        {Outcome::Protected, {}, unreadable}, {Outcome::Failed, Failure(JobOutcome::LibraryError, "x.pdf", "x"), both}};
     EXPECT_EQ(SummaryLine(CountOutcomes(results), 2.0, false),
               "Protected 5 of 6 files (2 repaired from a damaged source, 2 no longer PDF/A, 1 may still claim "
               "PDF/A), 1 failed, in 2.0 s.");

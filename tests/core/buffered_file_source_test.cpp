@@ -65,9 +65,24 @@ TEST_P(SameAnswers, AsTheLibrarysFileInput) {
         const int a = pick(size + 40), b = pick(3000), c = pick(2);
         std::function<std::string(InputSource&)> call;
         switch (op) {
-            case 0: call = [&](InputSource& s) { s.seek(a, SEEK_SET); return std::string(); }; break;
-            case 1: call = [&](InputSource& s) { s.seek(a % 60 - 30, SEEK_CUR); return std::string(); }; break;
-            case 2: call = [&](InputSource& s) { s.seek(-(a % 100), SEEK_END); return std::string(); }; break;
+            case 0:
+                call = [&](InputSource& s) {
+                    s.seek(a, SEEK_SET);
+                    return std::string();
+                };
+                break;
+            case 1:
+                call = [&](InputSource& s) {
+                    s.seek(a % 60 - 30, SEEK_CUR);
+                    return std::string();
+                };
+                break;
+            case 2:
+                call = [&](InputSource& s) {
+                    s.seek(-(a % 100), SEEK_END);
+                    return std::string();
+                };
+                break;
             case 3:
                 call = [&](InputSource& s) {
                     std::string bytes(static_cast<size_t>(c ? b : b % 40), '\0');
@@ -75,7 +90,9 @@ TEST_P(SameAnswers, AsTheLibrarysFileInput) {
                     return bytes;
                 };
                 break;
-            case 4: call = [&](InputSource& s) { return std::to_string(s.findAndSkipNextEOL()); }; break;
+            case 4:
+                call = [&](InputSource& s) { return std::to_string(s.findAndSkipNextEOL()); };
+                break;
             case 5:
                 call = [&](InputSource& s) {
                     if (justRead) {
@@ -87,7 +104,9 @@ TEST_P(SameAnswers, AsTheLibrarysFileInput) {
                     return std::string();
                 };
                 break;
-            case 6: call = [&](InputSource& s) { return s.readLine(50); }; break;
+            case 6:
+                call = [&](InputSource& s) { return s.readLine(50); };
+                break;
             case 7:
                 call = [&](InputSource& s) {
                     std::string seen = std::to_string(s.fastTell()) + ":";
@@ -97,7 +116,12 @@ TEST_P(SameAnswers, AsTheLibrarysFileInput) {
                     return seen;
                 };
                 break;
-            default: call = [&](InputSource& s) { s.rewind(); return std::string(); }; break;
+            default:
+                call = [&](InputSource& s) {
+                    s.rewind();
+                    return std::string();
+                };
+                break;
         }
         const std::string expected = Outcome([&] { return call(theirs); });
         ASSERT_EQ(Outcome([&] { return call(ours); }), expected) << "step " << step << ", call " << op;

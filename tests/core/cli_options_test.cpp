@@ -18,9 +18,19 @@ TEST(CliOptions, ValidCalls) {
         {{"--encryption", "rc4-128", "in.pdf", "out.pdf"}, 0, 0, 0, Rc4_128, "", ""},
         {{"in.pdf", "--encryption", "aes-256", "out.pdf", "--no-edit"}, 0, 0, 1, Aes_256, "", ""},
         {{"--no-print", "--no-copy", "--no-edit", "--user-password-file", "-", "in.pdf", "out.pdf"},
-         1, 1, 1, Aes_128, "-", ""},
+         1,
+         1,
+         1,
+         Aes_128,
+         "-",
+         ""},
         {{"--permission-password-file", "p.txt", "--user-password-file", "u.txt", "--", "-in.pdf", "out.pdf"},
-         0, 0, 0, Aes_128, "u.txt", "p.txt"},
+         0,
+         0,
+         0,
+         Aes_128,
+         "u.txt",
+         "p.txt"},
         // A lone "-" is a name, and the last of a repeated option counts.
         {{"--encryption", "rc4-128", "-", "--encryption", "aes-256", "out.pdf"}, 0, 0, 0, Aes_256, "", ""},
     };
@@ -94,7 +104,11 @@ TEST(CliOptions, BatchOptions) {
         {{"in", "out"}, "", 0, false, false, false},
         {{"--jobs", "3", "--quiet", "in", "out"}, "", 3, true, false, false},
         {{"--overwrite", "--list", "files.csv", "--jobs", "1"}, "files.csv", 1, false, true, false},
-        {{"--list", "files.csv", "--permission-password-file", "p.txt", "--jobs", "999"}, "files.csv", 999, false, false,
+        {{"--list", "files.csv", "--permission-password-file", "p.txt", "--jobs", "999"},
+         "files.csv",
+         999,
+         false,
+         false,
          false},
         {{"--invalidate-signatures", "--jobs", "007", "in", "out"}, "", 7, false, false, true},
     };
@@ -120,12 +134,12 @@ TEST(CliOptions, MinimumEncryption) {
     struct Case {
         const char* encryption;  // nullptr: no --encryption
         EncryptionType minimum;
-        int used;                // -1: refused
+        int used;  // -1: refused
     };
     const Case cases[] = {
-        {nullptr, Rc4_128, Aes_128},   {nullptr, Aes_128, Aes_128},   {nullptr, Aes_256, Aes_256},
-        {"rc4-128", Rc4_128, Rc4_128}, {"rc4-128", Aes_128, -1},      {"rc4-128", Aes_256, -1},
-        {"aes-128", Aes_128, Aes_128}, {"aes-128", Aes_256, -1},      {"aes-256", Aes_256, Aes_256},
+        {nullptr, Rc4_128, Aes_128},   {nullptr, Aes_128, Aes_128}, {nullptr, Aes_256, Aes_256},
+        {"rc4-128", Rc4_128, Rc4_128}, {"rc4-128", Aes_128, -1},    {"rc4-128", Aes_256, -1},
+        {"aes-128", Aes_128, Aes_128}, {"aes-128", Aes_256, -1},    {"aes-256", Aes_256, Aes_256},
         {"aes-256", Aes_128, Aes_256},
     };
     for (const Case& c : cases) {

@@ -58,8 +58,13 @@ TEST(ContextMenuRules, LiteralsKeepEveryQuoteInside) {
         {R"(C:\Bob's\x)", R"('C:\Bob''s\x')"},
         {"'; Remove-Item C:\\ -Recurse; '", "'''; Remove-Item C:\\ -Recurse; '''"},
         // PowerShell ends a literal at the typographic quotes too.
-        {"C:\\a\xE2\x80\x98" "b\xE2\x80\x99" "c\xE2\x80\x9A" "d\xE2\x80\x9B",
-         "'C:\\a\xE2\x80\x98\xE2\x80\x98" "b\xE2\x80\x99\xE2\x80\x99" "c\xE2\x80\x9A\xE2\x80\x9A"
+        {"C:\\a\xE2\x80\x98"
+         "b\xE2\x80\x99"
+         "c\xE2\x80\x9A"
+         "d\xE2\x80\x9B",
+         "'C:\\a\xE2\x80\x98\xE2\x80\x98"
+         "b\xE2\x80\x99\xE2\x80\x99"
+         "c\xE2\x80\x9A\xE2\x80\x9A"
          "d\xE2\x80\x9B\xE2\x80\x9B'"},
         // Double quotes, dollars and backticks mean nothing inside single quotes.
         {"C:\\$(calc)`\"x\"", "'C:\\$(calc)`\"x\"'"},
@@ -72,12 +77,12 @@ TEST(ContextMenuRules, LiteralsKeepEveryQuoteInside) {
 TEST(ContextMenuRules, ScriptsTravelEncoded) {
     const std::string folder = "C:\\Tools\\Se\xC3\xA5l \xF0\x9F\x94\x92 'x'";
     const std::string script = RegisterContextMenuScript(folder + "\\SealmoorShell.msix", folder);
-    EXPECT_EQ(script, "Add-AppxPackage -Path 'C:\\Tools\\Se\xC3\xA5l \xF0\x9F\x94\x92 ''x''\\SealmoorShell.msix'"
-                      " -ExternalLocation 'C:\\Tools\\Se\xC3\xA5l \xF0\x9F\x94\x92 ''x'''");
+    EXPECT_EQ(script,
+              "Add-AppxPackage -Path 'C:\\Tools\\Se\xC3\xA5l \xF0\x9F\x94\x92 ''x''\\SealmoorShell.msix'"
+              " -ExternalLocation 'C:\\Tools\\Se\xC3\xA5l \xF0\x9F\x94\x92 ''x'''");
     const std::string arguments = PowerShellArguments(script);
     EXPECT_EQ(arguments.rfind("-NoProfile -NonInteractive -ExecutionPolicy Bypass -EncodedCommand ", 0), 0u);
-    EXPECT_EQ(arguments.find_first_not_of(
-                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= -"),
+    EXPECT_EQ(arguments.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= -"),
               std::string::npos)
         << arguments;
     EXPECT_EQ(DecodedScript(arguments), script);

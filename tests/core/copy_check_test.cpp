@@ -34,11 +34,11 @@ TEST(ReaderPasswordBytes, AsReadersTypeThem) {
     };
     const Case cases[] = {
         {"plain-pw", false, true, "plain-pw"},
-        {"P\xC3\xA4ssw\xC3\xB6rd", false, true, "P\xE4ssw\xF6rd"},            // Latin-1 letters keep their codes
+        {"P\xC3\xA4ssw\xC3\xB6rd", false, true, "P\xE4ssw\xF6rd"},              // Latin-1 letters keep their codes
         {"\xE2\x82\xAC \xE2\x80\x94 \xC5\x93", false, true, "\xA0 \x84 \x9C"},  // euro, em dash, oe
-        {"\xE5\xAF\x86", false, false, ""},                                    // CJK: no PDFDocEncoding
-        {"\xC2\xAD", false, false, ""},                                        // soft hyphen: none either
-        {"P\xC3\xA4ssw\xC3\xB6rd", true, true, "P\xC3\xA4ssw\xC3\xB6rd"},      // AES 256-bit: the UTF-8
+        {"\xE5\xAF\x86", false, false, ""},                                     // CJK: no PDFDocEncoding
+        {"\xC2\xAD", false, false, ""},                                         // soft hyphen: none either
+        {"P\xC3\xA4ssw\xC3\xB6rd", true, true, "P\xC3\xA4ssw\xC3\xB6rd"},       // AES 256-bit: the UTF-8
         {std::string(200, 'k'), true, true, std::string(127, 'k')},
     };
     for (const Case& c : cases) {
@@ -66,8 +66,8 @@ protected:
         const std::string copy = (folder / "copy.pdf").u8string();  // the writer keeps the name's pointer
         {
             QPDFWriter writer(pdf, copy.c_str());
-            const std::string owner =
-                !settings.permissionPassword.empty() ? settings.permissionPassword.c_str() : "owner-pw";
+            const std::string owner = !settings.permissionPassword.empty() ? settings.permissionPassword.c_str()
+                                                                           : "owner-pw";
             const bool restricted = settings.preventPrinting || settings.preventCopying || settings.preventEditing;
             const std::string ownerPassword = restricted || !settings.permissionPassword.empty() ? owner : password;
             const bool extract = !settings.preventCopying, modify = !settings.preventEditing;
@@ -84,8 +84,8 @@ protected:
             if (adjust) adjust(pdf, writer);
             writer.write();
         }
-        return CheckProtectedCopy(std::make_shared<BufferedFileSource>(copy), ReadSourcePages(source),
-                                  settings, EncryptionAtLeast(settings.encryptionType, Rc4_128), Secret(password));
+        return CheckProtectedCopy(std::make_shared<BufferedFileSource>(copy), ReadSourcePages(source), settings,
+                                  EncryptionAtLeast(settings.encryptionType, Rc4_128), Secret(password));
     }
 
     fixtures::TempFolder folder;
@@ -107,26 +107,22 @@ TEST_F(CopyCheck, RefusesEachCopyThatIsNotAsAsked) {
         // The bytes the writer stored are not what a reader makes of the typed password.
         {"wrong password", CopySettings(restricted),
          [](QPDF&, QPDFWriter& w) {
-             w.setR6EncryptionParameters("user-p", "perm-pw", true, true, true, true, true, true, qpdf_r3p_none,
-                                         true);
+             w.setR6EncryptionParameters("user-p", "perm-pw", true, true, true, true, true, true, qpdf_r3p_none, true);
          },
          "the user password does not open it"},
         {"wrong permission password", CopySettings(restricted),
          [](QPDF&, QPDFWriter& w) {
-             w.setR6EncryptionParameters("user-pw", "perm-px", true, true, true, true, true, true, qpdf_r3p_none,
-                                         true);
+             w.setR6EncryptionParameters("user-pw", "perm-px", true, true, true, true, true, true, qpdf_r3p_none, true);
          },
          "the permission password does not open it"},
         {"printing left allowed", CopySettings(restricted),
          [](QPDF&, QPDFWriter& w) {
-             w.setR6EncryptionParameters("user-pw", "perm-pw", true, true, true, true, true, true, qpdf_r3p_full,
-                                         true);
+             w.setR6EncryptionParameters("user-pw", "perm-pw", true, true, true, true, true, true, qpdf_r3p_full, true);
          },
          "its permissions are -4, not -2056"},
         {"owner rights through the user password, AES 256-bit", CopySettings(restricted),
          [](QPDF&, QPDFWriter& w) {
-             w.setR6EncryptionParameters("user-pw", "user-pw", true, true, true, true, true, true, qpdf_r3p_none,
-                                         true);
+             w.setR6EncryptionParameters("user-pw", "user-pw", true, true, true, true, true, true, qpdf_r3p_none, true);
          },
          "the permission password does not open it"},
         {"owner rights through the user password", Settings(Aes_128, false, false, true),
@@ -174,8 +170,9 @@ TEST(Revision6Password, AgreesWithTheLibraryOnATableOfFiles) {
     fixtures::TempFolder folder;
     fixtures::WritePlainPdf(folder / "plain.pdf", 1);
     const std::string longUtf8 = std::string(60, 'a') + std::string(40, '\xC3') + std::string(40, '\xA9');
-    const std::string users[] = {"", "u", "user-pw", "P\xC3\xA4ssw\xC3\xB6rd \xE5\xAF\x86", std::string(127, 'k'),
-                                 std::string(200, 'k'), longUtf8};
+    const std::string users[] = {
+        "",      "u", "user-pw", "P\xC3\xA4ssw\xC3\xB6rd \xE5\xAF\x86", std::string(127, 'k'), std::string(200, 'k'),
+        longUtf8};
     int index = 0;
     for (const std::string& user : users) {
         SCOPED_TRACE("user password " + std::to_string(index));
@@ -197,8 +194,7 @@ TEST(Revision6Password, AgreesWithTheLibraryOnATableOfFiles) {
         const std::string O = encrypt.getKey("/O").getStringValue();
         EXPECT_EQ(Revision6UserFileKey(user, U, UE), opened.getEncryptionKey());
         EXPECT_EQ(Revision6Hash("perm-pw", O.substr(32, 8), U.substr(0, 48)), O.substr(0, 32));
-        const std::string key =
-            Revision6OwnerFileKey("perm-pw", O, U, encrypt.getKey("/OE").getStringValue());
+        const std::string key = Revision6OwnerFileKey("perm-pw", O, U, encrypt.getKey("/OE").getStringValue());
         EXPECT_EQ(key, opened.getEncryptionKey());
         EXPECT_EQ(Revision6OwnerFileKey(user, O, U, encrypt.getKey("/OE").getStringValue()), "");
         const std::string perms = encrypt.getKey("/Perms").getStringValue();
@@ -224,8 +220,7 @@ TEST_F(CopyCheck, AJobWhoseCopyFailsPlacesNothing) {
         if (exists) fixtures::WriteBytes(target, old);
         JobOptions options;
         options.adjustWriterForTests = [](QPDF&, QPDFWriter& w) {
-            w.setR6EncryptionParameters("typo-pw", "typo-pw", true, true, true, true, true, true, qpdf_r3p_full,
-                                        true);
+            w.setR6EncryptionParameters("typo-pw", "typo-pw", true, true, true, true, true, true, qpdf_r3p_full, true);
         };
         const JobResult result = RunProtectionJobUtf8(Settings(Aes_256), (folder / "source.pdf").u8string(),
                                                       target.u8string(), Secret("user-pw"), options);
@@ -281,7 +276,8 @@ TEST(StrictProof, CleanCopiesOfOddSources) {
         SCOPED_TRACE(c.name);
         fixtures::WriteBytes(source, c.pdf);
         fs::remove(target);
-        const JobResult result = RunProtectionJobUtf8(Settings(Aes_256), source.u8string(), target.u8string(), Secret("pw"));
+        const JobResult result = RunProtectionJobUtf8(Settings(Aes_256), source.u8string(), target.u8string(),
+                                                      Secret("pw"));
         ASSERT_TRUE(result.Protected()) << DialogMessage(result);
         QPDF copy;
         copy.setSuppressWarnings(true);
@@ -317,8 +313,9 @@ TEST(StrictProof, ACopyNeedingRepairIsRefused) {
     const std::size_t at = written.rfind("startxref\n");
     written.replace(at, std::string::npos, "startxref\n7\n%%EOF\n");
     fixtures::WriteBytes(folder / "copy.pdf", written);
-    const std::string verdict = CheckProtectedCopy(std::make_shared<BufferedFileSource>((folder / "copy.pdf").u8string()),
-                                                   pages, Settings(Aes_256), Aes_256, Secret("pw"));
+    const std::string verdict = CheckProtectedCopy(
+        std::make_shared<BufferedFileSource>((folder / "copy.pdf").u8string()), pages, Settings(Aes_256), Aes_256,
+        Secret("pw"));
     EXPECT_EQ(verdict.rfind("reading it needed repair: ", 0), 0u) << verdict;
 }
 
@@ -363,7 +360,8 @@ TEST(StrictProof, PagesBeyondTheBoundAreComparedRaw) {
     const SourcePages past = ReadSourcePages(source, 16);
     ASSERT_EQ(past.pages.size(), 1u);
     EXPECT_EQ(past.pages[0].forms, "ruu");
-    EXPECT_EQ(CheckProtectedCopy(std::make_shared<BufferedFileSource>(target.u8string()), past, Settings(Aes_128), Aes_128, Secret("pw")),
+    EXPECT_EQ(CheckProtectedCopy(std::make_shared<BufferedFileSource>(target.u8string()), past, Settings(Aes_128),
+                                 Aes_128, Secret("pw")),
               "");
 }
 
@@ -384,8 +382,8 @@ TEST(SourceChanged, ASourceCutWhileReadFails) {
         options.adjustWriterForTests = [&](QPDF&, QPDFWriter&) {
             fixtures::WriteBytes(source, cut ? bytes.substr(0, bytes.size() / 2) : bytes + "% more\n");
         };
-        const JobResult result = RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), Secret("pw"),
-                                                      options);
+        const JobResult result = RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(),
+                                                      Secret("pw"), options);
         EXPECT_EQ(result.kind, JobOutcome::SourceChanged) << DialogMessage(result);
         EXPECT_FALSE(fs::exists(target));
     }

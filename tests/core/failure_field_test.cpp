@@ -11,11 +11,15 @@ TEST(FieldOfProblem, EachRefusalNamesTheFieldToCorrect) {
         RequestField field;
     };
     const Case cases[] = {
-        {RequestProblem::NoSource, RequestField::Source},        {RequestProblem::SourceMissing, RequestField::Source},
-        {RequestProblem::NoTarget, RequestField::Target},        {RequestProblem::SameFile, RequestField::Target},
-        {RequestProblem::TargetInUse, RequestField::Target},     {RequestProblem::TargetNotCreatable, RequestField::Target},
+        {RequestProblem::NoSource, RequestField::Source},
+        {RequestProblem::SourceMissing, RequestField::Source},
+        {RequestProblem::NoTarget, RequestField::Target},
+        {RequestProblem::SameFile, RequestField::Target},
+        {RequestProblem::TargetInUse, RequestField::Target},
+        {RequestProblem::TargetNotCreatable, RequestField::Target},
         {RequestProblem::TargetNotRegularFile, RequestField::Target},
-        {RequestProblem::NoPassword, RequestField::Password},    {RequestProblem::PasswordTooLong, RequestField::Password},
+        {RequestProblem::NoPassword, RequestField::Password},
+        {RequestProblem::PasswordTooLong, RequestField::Password},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.problem));

@@ -50,10 +50,11 @@ TEST(JobOutcome, EveryKindHasItsMessageFieldAndExitStatus) {
         "file/folder write permissions.";
     const Row rows[] = {
         {K::Protected, "", "", F::Protect, 0, Outcome::Protected, out + ": "},
-        {K::SourceMissing, "", "Error: Source PDF file is not found. Please check file or folder path.", F::Source, 1, Outcome::Failed,
-         in + ": The source PDF file is not found."},
+        {K::SourceMissing, "", "Error: Source PDF file is not found. Please check file or folder path.", F::Source, 1,
+         Outcome::Failed, in + ": The source PDF file is not found."},
         {K::SourceNotAFile, "",
-         "Error: The source is not a PDF file but a folder or a device. Please check file or folder path.", F::Source, 1, Outcome::Failed,
+         "Error: The source is not a PDF file but a folder or a device. Please check file or folder path.", F::Source,
+         1, Outcome::Failed,
          in + ": The source is not a PDF file but a folder or a device. Please check file or folder path."},
         {K::SourceUnreadable, "Sharing violation.", "Error: " + in + ": Sharing violation.", F::Source, 1,
          Outcome::Failed, in + ": The source cannot be read: Sharing violation."},
@@ -61,19 +62,19 @@ TEST(JobOutcome, EveryKindHasItsMessageFieldAndExitStatus) {
          "Error: " + in + ": unable to find trailer dictionary while recovering damaged file", F::Source, 1,
          Outcome::Failed, in + ": The source is not a PDF file."},
         {K::SourceDamaged, "",
-         "Error: The source PDF file is damaged: only 2 of its 3 pages could be read. Nothing was written.",
-         F::Source, 1, Outcome::Failed,
+         "Error: The source PDF file is damaged: only 2 of its 3 pages could be read. Nothing was written.", F::Source,
+         1, Outcome::Failed,
          in + ": The source PDF file is damaged: only 2 of its 3 pages could be read. Nothing was written."},
-        {K::SourceHasNoPages, "", "Error: The source PDF file has no pages. Nothing was written.", F::Source, 1, Outcome::Failed,
-         in + ": The source PDF file has no pages. Nothing was written."},
-        {K::AlreadyProtected, "", "Error: This PDF file is already protected with password.", F::Source, 1, Outcome::Failed,
-         in + ": This PDF file is already protected with password."},
+        {K::SourceHasNoPages, "", "Error: The source PDF file has no pages. Nothing was written.", F::Source, 1,
+         Outcome::Failed, in + ": The source PDF file has no pages. Nothing was written."},
+        {K::AlreadyProtected, "", "Error: This PDF file is already protected with password.", F::Source, 1,
+         Outcome::Failed, in + ": This PDF file is already protected with password."},
         {K::SignedDeclined, "", "Error: " + signedText, F::Source, 1, Outcome::Failed, in + ": " + signedText},
         {K::SignedRefused, "", "Error: " + signedText, F::Source, 1, Outcome::Failed,
          in + ": " + signedText + " Give --invalidate-signatures to protect it anyway."},
         {K::SameFile, "",
-         "Error: Source and target are the same file. Please specify a different name for the target file.",
-         F::Target, 1, Outcome::Failed,
+         "Error: Source and target are the same file. Please specify a different name for the target file.", F::Target,
+         1, Outcome::Failed,
          out + ": Source and target are the same file. Please specify a different name for the target file."},
         {K::PasswordNotEncodable, "\xE2\x80\x99",
          "Error: This password has the character \xE2\x80\x9C\xE2\x80\x99\xE2\x80\x9D, which some PDF readers "
@@ -81,7 +82,8 @@ TEST(JobOutcome, EveryKindHasItsMessageFieldAndExitStatus) {
          F::Password, 1, Outcome::Failed,
          in + ": This password has the character \xE2\x80\x9C\xE2\x80\x99\xE2\x80\x9D, which some PDF readers "
               "cannot send with RC4 128-bit encryption. Please choose a different password."},
-        {K::TargetExists, "", "Error: A file is at the target already; it was left as it was.", F::Target, 1, Outcome::Skipped,
+        {K::TargetExists, "", "Error: A file is at the target already; it was left as it was.", F::Target, 1,
+         Outcome::Skipped,
          out + ": A file is at the target already; it was left as it was. Give --overwrite to replace it."},
         {K::TargetNotRegularFile, "",
          "Error: The target " + out +
@@ -92,8 +94,8 @@ TEST(JobOutcome, EveryKindHasItsMessageFieldAndExitStatus) {
          out + ": The target's folder does not exist."},
         {K::TargetNotWritable, "Sharing violation.", notWritable, F::Target, 1, Outcome::Failed,
          out + ": The target cannot be created or replaced: Sharing violation."},
-        {K::WriteFailed, "No space left on device", "Error: writing to " + out + ": No space left on device",
-         F::Target, 1, Outcome::Failed,
+        {K::WriteFailed, "No space left on device", "Error: writing to " + out + ": No space left on device", F::Target,
+         1, Outcome::Failed,
          out + ": Writing the protected copy failed: No space left on device. The target was left as it was."},
         {K::CopyKeptAside, out + " could not be replaced (A), and the protected copy could not be moved there (B)",
          "Error: " + out +
@@ -110,8 +112,8 @@ TEST(JobOutcome, EveryKindHasItsMessageFieldAndExitStatus) {
          out + ": The written copy did not open as intended: the user password does not open it. Nothing was put "
                "at the target."},
         {K::SourceChanged, "",
-         "Error: The source changed while it was read. Protect it again when no other program writes it.", F::Source,
-         1, Outcome::Failed,
+         "Error: The source changed while it was read. Protect it again when no other program writes it.", F::Source, 1,
+         Outcome::Failed,
          in + ": The source changed while it was read. Protect it again when no other program writes it."},
         {K::LibraryError, in + " (offset 12): unexpected EOF", "Error: " + in + " (offset 12): unexpected EOF",
          F::Source, 1, Outcome::Failed, in + " (offset 12): unexpected EOF."},
@@ -147,14 +149,16 @@ TEST(JobOutcome, OtherFormsOfTheTexts) {
     // dialog keeps its sentence.
     JobResult disputed = Result(K::SourceDamaged, "/in/a.pdf");
     disputed.damagedPages = {3};
-    EXPECT_EQ(CliFailureText(disputed), "/in/a.pdf: The source PDF file is damaged: only 2 of its 3 pages could be "
-                                        "read; PDF readers disagree on page 3. Nothing was written.");
+    EXPECT_EQ(CliFailureText(disputed),
+              "/in/a.pdf: The source PDF file is damaged: only 2 of its 3 pages could be "
+              "read; PDF readers disagree on page 3. Nothing was written.");
     EXPECT_EQ(DialogMessage(disputed),
               "Error: The source PDF file is damaged: only 2 of its 3 pages could be read. Nothing was written.");
     disputed.damagedPages = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    EXPECT_EQ(CliFailureText(disputed), "/in/a.pdf: The source PDF file is damaged: only 2 of its 3 pages could be "
-                                        "read; PDF readers disagree on pages 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 2 "
-                                        "more. Nothing was written.");
+    EXPECT_EQ(CliFailureText(disputed),
+              "/in/a.pdf: The source PDF file is damaged: only 2 of its 3 pages could be "
+              "read; PDF readers disagree on pages 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 2 "
+              "more. Nothing was written.");
     EXPECT_EQ(CliFailureText(Failure(K::TargetNotWritable, "/out/a.pdf")),
               "/out/a.pdf: The target cannot be created or replaced.");
     // What the job found of a target it could not write: the command line

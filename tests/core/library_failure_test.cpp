@@ -79,8 +79,7 @@ TEST(LibraryFailure, TheLibrarysKindDecidesFirst) {
     const QPDFExc damaged(qpdf_e_damaged_pdf, "a.pdf", "", 0, "file is damaged");
     // A certificate's encryption, which the library cannot open; its other
     // unsupported features are no protection.
-    const QPDFExc certificate(qpdf_e_unsupported, "a.pdf", "encryption dictionary", 0,
-                              "unsupported encryption filter");
+    const QPDFExc certificate(qpdf_e_unsupported, "a.pdf", "encryption dictionary", 0, "unsupported encryption filter");
     const QPDFExc otherFeature(qpdf_e_unsupported, "a.pdf", "object 5 0", 0, "unsupported filter");
     // A system error in another language: only its number says what it is.
     const QPDFSystemError accessDenied("open x.pdf", EACCES);

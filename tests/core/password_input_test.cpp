@@ -55,8 +55,11 @@ TEST(DecodePasswordText, Forms) {
         {Utf16(u"", false), ""},
         {Utf16(u"ab", false) + "c", nullptr},  // half a code unit
         {Utf16(u"a\xD83D", false), nullptr},   // high surrogate at the end
-        {Utf16(u"a\xD83D" u"b", true), nullptr},   // high surrogate without its low one
-        {Utf16(u"\xDD12", false), nullptr},    // low surrogate alone
+        {Utf16(u"a\xD83D"
+               u"b",
+               true),
+         nullptr},                           // high surrogate without its low one
+        {Utf16(u"\xDD12", false), nullptr},  // low surrogate alone
         {Utf16(std::u16string(u"a\0b", 3), false), nullptr},
     };
     for (const Case& c : cases) {

@@ -69,11 +69,23 @@ TEST(DecidePolicies, MachineFirstThenUser) {
          {{{"MinimumEncryption", Text("RC4-128")}}},
          {{{"MinimumEncryption", Text("aes-128")}}},
          {Aes_128, true, true}},
-        {"machine switches off", {{{"RegisterShellVerb", Number(0)}, {"OpenWebPages", Number(0)}}}, {}, {Rc4_128, false, false}},
-        {"any other number is on", {{{"RegisterShellVerb", Number(2)}, {"OpenWebPages", Number(0xFFFFFFFFu)}}}, {}, kNone},
-        {"user switches off", {}, {{{"RegisterShellVerb", Number(0)}, {"OpenWebPages", Number(0)}}}, {Rc4_128, false, false}},
+        {"machine switches off",
+         {{{"RegisterShellVerb", Number(0)}, {"OpenWebPages", Number(0)}}},
+         {},
+         {Rc4_128, false, false}},
+        {"any other number is on",
+         {{{"RegisterShellVerb", Number(2)}, {"OpenWebPages", Number(0xFFFFFFFFu)}}},
+         {},
+         kNone},
+        {"user switches off",
+         {},
+         {{{"RegisterShellVerb", Number(0)}, {"OpenWebPages", Number(0)}}},
+         {Rc4_128, false, false}},
         // Names are the registry's: another spelling is another value.
-        {"other names are not read", {{{"MinimumEncryptionType", Text("aes-256")}, {"OpenWebPage", Number(0)}}}, {}, kNone},
+        {"other names are not read",
+         {{{"MinimumEncryptionType", Text("aes-256")}, {"OpenWebPage", Number(0)}}},
+         {},
+         kNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,7 +110,11 @@ TEST(DecidePolicies, RegisterContextMenuMayStayUnset) {
         {"nothing set", {}, {}, std::nullopt, true},
         {"machine on", {{{"RegisterContextMenu", Number(1)}}}, {}, true, true},
         {"user off", {}, {{{"RegisterContextMenu", Number(0)}}}, false, true},
-        {"machine over user", {{{"RegisterContextMenu", Number(0)}}}, {{{"RegisterContextMenu", Number(1)}}}, false, true},
+        {"machine over user",
+         {{{"RegisterContextMenu", Number(0)}}},
+         {{{"RegisterContextMenu", Number(1)}}},
+         false,
+         true},
         {"a text", {{{"RegisterContextMenu", Text("1")}}}, {{{"RegisterContextMenu", Number(1)}}}, false, false},
         {"another kind", {}, {{{"RegisterContextMenu", OtherKind()}}}, false, false},
     };
@@ -169,7 +185,8 @@ TEST(DecidePolicies, ValuesNotUnderstoodCountAsTheStrictest) {
         }
     }
     // Each value is judged by itself: one not understood leaves the others.
-    const Root mixed = {{{"MinimumEncryption", OtherKind()}, {"OpenWebPages", Number(1)}, {"RegisterShellVerb", Text("yes")}}};
+    const Root mixed = {
+        {{"MinimumEncryption", OtherKind()}, {"OpenWebPages", Number(1)}, {"RegisterShellVerb", Text("yes")}}};
     const Policies policies = DecidePolicies(mixed.Lookup(), nullptr);
     EXPECT_EQ(policies.minimumEncryption, Aes_256);
     EXPECT_EQ(policies.registerShellVerb, false);
@@ -184,8 +201,10 @@ TEST(DecidePolicies, EveryDefinitionIsAskedForOnce) {
         return std::nullopt;
     };
     DecidePolicies(counting, nullptr);
-    EXPECT_EQ(asked, (std::map<std::string, int>{{"MinimumEncryption", 1}, {"RegisterShellVerb", 1},
-                                                  {"OpenWebPages", 1}, {"RegisterContextMenu", 1}}));
+    EXPECT_EQ(
+        asked,
+        (std::map<std::string, int>{
+            {"MinimumEncryption", 1}, {"RegisterShellVerb", 1}, {"OpenWebPages", 1}, {"RegisterContextMenu", 1}}));
 }
 
 TEST(EncryptionAtLeast, Examples) {
@@ -195,11 +214,17 @@ TEST(EncryptionAtLeast, Examples) {
         EncryptionType used;
     };
     const Case cases[] = {
-        {Rc4_128, Rc4_128, Rc4_128}, {Aes_128, Rc4_128, Aes_128}, {Aes_256, Rc4_128, Aes_256},
-        {Rc4_128, Aes_128, Aes_128}, {Aes_256, Aes_128, Aes_256}, {Rc4_128, Aes_256, Aes_256},
+        {Rc4_128, Rc4_128, Rc4_128},
+        {Aes_128, Rc4_128, Aes_128},
+        {Aes_256, Rc4_128, Aes_256},
+        {Rc4_128, Aes_128, Aes_128},
+        {Aes_256, Aes_128, Aes_256},
+        {Rc4_128, Aes_256, Aes_256},
         {Aes_128, Aes_256, Aes_256},
         // No selection, or a value of no type: the job's AES 128-bit, then the minimum.
-        {-1, Rc4_128, Aes_128},      {7, Aes_128, Aes_128},       {-1, Aes_256, Aes_256},
+        {-1, Rc4_128, Aes_128},
+        {7, Aes_128, Aes_128},
+        {-1, Aes_256, Aes_256},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EncryptionAtLeast(c.stored, c.minimum), c.used) << c.stored << " under " << c.minimum;

@@ -102,8 +102,8 @@ TEST_F(ProtectJob, EncryptionTypesAndRestrictions) {
         {-1, false, false, false, 4, 4, aes, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "encryption " << c.encryption << " print/copy/edit prevented "
-                                          << c.print << c.copy << c.edit);
+        SCOPED_TRACE(::testing::Message()
+                     << "encryption " << c.encryption << " print/copy/edit prevented " << c.print << c.copy << c.edit);
         JobResult job = RunJob(Settings(c.encryption, c.print, c.copy, c.edit), source, target, "user-pw");
         ASSERT_TRUE(job.Protected()) << DialogMessage(job);
         Opened o = Open(target, "user-pw");
@@ -135,7 +135,7 @@ TEST_F(ProtectJob, MinimumEncryptionRaisesAWeakerType) {
         QPDF::encryption_method_e method;
     };
     const Case cases[] = {
-        {Rc4_128, Rc4_128, 4, QPDF::e_rc4},  {Rc4_128, Aes_128, 4, QPDF::e_aes},
+        {Rc4_128, Rc4_128, 4, QPDF::e_rc4},   {Rc4_128, Aes_128, 4, QPDF::e_aes},
         {Rc4_128, Aes_256, 6, QPDF::e_aesv3}, {Aes_128, Aes_256, 6, QPDF::e_aesv3},
         {Aes_256, Aes_128, 6, QPDF::e_aesv3}, {-1, Aes_256, 6, QPDF::e_aesv3},
         {7, Aes_128, 4, QPDF::e_aes},
@@ -144,9 +144,8 @@ TEST_F(ProtectJob, MinimumEncryptionRaisesAWeakerType) {
         SCOPED_TRACE(::testing::Message() << "stored " << c.stored << " under " << EncryptionName(c.minimum));
         JobOptions options;
         options.minimumEncryption = c.minimum;
-        const JobResult job =
-            RunProtectionJobUtf8(Settings(c.stored, true, false, false), source.u8string(), target.u8string(),
-                                 Secret("user-pw"), options);
+        const JobResult job = RunProtectionJobUtf8(Settings(c.stored, true, false, false), source.u8string(),
+                                                   target.u8string(), Secret("user-pw"), options);
         ASSERT_TRUE(job.Protected()) << DialogMessage(job);
         const Opened o = Open(target, "user-pw");
         EXPECT_EQ(o.R, c.R);
@@ -297,9 +296,16 @@ TEST_F(ProtectJob, PasswordsSomeReadersCannotSend) {
         {"\xE5\xAF\x86\xE7\xA0\x81", "", Aes_128, "\xE5\xAF\x86"},
         {"\xE5\xAF\x86\xE7\xA0\x81", "", Aes_256, nullptr},
         // PDFDocEncoding has them, Latin-1 not.
-        {"it\xE2\x80\x99s\xE2\x82\xAC" "5", "", Aes_128, "\xE2\x80\x99"},
-        {"user-pw", "\xE2\x82\xAC" "5", Rc4_128, "\xE2\x82\xAC"},
-        {"it\xE2\x80\x99s\xE2\x82\xAC" "5", "", Aes_256, nullptr},
+        {"it\xE2\x80\x99s\xE2\x82\xAC"
+         "5",
+         "", Aes_128, "\xE2\x80\x99"},
+        {"user-pw",
+         "\xE2\x82\xAC"
+         "5",
+         Rc4_128, "\xE2\x82\xAC"},
+        {"it\xE2\x80\x99s\xE2\x82\xAC"
+         "5",
+         "", Aes_256, nullptr},
         // SASLprep would change them.
         {"\xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3\xEF\xBC\x91", "", Aes_256, "\xEF\xBC\xA1"},
         {"user-pw", "cafe\xCC\x81", Aes_256, "\xCC\x81"},
@@ -312,8 +318,8 @@ TEST_F(ProtectJob, PasswordsSomeReadersCannotSend) {
         if (c.character == nullptr) {
             ASSERT_TRUE(job.Protected()) << DialogMessage(job);
             Secret stored;
-            ASSERT_TRUE(EncodePassword(Secret(c.permission[0] != '\0' ? c.permission : c.user),
-                                       c.encryption == Aes_256, stored));
+            ASSERT_TRUE(EncodePassword(Secret(c.permission[0] != '\0' ? c.permission : c.user), c.encryption == Aes_256,
+                                       stored));
             EXPECT_TRUE(Open(target, std::string(stored.view())).ownerRights);
             fs::remove(target);
             continue;
@@ -373,7 +379,8 @@ TEST_F(ProtectJob, PathsPastTheSystemsPlainLimit) {
     const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     if (ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr &&
         std::getenv("SEALMOOR_LONG_PATH_JOB_TEST") == nullptr) {
-        GTEST_SKIP() << "Wine's ReplaceFileW overruns its stack on this path; set SEALMOOR_LONG_PATH_JOB_TEST=1 to run it";
+        GTEST_SKIP()
+            << "Wine's ReplaceFileW overruns its stack on this path; set SEALMOOR_LONG_PATH_JOB_TEST=1 to run it";
     }
 #endif
     const fs::path deep = folder.path() / std::string(100, 'd') / std::string(100, 'e') / std::string(80, 'f');
@@ -425,9 +432,8 @@ TEST_F(ProtectJob, SignedSources) {
                 return c.answer == 1;
             };
         }
-        const JobResult result =
-            RunProtectionJobUtf8(Settings(Aes_256), signedSource.u8string(), target.u8string(),
-                Secret("user-pw"), options);
+        const JobResult result = RunProtectionJobUtf8(Settings(Aes_256), signedSource.u8string(), target.u8string(),
+                                                      Secret("user-pw"), options);
         EXPECT_EQ(result.kind, c.kind) << DialogMessage(result);
         EXPECT_EQ(asked, c.asked);
         if (!result.Protected()) {
@@ -445,8 +451,8 @@ TEST_F(ProtectJob, SignedSources) {
     JobOptions options;
     options.askSigned = [&] { return ++asked, false; };
     EXPECT_TRUE(
-        RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(),
-            Secret("user-pw"), options).Protected());
+        RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), Secret("user-pw"), options)
+            .Protected());
     EXPECT_EQ(asked, 0);
 }
 
@@ -476,9 +482,8 @@ TEST_F(ProtectJob, PdfASourceLosesItsClaim) {
         EXPECT_EQ(bytes.find("Archived minutes"), std::string::npos);
     }
     JobReport report;
-    ASSERT_TRUE(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(),
-        Secret("user-pw"), JobOptions(),
-                                     &report)
+    ASSERT_TRUE(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), Secret("user-pw"),
+                                     JobOptions(), &report)
                     .Protected());
     EXPECT_FALSE(report.wasPdfA);
 }
@@ -509,9 +514,8 @@ TEST_F(ProtectJob, DamagedSources) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
-        const JobResult result =
-            RunProtectionJobUtf8(Settings(Aes_256), (folder / c.source).u8string(), target.u8string(),
-                Secret("user-pw"));
+        const JobResult result = RunProtectionJobUtf8(Settings(Aes_256), (folder / c.source).u8string(),
+                                                      target.u8string(), Secret("user-pw"));
         EXPECT_EQ(result.kind, JobOutcome::SourceDamaged);
         EXPECT_EQ(result.readablePages, c.readable);
         EXPECT_EQ(result.declaredPages, c.declared);
@@ -539,9 +543,8 @@ TEST_F(ProtectJob, DamagedSources) {
     EXPECT_EQ(Open(target, "user-pw").R, 4);
 
     // A sound source brings no warnings.
-    ASSERT_TRUE(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(),
-        Secret("user-pw"), JobOptions(),
-                                     &report)
+    ASSERT_TRUE(RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), target.u8string(), Secret("user-pw"),
+                                     JobOptions(), &report)
                     .Protected());
     EXPECT_EQ(report.warnings, 0u) << report.firstWarning;
 }
@@ -566,8 +569,8 @@ TEST_F(ProtectJob, TargetFolderMovedAwayMeanwhile) {
         moved = !code;
         if (moved) fs::create_directory(folder / "out");
     };
-    const JobResult result =
-        RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), inside.u8string(), Secret("user-pw"), options);
+    const JobResult result = RunProtectionJobUtf8(Settings(Aes_128), source.u8string(), inside.u8string(),
+                                                  Secret("user-pw"), options);
 #ifndef _WIN32
     ASSERT_TRUE(moved);
 #endif

@@ -129,11 +129,15 @@ TEST(SaveSettingsChoice, PermissionPasswordEveryReaderSends) {
         {"it\xE2\x80\x99s", Rc4_128, "\xE2\x80\x99"},
         {"it\xE2\x80\x99s", Aes_128, "\xE2\x80\x99"},
         {"it\xE2\x80\x99s", Aes_256, nullptr},
-        {"\xE2\x82\xAC" "5", -1, "\xE2\x82\xAC"},
+        {"\xE2\x82\xAC"
+         "5",
+         -1, "\xE2\x82\xAC"},
         {"M\xC3\xBCller", Rc4_128, nullptr},
         {"\xEF\xAC\x81ne", Aes_256, "\xEF\xAC\x81"},
         {"\xEF\xBC\xA1\xEF\xBC\xA2", Aes_256, "\xEF\xBC\xA1"},
-        {"a\xC2\xA0" "b", Aes_256, "\xC2\xA0"},
+        {"a\xC2\xA0"
+         "b",
+         Aes_256, "\xC2\xA0"},
         {"\xCE\xB1\xCE\xB2", Aes_128, "\xCE\xB1"},
     };
     for (const Case& c : cases) {
@@ -189,8 +193,9 @@ TEST(SaveSettingsChoice, LimitCountsCharacters) {
          "\xE3\x83\x89",
          SettingsRefusal::PermissionPasswordTooLong},
         // Outside the Basic Multilingual Plane: 4 bytes (2 UTF-16 units) each.
-        {"8 ideographs of plane 2, 32 bytes", "\xF0\xA0\x80\x80\xF0\xA0\x80\x81\xF0\xA0\x80\x82\xF0\xA0\x80\x83"
-                                              "\xF0\xA0\x80\x84\xF0\xA0\x80\x85\xF0\xA0\x80\x86\xF0\xA0\x80\x87",
+        {"8 ideographs of plane 2, 32 bytes",
+         "\xF0\xA0\x80\x80\xF0\xA0\x80\x81\xF0\xA0\x80\x82\xF0\xA0\x80\x83"
+         "\xF0\xA0\x80\x84\xF0\xA0\x80\x85\xF0\xA0\x80\x86\xF0\xA0\x80\x87",
          SettingsRefusal::None},
         {"8 letters between blanks", " \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 ",
          SettingsRefusal::None},

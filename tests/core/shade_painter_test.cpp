@@ -44,9 +44,9 @@ TEST(CIndexedDib, AllocateSizes) {
         int bitCount, stride, colors;
     };
     const Case cases[] = {
-        {1, 1, 0, 1, 4, 2},      {33, 2, 1, 1, 8, 2},    {3, 1, 2, 4, 4, 16},   {9, 2, 4, 4, 8, 16},
-        {5, 3, 5, 8, 8, 256},    {4, 2, 8, 8, 4, 256},   {4, 2, 8, 8, 4, 256},  {3, 2, 9, 24, 12, 0},
-        {5, 1, 32, 24, 16, 0},   {0, 7, 8, 8, 0, 256},   {7, 0, 8, 8, 8, 256},  {2, 1, 24, 24, 8, 0},
+        {1, 1, 0, 1, 4, 2},    {33, 2, 1, 1, 8, 2},  {3, 1, 2, 4, 4, 16},  {9, 2, 4, 4, 8, 16},
+        {5, 3, 5, 8, 8, 256},  {4, 2, 8, 8, 4, 256}, {4, 2, 8, 8, 4, 256}, {3, 2, 9, 24, 12, 0},
+        {5, 1, 32, 24, 16, 0}, {0, 7, 8, 8, 0, 256}, {7, 0, 8, 8, 8, 256}, {2, 1, 24, 24, 8, 0},
     };
     // One picture for all: each size replaces the last, in a block of the
     // same size or a new one.
@@ -125,15 +125,15 @@ TEST(CIndexedDib, TintPalette) {
         {MakeColorRef(255, 0, 100), MakeColorRef(0, 255, 100), 0, MakeColorRef(255, 0, 100)},
         {MakeColorRef(255, 0, 100), MakeColorRef(1, 2, 3), 100, MakeColorRef(1, 2, 3)},
         {MakeColorRef(255, 0, 100), MakeColorRef(1, 2, 3), 250, MakeColorRef(1, 2, 3)},  // lowered to 100
-        {MakeColorRef(99, 99, 99), MakeColorRef(0, 0, 0), 1, MakeColorRef(98, 98, 98)},   // truncated
+        {MakeColorRef(99, 99, 99), MakeColorRef(0, 0, 0), 1, MakeColorRef(98, 98, 98)},  // truncated
     };
     for (const Case& c : cases) {
         CIndexedDib picture;
         picture.Allocate(1, 1, 1);
         picture.SetPaletteColor(1, Red(c.before), Green(c.before), Blue(c.before));
         picture.TintPalette(c.color, c.percent);
-        EXPECT_EQ(picture.PaletteColor(1), c.after) << std::hex << c.before << " toward " << c.color << " by "
-                                                    << std::dec << c.percent;
+        EXPECT_EQ(picture.PaletteColor(1), c.after)
+            << std::hex << c.before << " toward " << c.color << " by " << std::dec << c.percent;
     }
 }
 
@@ -181,14 +181,18 @@ TEST(FillShading, SmallPicturesPixelByPixel) {
         {1, 1, 8, {{129}}},
         {3, 2, 8, {{129, 15, 15}, {248, 125, 131}}},
         {5, 3, 8, {{129, 37, 19, 12, 2}, {250, 152, 120, 119, 92}, {253, 152, 138, 136, 102}}},
-        {9, 5, 3,
+        {9,
+         5,
+         3,
          {{129, 67, 33, 15, 9, 13, 9, 0, 0},
           {220, 160, 122, 110, 106, 101, 97, 86, 50},
           {246, 183, 148, 131, 126, 126, 122, 111, 72},
           {249, 186, 149, 132, 129, 130, 123, 110, 72},
           {250, 206, 174, 158, 154, 153, 149, 130, 96}}},
         // Without grain: the base values alone.
-        {9, 5, 0,
+        {9,
+         5,
+         0,
          {{130, 67, 31, 15, 11, 11, 8, 0, 0},
           {223, 158, 124, 108, 104, 104, 100, 84, 49},
           {248, 183, 147, 131, 128, 128, 125, 109, 73},
@@ -214,8 +218,8 @@ TEST(FillShading, OneRandomNumberPerPixel) {
     struct Case {
         int width, height, granularity;
     };
-    const Case cases[] = {{1, 1, 8}, {3, 2, 8}, {5, 7, 8}, {13, 4, 8}, {256, 256, 8}, {200, 31, 8},
-                          {9, 5, 3}, {9, 5, 0}};
+    const Case cases[] = {{1, 1, 8},     {3, 2, 8},    {5, 7, 8}, {13, 4, 8},
+                          {256, 256, 8}, {200, 31, 8}, {9, 5, 3}, {9, 5, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " granularity " << c.granularity);
         CIndexedDib picture;
@@ -245,13 +249,12 @@ TEST(FillShading, BaseValues256) {
         int x, row, value;
     };
     const Case cases[] = {
-        {0, 255, 247},    // top-left corner, clamped from 365
-        {255, 0, 8},      // bottom-right corner, clamped from -106
-        {128, 128, 128},  // the middle
-        {0, 128, 247},    // clamped from 248
-        {200, 40, 69},
-        {148, 128, 128},  // tx = -20: its cube is 0, not -1
-        {154, 128, 128},  // tx = -26: a sum of -1 gives 0, not -1
+        {0, 255, 247},                     // top-left corner, clamped from 365
+        {255, 0, 8},                       // bottom-right corner, clamped from -106
+        {128, 128, 128},                   // the middle
+        {0, 128, 247},                     // clamped from 248
+        {200, 40, 69},   {148, 128, 128},  // tx = -20: its cube is 0, not -1
+        {154, 128, 128},                   // tx = -26: a sum of -1 gives 0, not -1
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Pixel(picture, c.x, c.row) - noise[static_cast<std::size_t>(c.row * 256 + c.x)], c.value)
@@ -264,8 +267,8 @@ TEST(FillShading, NoiseBoundaries) {
     struct Case {
         int random, pixel;
     };
-    const Case cases[] = {{0, 122}, {2046, 122}, {2047, 123}, {16375, 129}, {16376, 130}, {32751, 137}, {32752, 138},
-                          {32767, 138}};
+    const Case cases[] = {{0, 122},     {2046, 122},  {2047, 123},  {16375, 129},
+                          {16376, 130}, {32751, 137}, {32752, 138}, {32767, 138}};
     for (const Case& c : cases) {
         SetRandomStart(StartValueGiving(c.random));
         CIndexedDib picture;

@@ -102,19 +102,21 @@ TEST(PdfAIdentification, ClaimAndRemoval) {
         {"<rdf:Description rdf:about=\"\" " + ns + " pdfaid:part=\"1\" pdfaid:conformance=\"B\"/>", true,
          "<rdf:Description rdf:about=\"\" " + ns + "/>"},
         // Between other attributes, which stay as they stand.
-        {"<rdf:Description " + ns + " pdfaid:part='2' dc:format='a&amp;b>c' pdfaid:amd=\"2005\"\n\tdc:x='y'></rdf:Description>",
+        {"<rdf:Description " + ns +
+             " pdfaid:part='2' dc:format='a&amp;b>c' pdfaid:amd=\"2005\"\n\tdc:x='y'></rdf:Description>",
          true, "<rdf:Description " + ns + " dc:format='a&amp;b>c'\n\tdc:x='y'></rdf:Description>"},
         // As elements, with other properties around them.
-        {"<rdf:Description " + ns + ">\n <pdfaid:part>2</pdfaid:part>\n <pdfaid:conformance>U</pdfaid:conformance>"
-         "\n <dc:format>application/pdf</dc:format>\n</rdf:Description>",
+        {"<rdf:Description " + ns +
+             ">\n <pdfaid:part>2</pdfaid:part>\n <pdfaid:conformance>U</pdfaid:conformance>"
+             "\n <dc:format>application/pdf</dc:format>\n</rdf:Description>",
          true, "<rdf:Description " + ns + ">\n \n \n <dc:format>application/pdf</dc:format>\n</rdf:Description>"},
         // An empty element, and the schema as the default namespace.
-        {"<rdf:Description " + ns + "><pdfaid:amd/><part xmlns='http://www.aiim.org/pdfa/ns/id/'>3</part>"
-         "</rdf:Description>",
+        {"<rdf:Description " + ns +
+             "><pdfaid:amd/><part xmlns='http://www.aiim.org/pdfa/ns/id/'>3</part>"
+             "</rdf:Description>",
          true, "<rdf:Description " + ns + "></rdf:Description>"},
         // Blanks around '=', single quotes.
-        {"<rdf:Description " + ns + "\n  pdfaid:part = '3' pdfaid:amd='2005'/>", true,
-         "<rdf:Description " + ns + "/>"},
+        {"<rdf:Description " + ns + "\n  pdfaid:part = '3' pdfaid:amd='2005'/>", true, "<rdf:Description " + ns + "/>"},
         // Another prefix bound to the schema; pdfaid bound to another one.
         {"<rdf:Description xmlns:id='http://www.aiim.org/pdfa/ns/id/' id:part='4' id:conformance='F'/>", true,
          "<rdf:Description xmlns:id='http://www.aiim.org/pdfa/ns/id/'/>"},
@@ -124,13 +126,15 @@ TEST(PdfAIdentification, ClaimAndRemoval) {
         {"<rdf:Description xmlns:pdfuaid='http://www.aiim.org/pdfua/ns/id/' pdfuaid:part='1'/>", false,
          "<rdf:Description xmlns:pdfuaid='http://www.aiim.org/pdfua/ns/id/' pdfuaid:part='1'/>"},
         // Text is never a property: in a value, in content, in a comment.
-        {"<rdf:Description " + ns + " dc:title=\"pdfaid:part='1'\"><dc:description>was pdfaid:part=\"1\" "
-         "&lt;pdfaid:part>1&lt;/pdfaid:part></dc:description><!-- <pdfaid:part>1</pdfaid:part> -->"
-         "<dc:x><![CDATA[<pdfaid:part>1</pdfaid:part>]]></dc:x></rdf:Description>",
+        {"<rdf:Description " + ns +
+             " dc:title=\"pdfaid:part='1'\"><dc:description>was pdfaid:part=\"1\" "
+             "&lt;pdfaid:part>1&lt;/pdfaid:part></dc:description><!-- <pdfaid:part>1</pdfaid:part> -->"
+             "<dc:x><![CDATA[<pdfaid:part>1</pdfaid:part>]]></dc:x></rdf:Description>",
          false,
-         "<rdf:Description " + ns + " dc:title=\"pdfaid:part='1'\"><dc:description>was pdfaid:part=\"1\" "
-         "&lt;pdfaid:part>1&lt;/pdfaid:part></dc:description><!-- <pdfaid:part>1</pdfaid:part> -->"
-         "<dc:x><![CDATA[<pdfaid:part>1</pdfaid:part>]]></dc:x></rdf:Description>"},
+         "<rdf:Description " + ns +
+             " dc:title=\"pdfaid:part='1'\"><dc:description>was pdfaid:part=\"1\" "
+             "&lt;pdfaid:part>1&lt;/pdfaid:part></dc:description><!-- <pdfaid:part>1</pdfaid:part> -->"
+             "<dc:x><![CDATA[<pdfaid:part>1</pdfaid:part>]]></dc:x></rdf:Description>"},
         // A conformance level without a part is no claim, yet goes with the schema.
         {"<rdf:Description " + ns + " pdfaid:conformance=\"B\"/>", false, "<rdf:Description " + ns + "/>"},
         // Not well-formed (unclosed, an unbound prefix) or with a document
@@ -183,13 +187,13 @@ std::string Widened(const std::string& utf8, int unitBytes, bool bigEndian) {
 TEST(PdfAIdentification, OtherEncodingsAndReferences) {
     const std::string attribute = kHead + "<rdf:Description rdf:about=\"\" " + kPdfAId +
                                   " pdfaid:part=\"1\" pdfaid:conformance=\"B\" dc:format=\"\xC3\xA9\"/>" + kTail;
-    const std::string attributeRemoved =
-        kHead + "<rdf:Description rdf:about=\"\" " + kPdfAId + " dc:format=\"\xC3\xA9\"/>" + kTail;
+    const std::string attributeRemoved = kHead + "<rdf:Description rdf:about=\"\" " + kPdfAId +
+                                         " dc:format=\"\xC3\xA9\"/>" + kTail;
     const std::string element = kHead + "<rdf:Description " + kPdfAId +
                                 "><pdfaid:part>2</pdfaid:part><dc:title>\xE2\x82\xAC</dc:title></rdf:Description>" +
                                 kTail;
-    const std::string elementRemoved =
-        kHead + "<rdf:Description " + kPdfAId + "><dc:title>\xE2\x82\xAC</dc:title></rdf:Description>" + kTail;
+    const std::string elementRemoved = kHead + "<rdf:Description " + kPdfAId +
+                                       "><dc:title>\xE2\x82\xAC</dc:title></rdf:Description>" + kTail;
     const struct {
         const char* name;
         int unit;
@@ -201,7 +205,8 @@ TEST(PdfAIdentification, OtherEncodingsAndReferences) {
         {"UTF-32BE with a byte order mark", 4, true, "\xEF\xBB\xBF"},
     };
     for (const auto& e : encodings) {
-        for (const auto& [xmp, removed] : {std::pair(attribute, attributeRemoved), std::pair(element, elementRemoved)}) {
+        for (const auto& [xmp, removed] :
+             {std::pair(attribute, attributeRemoved), std::pair(element, elementRemoved)}) {
             SCOPED_TRACE(std::string(e.name) + ": " + xmp);
             const std::string wide = Widened(e.bom + xmp, e.unit, e.big);
             EXPECT_TRUE(XmpClaimsPdfA(wide));
@@ -346,15 +351,14 @@ std::string TreeChangedAfterDamage(const std::string& newerTree, int newPages) {
 
 std::string Packet(const std::string& description) {
     return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n" + kHead +
-           "\n<rdf:Description rdf:about=\"\" " + kPdfAId +
-           " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">" + description +
-           "</rdf:Description>\n" + kTail + "\n<?xpacket end=\"w\"?>";
+           "\n<rdf:Description rdf:about=\"\" " + kPdfAId + " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">" +
+           description + "</rdf:Description>\n" + kTail + "\n<?xpacket end=\"w\"?>";
 }
 const std::string kTitleAndCreator =
     "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Archived minutes</rdf:li></rdf:Alt></dc:title>"
     "<dc:creator><rdf:Seq><rdf:li>A. Clerk</rdf:li></rdf:Seq></dc:creator>";
-const std::string kPdfAPacket =
-    Packet("<pdfaid:part>2</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>" + kTitleAndCreator);
+const std::string kPdfAPacket = Packet("<pdfaid:part>2</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>" +
+                                       kTitleAndCreator);
 
 std::string WithMetadata(const std::string& streamKeys, const std::string& data) {
     return HandMadePdf()
@@ -400,9 +404,9 @@ protected:
 
 TEST_F(HostileFiles, Outcomes) {
     const std::string malformed = Packet("<pdfaid:part>1</pdfaid:part>" + kTitleAndCreator + "<dc:format>");
-    const std::string mentioned =
-        Packet(kTitleAndCreator + "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">Once "
-                                  "pdfaid:part=\"1\", no longer</rdf:li></rdf:Alt></dc:description>");
+    const std::string mentioned = Packet(kTitleAndCreator +
+                                         "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">Once "
+                                         "pdfaid:part=\"1\", no longer</rdf:li></rdf:Alt></dc:description>");
     // About 4 KB of file: 1.8 MB of XMP that never closes an element.
     std::string unclosed = "<x:xmpmeta xmlns:x='adobe:ns:meta/' " + kPdfAId + ">";
     while (unclosed.size() < 1800000) unclosed += "<pdfaid:a>";
@@ -418,11 +422,11 @@ TEST_F(HostileFiles, Outcomes) {
         Copy metadata;
     };
     const Case cases[] = {
-        {"signed widget only in /Annots", [] { return WithWidget("/FT /Sig /T (s) /V 5 0 R"); },
-         kSignedSourceMessage, 0, false, false, false, Copy::Refused},
+        {"signed widget only in /Annots", [] { return WithWidget("/FT /Sig /T (s) /V 5 0 R"); }, kSignedSourceMessage,
+         0, false, false, false, Copy::Refused},
         {"signed widget under a parent, empty /Fields",
-         [] { return WithWidget("/Parent 6 0 R", "/AcroForm << /Fields [] >>"); }, kSignedSourceMessage, 0,
-         false, false, false, Copy::Refused},
+         [] { return WithWidget("/Parent 6 0 R", "/AcroForm << /Fields [] >>"); }, kSignedSourceMessage, 0, false,
+         false, false, Copy::Refused},
         {"unsigned widget", [] { return WithWidget("/FT /Sig /T (s)"); }, "", 1, false, false, false, Copy::Refused},
         {"signed field 200 deep", [] { return DeepForm(200, "/V 5 0 R"); }, kSignedSourceMessage, 0, false, false,
          false, Copy::Refused},
@@ -456,8 +460,8 @@ TEST_F(HostileFiles, Outcomes) {
          },
          "", 3, true, false, false, Copy::Refused},
         {"broken last startxref, newer tree kept whole",
-         [] { return TreeChangedAfterDamage("<< /Type /Pages /Kids [3 0 R 4 0 R 8 0 R] /Count 3 >>", 1); }, "", 3,
-         true, false, false, Copy::Refused},
+         [] { return TreeChangedAfterDamage("<< /Type /Pages /Kids [3 0 R 4 0 R 8 0 R] /Count 3 >>", 1); }, "", 3, true,
+         false, false, Copy::Refused},
         {"broken last startxref, an older revision's page left over",
          [] { return TreeChangedAfterDamage("<< /Type /Pages /Kids [3 0 R] /Count 1 >>", 0); }, "", 1, true, false,
          false, Copy::Refused},
@@ -467,8 +471,8 @@ TEST_F(HostileFiles, Outcomes) {
         {"malformed XMP naming PDF/A", [&] { return WithMetadata("", malformed); }, "", 1, false, false, true,
          Copy::Kept},
         {"XMP with a document type",
-         [] { return WithMetadata("", "<!DOCTYPE x:xmpmeta>" + kPdfAPacket.substr(kPdfAPacket.find("<x:"))); }, "",
-         1, false, false, true, Copy::Kept},
+         [] { return WithMetadata("", "<!DOCTYPE x:xmpmeta>" + kPdfAPacket.substr(kPdfAPacket.find("<x:"))); }, "", 1,
+         false, false, true, Copy::Kept},
         {"a description mentioning pdfaid:part", [&] { return WithMetadata("", mentioned); }, "", 1, false, false,
          false, Copy::Kept},
         {"XMP claiming PDF/A", [] { return WithMetadata("", kPdfAPacket); }, "", 1, false, true, false, Copy::Cut},
@@ -515,8 +519,8 @@ TEST_F(HostileFiles, Outcomes) {
         const std::string bytes = c.make();
         fixtures::WriteBytes(source, bytes);
         JobReport report;
-        const JobResult result = RunProtectionJobUtf8(fixtures::Settings(Aes_256), source.u8string(),
-                                                      target.u8string(), Secret("user-pw"), JobOptions(), &report);
+        const JobResult result = RunProtectionJobUtf8(fixtures::Settings(Aes_256), source.u8string(), target.u8string(),
+                                                      Secret("user-pw"), JobOptions(), &report);
         if (!c.message.empty()) {
             EXPECT_FALSE(result.Protected());
             EXPECT_EQ(DialogMessage(result), c.message);

@@ -137,9 +137,15 @@ std::string Rc4(const std::string& key, int keyLength, const std::string& input,
     for (size_t at = 0; at < input.size(); at += piece) {
         const size_t n = std::min(piece, input.size() - at);
         switch (where) {
-            case Rc4Output::Apart: crypto->RC4_process(Data(input) + at, n, Data(output) + at); break;
-            case Rc4Output::InPlace: crypto->RC4_process(Data(output) + at, n, Data(output) + at); break;
-            case Rc4Output::NullForInPlace: crypto->RC4_process(Data(output) + at, n, nullptr); break;
+            case Rc4Output::Apart:
+                crypto->RC4_process(Data(input) + at, n, Data(output) + at);
+                break;
+            case Rc4Output::InPlace:
+                crypto->RC4_process(Data(output) + at, n, Data(output) + at);
+                break;
+            case Rc4Output::NullForInPlace:
+                crypto->RC4_process(Data(output) + at, n, nullptr);
+                break;
         }
     }
     crypto->RC4_finalize();
@@ -183,9 +189,9 @@ TEST(SystemCrypto, JobsSideBySide) {
     std::vector<std::thread> threads;
     for (int j = 0; j < jobs; ++j) {
         threads.emplace_back([&, j] {
-            const JobResult result =
-                RunProtectionJobUtf8(fixtures::Settings(types[j], false, false, false, "owner-pw"), source.u8string(),
-                                     (folder / ("out" + std::to_string(j) + ".pdf")).u8string(), Secret("user-pw"));
+            const JobResult result = RunProtectionJobUtf8(
+                fixtures::Settings(types[j], false, false, false, "owner-pw"), source.u8string(),
+                (folder / ("out" + std::to_string(j) + ".pdf")).u8string(), Secret("user-pw"));
             results[j] = result.Protected() ? 1 : 0;
             messages[j] = DialogMessage(result);
         });
@@ -227,8 +233,8 @@ TEST(SystemCrypto, AesStreamsKeepTheirBytes) {
                 datas.push_back(data);
                 QPDFObjectHandle contents = QPDFObjectHandle::newStream(&pdf, data);
                 if (raw) contents.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/DCTDecode"));
-                QPDFObjectHandle page =
-                    pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+                QPDFObjectHandle page = pdf.makeIndirectObject(
+                    QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
                 page.replaceKey("/Contents", contents);
                 pages.addPage(QPDFPageObjectHelper(page), false);
             }
@@ -250,7 +256,8 @@ TEST(SystemCrypto, AesStreamsKeepTheirBytes) {
         ASSERT_EQ(pages.size(), datas.size());
         for (size_t i = 0; i < pages.size(); ++i) {
             const bool raw = i % 2 == 0;
-            SCOPED_TRACE("stream of " + std::to_string(datas[i].size()) + " bytes" + (raw ? ", as it is" : ", compressed"));
+            SCOPED_TRACE("stream of " + std::to_string(datas[i].size()) + " bytes" +
+                         (raw ? ", as it is" : ", compressed"));
             auto contents = pages[i].getKey("/Contents");
             if (!raw) {
                 ASSERT_EQ(contents.getDict().getKey("/Filter").unparse(), "/FlateDecode");
@@ -300,11 +307,14 @@ TEST(SystemCrypto, Sha2) {
     };
     const Case cases[] = {
         {256, {"abc"}, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {256, {"abcdbcdecdefdefgefgh", "fghighijhijkijkljklmklmnlmnomnopnopq"},
+        {256,
+         {"abcdbcdecdefdefgefgh", "fghighijhijkijkljklmklmnlmnomnopnopq"},
          "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        {384, {"abc"},
+        {384,
+         {"abc"},
          "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7"},
-        {512, {"abc"},
+        {512,
+         {"abc"},
          "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
          "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f"},
         {256, {kAbc448}, "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},

@@ -12,7 +12,8 @@ namespace {
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 TEST(ExtendedLengthPath, Examples) {
-    const std::wstring deep = std::wstring(100, L'd') + L"\\" + std::wstring(100, L'e') + L"\\" + std::wstring(60, L'f');
+    const std::wstring deep = std::wstring(100, L'd') + L"\\" + std::wstring(100, L'e') + L"\\" +
+                              std::wstring(60, L'f');
     struct Case {
         std::wstring full, expected;
     };

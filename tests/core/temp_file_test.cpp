@@ -56,8 +56,8 @@ public:
     explicit HeldLikeALiveRun(const std::filesystem::path& file) {
         fixtures::WriteBytes(file, "being written");
 #ifdef _WIN32
-        handle = CreateFileW(file.wstring().c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        handle = CreateFileW(file.wstring().c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
         EXPECT_NE(handle, INVALID_HANDLE_VALUE);
 #else
         fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);

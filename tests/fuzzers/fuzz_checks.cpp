@@ -80,8 +80,8 @@ std::string ProtectAndCheck(const std::string& bytes, const fs::path& folder, co
     JobOptions options;
     options.invalidateSignatures = true;
     options.minimumEncryption = Rc4_128;
-    const JobResult result =
-        RunProtectionJobUtf8(settings, source.string(), target.string(), Secret(kJobPassword), options);
+    const JobResult result = RunProtectionJobUtf8(settings, source.string(), target.string(), Secret(kJobPassword),
+                                                  options);
 
     std::string wrong;
     const std::string left = OtherFiles(folder, source);
@@ -104,8 +104,8 @@ struct ClaimSearch {
     bool found = false;
     static bool IsPart(const XML_Char* name) {
         const std::string_view text(name);
-        return text.size() == sizeof kPdfAIdNamespace - 1 + 5 && text.substr(0, sizeof kPdfAIdNamespace - 1) ==
-                                                                     kPdfAIdNamespace &&
+        return text.size() == sizeof kPdfAIdNamespace - 1 + 5 &&
+               text.substr(0, sizeof kPdfAIdNamespace - 1) == kPdfAIdNamespace &&
                text.substr(sizeof kPdfAIdNamespace - 1) == "|part";
     }
     static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {

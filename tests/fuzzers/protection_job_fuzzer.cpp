@@ -36,8 +36,8 @@ struct FolderRemoval {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string wrong =
-        fuzzing::ProtectAndCheck(std::string(reinterpret_cast<const char*>(data), size), Folder());
+    const std::string wrong = fuzzing::ProtectAndCheck(std::string(reinterpret_cast<const char*>(data), size),
+                                                       Folder());
     if (!wrong.empty()) {
         // A wrong result is a fault like a crash: the fuzzer keeps the input.
         std::fprintf(stderr, "protection job: %s\n", wrong.c_str());

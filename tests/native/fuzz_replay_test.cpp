@@ -156,8 +156,8 @@ TEST(FuzzChecks, CompareCopyPagesFindsLostPagesAndCopiesThatDoNotOpen) {
     EXPECT_EQ(fuzzing::CompareCopyPages(folder / "two.pdf", folder / "one-locked.pdf", "pw"),
               "wrong success: the copy has 1 pages, the source 2");
     EXPECT_EQ(fuzzing::CompareCopyPages(folder / "one-open.pdf", folder / "one-locked.pdf", "pw"), "");
-    EXPECT_NE(fuzzing::CompareCopyPages(folder / "one-open.pdf", folder / "one-locked.pdf", "other").find(
-                  "wrong success: the copy does not open"),
+    EXPECT_NE(fuzzing::CompareCopyPages(folder / "one-open.pdf", folder / "one-locked.pdf", "other")
+                  .find("wrong success: the copy does not open"),
               std::string::npos);
     // A job on a sound source passes; a source that is no PDF fails cleanly.
     EXPECT_EQ(fuzzing::ProtectAndCheck(fixtures::ReadBytes(folder / "two.pdf"), folder / "job", ReadersLosePages), "");

@@ -40,9 +40,15 @@ int main() {
         const std::string password = blank == std::string::npos ? std::string() : FromHex(line.substr(blank + 1));
         const PasswordProblem problem = CheckPasswordForReaders(password, encryption);
         switch (problem.kind) {
-            case PasswordProblem::None: std::cout << "ok\n"; break;
-            case PasswordProblem::TooLong: std::cout << "long\n"; break;
-            case PasswordProblem::Character: std::cout << "char " << ToHex(problem.character) << '\n'; break;
+            case PasswordProblem::None:
+                std::cout << "ok\n";
+                break;
+            case PasswordProblem::TooLong:
+                std::cout << "long\n";
+                break;
+            case PasswordProblem::Character:
+                std::cout << "char " << ToHex(problem.character) << '\n';
+                break;
         }
     }
     return 0;

@@ -1,13 +1,13 @@
 // Outputs of the job as independent readers see them: poppler's pdfinfo and
 // the qpdf command-line program, run as separate processes.
-#include <cstdio>
-#include <cctype>
-#include <cstdlib>
-#include <sys/wait.h>
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -88,8 +88,8 @@ TEST_F(Readers, AlgorithmAndPermissions) {
         {Aes_256, true, true, true, "yes (print:no copy:no change:no addNotes:no algorithm:AES-256)", "R = 6"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "encryption " << c.encryption << " prevented " << c.print << c.copy
-                                          << c.edit);
+        SCOPED_TRACE(::testing::Message()
+                     << "encryption " << c.encryption << " prevented " << c.print << c.copy << c.edit);
         Protect(c.encryption, c.print, c.copy, c.edit, "");
         EXPECT_EQ(PdfInfo("user-pw"), std::string("Encrypted:       ") + c.pdfinfo);
         Output wrong = Shell("pdfinfo -upw wrong-pw " + Quote(target));
@@ -155,8 +155,7 @@ TEST_F(Readers, LongAes256Passwords) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(target);
-        const JobResult result =
-            RunProtectionJobUtf8(fixtures::Settings(Aes_256), source, target, Secret(c.password));
+        const JobResult result = RunProtectionJobUtf8(fixtures::Settings(Aes_256), source, target, Secret(c.password));
         if (!c.opens) {
             EXPECT_EQ(result.kind, JobOutcome::PasswordNotEncodable);
             EXPECT_EQ(result.detail, "");
@@ -166,7 +165,8 @@ TEST_F(Readers, LongAes256Passwords) {
         ASSERT_TRUE(result.Protected()) << DialogMessage(result);
         std::string wrong = c.password;
         wrong[0] = 'b';
-        for (const std::string& reader : {std::string("qpdf --show-npages --password="), std::string("mutool info -p ")}) {
+        for (const std::string& reader :
+             {std::string("qpdf --show-npages --password="), std::string("mutool info -p ")}) {
             Output right = Shell(reader + Quote(c.password) + " " + Quote(target));
             EXPECT_EQ(right.status, 0) << reader << right.text;
             EXPECT_NE(Shell(reader + Quote(wrong) + " " + Quote(target)).status, 0) << reader;
@@ -201,7 +201,7 @@ TEST_F(Readers, LinearizedSourcesStayLinearized) {
         SCOPED_TRACE(file.filename().u8string());
         const int encryption = encryptions[linearized++ % 3];
         const JobResult result = RunProtectionJobUtf8(fixtures::Settings(encryption), file.u8string(), target,
-            Secret("user-pw"));
+                                                      Secret("user-pw"));
         ASSERT_TRUE(result.Protected()) << DialogMessage(result);
         Output check = Shell("qpdf --check-linearization --password=user-pw " + Quote(target));
         EXPECT_EQ(check.status, 0) << check.text;
@@ -244,7 +244,8 @@ TEST_F(Readers, RebuiltSourcesKeepThePagesReadersShow) {
             .EndRevision("/Root 1 0 R");
         if (!c.newerCatalog.empty()) pdf.Object(6, c.newerCatalog);
         pdf.Object(c.pagesObject, threePages).Object(4, page).Object(5, page);
-        fixtures::WriteBytes(source, pdf.EndRevision(c.newerCatalog.empty() ? "/Root 1 0 R" : "/Root 6 0 R").Text(true));
+        fixtures::WriteBytes(source,
+                             pdf.EndRevision(c.newerCatalog.empty() ? "/Root 1 0 R" : "/Root 6 0 R").Text(true));
         EXPECT_EQ(Line(Shell("pdfinfo " + Quote(source)).text, "Pages:"), "Pages:           3");
         std::filesystem::remove(target);
         const JobResult result = RunProtectionJobUtf8(fixtures::Settings(Aes_256), source, target, Secret("user-pw"));
@@ -267,19 +268,20 @@ std::vector<std::string> PageTexts(const std::string& reader, const std::string&
                                    const std::string& password = "") {
     const bool poppler = reader == "poppler";
     const std::string count =
-        poppler ? Line(Shell("pdfinfo" + (password.empty() ? "" : " -upw " + Quote(password)) + " " + Quote(file)).text,
-                       "Pages:")
-                : Line(Shell("mutool info" + (password.empty() ? "" : " -p " + Quote(password)) + " " + Quote(file)).text,
-                       "Pages:");
+        poppler
+            ? Line(Shell("pdfinfo" + (password.empty() ? "" : " -upw " + Quote(password)) + " " + Quote(file)).text,
+                   "Pages:")
+            : Line(Shell("mutool info" + (password.empty() ? "" : " -p " + Quote(password)) + " " + Quote(file)).text,
+                   "Pages:");
     const int pages = count.empty() ? 0 : std::atoi(count.substr(6).c_str());
     std::vector<std::string> texts;
     for (int page = 1; page <= pages; ++page) {
         const std::string n = std::to_string(page);
-        const std::string command =
-            poppler ? "pdftotext -q" + (password.empty() ? "" : " -upw " + Quote(password)) + " -f " + n + " -l " + n +
-                          " " + Quote(file) + " - 2>/dev/null"
-                    : "mutool draw -q -F txt" + (password.empty() ? "" : " -p " + Quote(password)) + " -o - " +
-                          Quote(file) + " " + n + " 2>/dev/null";
+        const std::string command = poppler
+                                        ? "pdftotext -q" + (password.empty() ? "" : " -upw " + Quote(password)) +
+                                              " -f " + n + " -l " + n + " " + Quote(file) + " - 2>/dev/null"
+                                        : "mutool draw -q -F txt" + (password.empty() ? "" : " -p " + Quote(password)) +
+                                              " -o - " + Quote(file) + " " + n + " 2>/dev/null";
         std::string text = Shell("(" + command + ")").text;
         text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\f' || c == ' '; }),
                    text.end());
@@ -386,10 +388,11 @@ TEST_F(Readers, PageTreesAsReadersShowThem) {
          "PageA/PageB/PageA/PageB/", "PageA/PageB/PageA/PageB/"},
         {"a kid naming the root", Tree("/Type /Pages /Kids [3 0 R 2 0 R 5 0 R] /Count 2", {}, kLeaf, kLeaf, kLeaf),
          "PageA/PageB/", "PageA//"},
-        {"a loop after the counted pages", Tree("/Type /Pages /Kids [3 0 R 5 0 R 2 0 R] /Count 2", {}, kLeaf, kLeaf, kLeaf),
-         "PageA/PageB/", "PageA/PageB/"},
-        {"a kid that is no dictionary", Tree("/Type /Pages /Kids [3 0 R 40 0 R 5 0 R] /Count 2", {}, kLeaf, kLeaf, kLeaf),
-         "PageA/PageB/", "PageA//"},
+        {"a loop after the counted pages",
+         Tree("/Type /Pages /Kids [3 0 R 5 0 R 2 0 R] /Count 2", {}, kLeaf, kLeaf, kLeaf), "PageA/PageB/",
+         "PageA/PageB/"},
+        {"a kid that is no dictionary",
+         Tree("/Type /Pages /Kids [3 0 R 40 0 R 5 0 R] /Count 2", {}, kLeaf, kLeaf, kLeaf), "PageA/PageB/", "PageA//"},
         {"more pages than /Count", Tree("/Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 2", {}, kLeaf, kLeaf, kLeaf),
          "PageA/PageB/", "PageA/PageB/"},
         {"revisions after damage", Revisions(false), "PageA/PageB/PageC/", "PageA/PageB/PageC/"},
@@ -424,15 +427,14 @@ TEST_F(Readers, PageTreesAsReadersShowThem) {
 namespace {
 
 std::string WithoutBlanksOf(std::string text) {
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
-               text.end());
+    text.erase(
+        std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+        text.end());
     return text;
 }
 
 // The number on a reader's "Pages:" line; empty without one.
-std::string PageCount(const std::string& output) {
-    return WithoutBlanksOf(Line(output, "Pages:"));
-}
+std::string PageCount(const std::string& output) { return WithoutBlanksOf(Line(output, "Pages:")); }
 
 
 }  // namespace
@@ -468,8 +470,8 @@ TEST_F(Readers, QpdfDamagedFilesThatReadersShowAreProtected) {
         }
         SCOPED_TRACE(file.filename().u8string());
         std::filesystem::remove(target);
-        const JobResult result =
-            RunProtectionJobUtf8(fixtures::Settings(Aes_256), file.u8string(), target, Secret("user-pw"), options);
+        const JobResult result = RunProtectionJobUtf8(fixtures::Settings(Aes_256), file.u8string(), target,
+                                                      Secret("user-pw"), options);
         EXPECT_TRUE(result.Protected()) << DialogMessage(result);
         if (!result.Protected()) continue;
         protectedNames += file.filename().u8string() + " ";
@@ -477,27 +479,27 @@ TEST_F(Readers, QpdfDamagedFilesThatReadersShowAreProtected) {
         EXPECT_EQ(PageCount(Shell("mutool info -p user-pw " + Quote(target)).text), pages);
     }
     EXPECT_EQ(protectedNames,
-        "append-page-content-damaged.pdf bad-data-out.pdf bad-data.pdf bad-jpeg-out.pdf bad-jpeg.pdf "
-        "bad-xref-entry.pdf bad10.pdf bad12.pdf bad13.pdf bad14.pdf bad15.pdf bad17.pdf bad18.pdf bad19.pdf "
-        "bad2.pdf bad20.pdf bad21.pdf bad22.pdf bad23.pdf bad24.pdf bad25.pdf bad26.pdf bad27.pdf bad28.pdf "
-        "bad29.pdf bad3.pdf bad30.pdf bad32.pdf bad33.pdf bad34.pdf bad35.pdf bad36.pdf bad37.pdf bad38.pdf "
-        "bad4.pdf bad5.pdf bad6.pdf bad8.pdf bad9.pdf badlin1.pdf broken-lzw.pdf c-check-warn-in.pdf "
-        "content-stream-errors.pdf copy-foreign-objects-in.pdf copy-foreign-objects-out1.pdf "
-        "copy-foreign-objects-out2.pdf copy-foreign-objects-out3.pdf damaged-stream.pdf dangling-bad-xref.pdf "
-        "digitally-signed.pdf duplicate-page-inherited.pdf empty-object.pdf enc-XI-attachments-base.pdf "
-        "enc-XI-base.pdf enc-base.pdf endobj-at-eol.pdf eof-in-inline-image.pdf eof-reading-token.pdf "
-        "issue-106.pdf issue-117.pdf issue-149.pdf lin1.pdf lin2.pdf lin3.pdf lin4.pdf lin5.pdf lin6.pdf "
-        "lin7.pdf lin8.pdf lin9.pdf linearization-bounds-1.pdf linearization-bounds-2.pdf "
-        "linearization-large-vector-alloc.pdf linearized-and-warnings.pdf name-pound-images.pdf "
-        "no-pages-types.pdf obj0.pdf page_api_2.pdf pound-in-name.pdf reserved-objects.pdf "
-        "shared-images-errors-2-out.pdf shared-images-errors.pdf split-content-stream-errors.pdf "
-        "split-exp-1.pdf split-tokens-split-1-2.pdf split-tokens.pdf stream-line-enders.pdf "
-        "terminate-parsing.pdf xref-errors.pdf xref-with-short-size.pdf zero-offset.pdf ");
+              "append-page-content-damaged.pdf bad-data-out.pdf bad-data.pdf bad-jpeg-out.pdf bad-jpeg.pdf "
+              "bad-xref-entry.pdf bad10.pdf bad12.pdf bad13.pdf bad14.pdf bad15.pdf bad17.pdf bad18.pdf bad19.pdf "
+              "bad2.pdf bad20.pdf bad21.pdf bad22.pdf bad23.pdf bad24.pdf bad25.pdf bad26.pdf bad27.pdf bad28.pdf "
+              "bad29.pdf bad3.pdf bad30.pdf bad32.pdf bad33.pdf bad34.pdf bad35.pdf bad36.pdf bad37.pdf bad38.pdf "
+              "bad4.pdf bad5.pdf bad6.pdf bad8.pdf bad9.pdf badlin1.pdf broken-lzw.pdf c-check-warn-in.pdf "
+              "content-stream-errors.pdf copy-foreign-objects-in.pdf copy-foreign-objects-out1.pdf "
+              "copy-foreign-objects-out2.pdf copy-foreign-objects-out3.pdf damaged-stream.pdf dangling-bad-xref.pdf "
+              "digitally-signed.pdf duplicate-page-inherited.pdf empty-object.pdf enc-XI-attachments-base.pdf "
+              "enc-XI-base.pdf enc-base.pdf endobj-at-eol.pdf eof-in-inline-image.pdf eof-reading-token.pdf "
+              "issue-106.pdf issue-117.pdf issue-149.pdf lin1.pdf lin2.pdf lin3.pdf lin4.pdf lin5.pdf lin6.pdf "
+              "lin7.pdf lin8.pdf lin9.pdf linearization-bounds-1.pdf linearization-bounds-2.pdf "
+              "linearization-large-vector-alloc.pdf linearized-and-warnings.pdf name-pound-images.pdf "
+              "no-pages-types.pdf obj0.pdf page_api_2.pdf pound-in-name.pdf reserved-objects.pdf "
+              "shared-images-errors-2-out.pdf shared-images-errors.pdf split-content-stream-errors.pdf "
+              "split-exp-1.pdf split-tokens-split-1-2.pdf split-tokens.pdf stream-line-enders.pdf "
+              "terminate-parsing.pdf xref-errors.pdf xref-with-short-size.pdf zero-offset.pdf ");
     // A loop in /Pages, which the library's own walk refuses: written as
     // it stands, as `qpdf --encrypt` writes it.
     std::filesystem::remove(target);
-    const JobResult loop = RunProtectionJobUtf8(fixtures::Settings(Aes_128), fixtures::QpdfTestFile("pages-loop.pdf").u8string(),
-                                                target, Secret("user-pw"));
+    const JobResult loop = RunProtectionJobUtf8(
+        fixtures::Settings(Aes_128), fixtures::QpdfTestFile("pages-loop.pdf").u8string(), target, Secret("user-pw"));
     ASSERT_TRUE(loop.Protected()) << DialogMessage(loop);
     EXPECT_EQ(Joined(PageTexts("poppler", target, "user-pw")), "Potato/");
     EXPECT_EQ(Joined(PageTexts("mupdf", target, "user-pw")), "Potato/");

@@ -54,16 +54,16 @@ fs::path TempFolder::operator/(const std::string& name) const { return folderPat
 namespace {
 
 void AddPages(QPDF& pdf, int pages) {
-    QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
     QPDFPageDocumentHelper helper(pdf);
     for (int i = 1; i <= pages; ++i) {
         std::string text = "BT /F1 24 Tf 72 720 Td (Sealmoor test page " + std::to_string(i) + ") Tj ET";
         QPDFObjectHandle contents = QPDFObjectHandle::newStream(&pdf, text);
         QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /Font << >> >>");
         resources.getKey("/Font").replaceKey("/F1", font);
-        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-            "<< /Type /Page /MediaBox [0 0 612 792] >>"));
+        QPDFObjectHandle page = pdf.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
         page.replaceKey("/Contents", contents);
         page.replaceKey("/Resources", resources);
         helper.addPage(QPDFPageObjectHelper(page), false);
@@ -88,8 +88,8 @@ void WriteEncryptedPdf(const fs::path& file, const std::string& userPassword) {
     AddPages(pdf, 1);
     const std::string name = file.u8string();  // the writer keeps the pointer
     QPDFWriter writer(pdf, name.c_str());
-    writer.setR4EncryptionParametersInsecure(userPassword.c_str(), "author-owner", true, false, true, false,
-                                             false, false, qpdf_r3p_none, true, true);
+    writer.setR4EncryptionParametersInsecure(userPassword.c_str(), "author-owner", true, false, true, false, false,
+                                             false, qpdf_r3p_none, true, true);
     writer.write();
 }
 
@@ -105,7 +105,8 @@ void WritePdfA(const fs::path& file, bool wellFormed) {
         "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
         "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Archived minutes</rdf:li></rdf:Alt></dc:title>"
         "</rdf:Description>\n"
-        "</rdf:RDF>" + std::string(wellFormed ? "</x:xmpmeta>" : "") + "\n<?xpacket end=\"w\"?>";
+        "</rdf:RDF>" +
+        std::string(wellFormed ? "</x:xmpmeta>" : "") + "\n<?xpacket end=\"w\"?>";
     QPDFObjectHandle metadata = QPDFObjectHandle::newStream(&pdf, xmp);
     metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
     metadata.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
@@ -126,8 +127,8 @@ HandMadePdf& HandMadePdf::Object(int number, const std::string& body) {
 }
 
 HandMadePdf& HandMadePdf::Stream(int number, const std::string& dictionaryKeys, const std::string& data) {
-    return Object(number, "<< " + dictionaryKeys + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
-                              data + "\nendstream");
+    return Object(number, "<< " + dictionaryKeys + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+                              "\nendstream");
 }
 
 HandMadePdf& HandMadePdf::EndRevision(const std::string& trailerKeys) {

@@ -76,8 +76,8 @@ protected:
 
 TEST_F(AboutDialogShown, NameVersionNoticeAndPicture) {
     // The first two numbers of the version, "Sealmoor v9.0" for 9.0.0.0.
-    EXPECT_EQ(driver::Text(version), "Sealmoor v" + std::to_string(SEALMOOR_VERSION_MAJOR) + "." +
-                                         std::to_string(SEALMOOR_VERSION_MINOR));
+    EXPECT_EQ(driver::Text(version),
+              "Sealmoor v" + std::to_string(SEALMOOR_VERSION_MAJOR) + "." + std::to_string(SEALMOOR_VERSION_MINOR));
     EXPECT_EQ(driver::ItemText(about, IDC_RIGHTS_NOTICE), kRightsNotice);
     EXPECT_EQ(driver::Text(link), "Visit Software Website");
 

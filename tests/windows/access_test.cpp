@@ -92,12 +92,18 @@ class HighContrastColours {
 public:
     HighContrastColours() {
         const std::pair<int, COLORREF> scheme[] = {
-            {COLOR_WINDOW, RGB(0, 0, 0)},          {COLOR_WINDOWTEXT, RGB(255, 255, 255)},
-            {COLOR_BTNFACE, RGB(0, 0, 0)},         {COLOR_BTNTEXT, RGB(255, 255, 255)},
-            {COLOR_HOTLIGHT, RGB(255, 255, 0)},    {COLOR_HIGHLIGHT, RGB(26, 235, 255)},
-            {COLOR_HIGHLIGHTTEXT, RGB(0, 0, 0)},   {COLOR_GRAYTEXT, RGB(63, 242, 63)},
-            {COLOR_BTNSHADOW, RGB(128, 128, 128)}, {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)},
-            {COLOR_3DLIGHT, RGB(192, 192, 192)},   {COLOR_3DDKSHADOW, RGB(128, 128, 128)},
+            {COLOR_WINDOW, RGB(0, 0, 0)},
+            {COLOR_WINDOWTEXT, RGB(255, 255, 255)},
+            {COLOR_BTNFACE, RGB(0, 0, 0)},
+            {COLOR_BTNTEXT, RGB(255, 255, 255)},
+            {COLOR_HOTLIGHT, RGB(255, 255, 0)},
+            {COLOR_HIGHLIGHT, RGB(26, 235, 255)},
+            {COLOR_HIGHLIGHTTEXT, RGB(0, 0, 0)},
+            {COLOR_GRAYTEXT, RGB(63, 242, 63)},
+            {COLOR_BTNSHADOW, RGB(128, 128, 128)},
+            {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)},
+            {COLOR_3DLIGHT, RGB(192, 192, 192)},
+            {COLOR_3DDKSHADOW, RGB(128, 128, 128)},
             {COLOR_WINDOWFRAME, RGB(255, 255, 255)},
         };
         for (const auto& [element, colour] : scheme) {
@@ -164,9 +170,9 @@ TextSeen MeasureText(const Pixels& pixels, RECT area) {
     }
     TextSeen seen;
     if (counts.empty()) return seen;
-    seen.background =
-        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
-            ->first;
+    seen.background = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                          return a.second < b.second;
+                      })->first;
     for (const auto& [colour, count] : counts) {
         const double ratio = ContrastRatio(colour, seen.background);
         seen.ratio = std::max(seen.ratio, ratio);
@@ -186,8 +192,8 @@ RECT AreaOf(HWND dialog, HWND control, int inset = 0) {
 
 struct TextPlace {
     int id;
-    int inset;      // leaves out a button's edge and focus cue
-    int leftSkip;   // leaves out an icon beside the caption
+    int inset;     // leaves out a button's edge and focus cue
+    int leftSkip;  // leaves out an icon beside the caption
 };
 
 // Every text of `places` in `dialog`, measured from the screen: readable
@@ -225,9 +231,9 @@ TEST(Keyboard, MainDialogTabWalkInReadingOrder) {
     ProgramRun run;
     ::SetForegroundWindow(run.Main());
     ASSERT_EQ(FocusOf(run.Main()), run.Item(IDC_SOURCE_EDIT));
-    const std::vector<int> expected = {IDC_BROWSE_SOURCE,    IDC_TARGET_EDIT, IDC_BROWSE_TARGET, IDC_PASSWORD_EDIT,
-                                       IDC_LIMIT_NOTE_LINK,  IDOK,            IDC_SETTINGS,      IDC_NEW_VERSION_LINK,
-                                       IDC_ABOUT_LINK,       IDC_UPGRADE_LINK, IDC_SOURCE_EDIT};
+    const std::vector<int> expected = {
+        IDC_BROWSE_SOURCE, IDC_TARGET_EDIT,      IDC_BROWSE_TARGET, IDC_PASSWORD_EDIT, IDC_LIMIT_NOTE_LINK, IDOK,
+        IDC_SETTINGS,      IDC_NEW_VERSION_LINK, IDC_ABOUT_LINK,    IDC_UPGRADE_LINK,  IDC_SOURCE_EDIT};
     EXPECT_EQ(TabWalk(run.Main()), expected);
     // Enter on a field still protects: here it finds no source.
     run.SetText(IDC_SOURCE_EDIT, "");
@@ -288,15 +294,16 @@ TEST(Keyboard, SettingsWalkedAndTickedByKeyboard) {
     HWND dialog = run.OpenSettings();
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(FocusOf(dialog), ::GetDlgItem(dialog, IDOK));
-    EXPECT_EQ(TabWalk(dialog), (std::vector<int>{IDCANCEL, IDC_PREVENT_PRINTING, IDC_PREVENT_COPYING,
-                                                 IDC_PREVENT_EDITING, IDC_USE_PERMISSION_PASSWORD,
-                                                 IDC_ENCRYPTION_LIST, IDOK}));
+    EXPECT_EQ(TabWalk(dialog),
+              (std::vector<int>{IDCANCEL, IDC_PREVENT_PRINTING, IDC_PREVENT_COPYING, IDC_PREVENT_EDITING,
+                                IDC_USE_PERMISSION_PASSWORD, IDC_ENCRYPTION_LIST, IDOK}));
 
     HWND useBox = ::GetDlgItem(dialog, IDC_USE_PERMISSION_PASSWORD);
     ASSERT_TRUE(TabTo(dialog, useBox));
     Type(dialog, VK_SPACE);
     ASSERT_TRUE(driver::WaitUntil([&] { return ::SendMessageA(useBox, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
-    EXPECT_TRUE(driver::WaitUntil([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, IDC_PERMISSION_PASSWORD_EDIT)); }));
+    EXPECT_TRUE(
+        driver::WaitUntil([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, IDC_PERMISSION_PASSWORD_EDIT)); }));
     EXPECT_EQ(TabFrom(dialog), ::GetDlgItem(dialog, IDC_PERMISSION_PASSWORD_EDIT));
 
     // Alt+P, as TranslateMessage hands it on.

@@ -208,7 +208,8 @@ struct Text {
         return all;
     }
     std::wstring Wide() const {
-        std::wstring wide(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, Utf8().c_str(), -1, nullptr, 0)), L'\0');
+        std::wstring wide(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, Utf8().c_str(), -1, nullptr, 0)),
+                          L'\0');
         ::MultiByteToWideChar(CP_UTF8, 0, Utf8().c_str(), -1, &wide[0], static_cast<int>(wide.size()));
         wide.pop_back();
         return wide;
@@ -355,8 +356,8 @@ TEST(ClassLayerText, RegistryNamesAndTextsInUtf8) {
     ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, wideKeyPath.c_str(), 0, KEY_READ, raw.Receive()), ERROR_SUCCESS);
     wchar_t value[64] = L"";
     DWORD bytes = sizeof value;
-    EXPECT_EQ(::RegQueryValueExW(raw.Get(), kTexts[1].Wide().c_str(), nullptr, nullptr,
-                                 reinterpret_cast<BYTE*>(value), &bytes),
+    EXPECT_EQ(::RegQueryValueExW(raw.Get(), kTexts[1].Wide().c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(value),
+                                 &bytes),
               ERROR_SUCCESS);
     EXPECT_EQ(std::wstring(value), kTexts[2].Wide());
 

@@ -63,9 +63,9 @@ public:
             return;
         }
         input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
+                            OPEN_EXISTING, 0, nullptr);
         screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+                             OPEN_EXISTING, 0, nullptr);
     }
     ~ConsoleRun() {
         if (process.hProcess != nullptr) {

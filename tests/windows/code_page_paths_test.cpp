@@ -32,8 +32,8 @@ namespace {
 
 const wchar_t kFolderName[] = L"\u03A6\u03AC\u03BA\u03B5\u03BB\u03BF\u03C2 \u8CC7\u6599";  // Φάκελος 資料
 const wchar_t kGreekName[] = L"\u03A9\u03BC\u03AD\u03B3\u03B1.pdf";                        // Ωμέγα.pdf
-const wchar_t kJapaneseName[] = L"\u5BC6\u7801\u6587\u66F8.pdf";                            // 密码文書.pdf
-const wchar_t kGreekPassword[] = L"\u03A9\u03BC\u03AD\u03B3\u03B1";                         // Ωμέγα
+const wchar_t kJapaneseName[] = L"\u5BC6\u7801\u6587\u66F8.pdf";                           // 密码文書.pdf
+const wchar_t kGreekPassword[] = L"\u03A9\u03BC\u03AD\u03B3\u03B1";                        // Ωμέγα
 // Five letters in ten UTF-8 bytes: within the eight-character limit.
 const wchar_t kAccentedPassword[] = L"\u00E9\u00E8\u00E0\u00E7\u00FC";  // éèàçü
 const char kSuccess[] = "Congratulations!!! Successfully protected PDF file with password and restrictions.";
@@ -49,9 +49,7 @@ std::string Utf8(const std::wstring& text) {
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 // The target the dialog proposes for `source`.
-std::wstring Proposal(const std::wstring& source) {
-    return source.substr(0, source.rfind(L'.')) + L"_protected.pdf";
-}
+std::wstring Proposal(const std::wstring& source) { return source.substr(0, source.rfind(L'.')) + L"_protected.pdf"; }
 
 // A drop handle as Explorer makes it: UTF-16 names, each ending in a zero,
 // the list in another zero.
@@ -71,8 +69,8 @@ HDROP MakeWideDrop(const std::wstring& name) {
     if (driver::WaitUntil([&] { return driver::WideText(field) == expected; })) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "the field shows \"" << Utf8(driver::WideText(field))
-                                         << "\" instead of \"" << Utf8(expected) << "\"";
+    return ::testing::AssertionFailure() << "the field shows \"" << Utf8(driver::WideText(field)) << "\" instead of \""
+                                         << Utf8(expected) << "\"";
 }
 
 // Both fields show their paths; each one that does not is a failure.
@@ -200,7 +198,8 @@ TEST_F(CodePagePaths, ByTheCommandLine) {
 TEST_F(CodePagePaths, ByADrop) {
     ProgramRun run;
     // Unicode windows: their messages carry UTF-16 whatever the code page.
-    for (HWND window : {run.Main(), run.Item(IDC_SOURCE_EDIT), run.Item(IDC_TARGET_EDIT), run.Item(IDC_PASSWORD_EDIT)}) {
+    for (HWND window :
+         {run.Main(), run.Item(IDC_SOURCE_EDIT), run.Item(IDC_TARGET_EDIT), run.Item(IDC_PASSWORD_EDIT)}) {
         EXPECT_TRUE(::IsWindowUnicode(window)) << "control " << ::GetDlgCtrlID(window) << " is a code-page window";
     }
     for (const wchar_t* name : {kGreekName, kJapaneseName}) {
@@ -235,7 +234,8 @@ TEST_F(CodePagePaths, ByTypedPaths) {
         const wchar_t* password;
     };
     const Case cases[] = {
-        {kGreekName, L"\u0386\u03BB\u03C6\u03B1 \u03C0\u03C1\u03BF\u03C3\u03C4\u03B1\u03C3\u03AF\u03B1.pdf",  // Άλφα προστασία.pdf
+        {kGreekName,
+         L"\u0386\u03BB\u03C6\u03B1 \u03C0\u03C1\u03BF\u03C3\u03C4\u03B1\u03C3\u03AF\u03B1.pdf",  // Άλφα προστασία.pdf
          kGreekPassword},
         {kJapaneseName, L"\u4FDD\u8B77\u6E08\u307F.pdf", L"type-ja"},  // 保護済み.pdf
     };

@@ -103,8 +103,8 @@ DWORD RunAndWait(const fs::path& program, const std::wstring& argument) {
 std::string Remembered() {
     wchar_t text[64] = L"";
     DWORD size = sizeof text;
-    if (::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Sealmoor", L"ContextMenuRegistered", RRF_RT_REG_SZ, nullptr,
-                       text, &size) != ERROR_SUCCESS)
+    if (::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Sealmoor", L"ContextMenuRegistered", RRF_RT_REG_SZ, nullptr, text,
+                       &size) != ERROR_SUCCESS)
         return "(none)";
     return Utf8(text);
 }
@@ -176,9 +176,10 @@ TEST_F(ContextMenu, InstallersRegisterAndRemoveOnWindows11) {
     ASSERT_EQ(RunAndWait(program, L"/RegisterContextMenu"), 0u);
     lines = recorder.Lines();
     ASSERT_EQ(lines.size(), 1u) << recorder.Log();
-    EXPECT_EQ(EncodedScript(lines[0]), "Get-AppxPackage -Name 'Sealmoor.ShellMenu' | Remove-AppxPackage; "
-                                       "Add-AppxPackage -Path '" + literal + "\\SealmoorShell.msix' -ExternalLocation '" +
-                                       literal + "'");
+    EXPECT_EQ(EncodedScript(lines[0]),
+              "Get-AppxPackage -Name 'Sealmoor.ShellMenu' | Remove-AppxPackage; "
+              "Add-AppxPackage -Path '" +
+                  literal + "\\SealmoorShell.msix' -ExternalLocation '" + literal + "'");
 
     recorder.Clear();
     ASSERT_EQ(RunAndWait(program, L"/RemoveContextMenu"), 0u);

@@ -208,9 +208,8 @@ TEST(Dpi, TheCommandLineToolsManifestAsksForItsOwnDrawing) {
 
 TEST(Dpi, MainDialogLayout) {
     MainDialog run;
-    ExpectLaidOut(run.Main(), {{IDC_BANNER, IDC_UPGRADE_LINK},
-                               {IDC_BANNER, IDC_ABOUT_LINK},
-                               {IDC_BANNER, IDC_NEW_VERSION_LINK}});
+    ExpectLaidOut(run.Main(),
+                  {{IDC_BANNER, IDC_UPGRADE_LINK}, {IDC_BANNER, IDC_ABOUT_LINK}, {IDC_BANNER, IDC_NEW_VERSION_LINK}});
     ExpectTextsFit(run.Main());
     // The banner reaches into the group box, over its frame and no
     // control, by no more than at 96 DPI, where the picture's proportions
@@ -247,8 +246,8 @@ TEST(Dpi, MainDialogGrowsWithTheDpi) {
     HWND protect = run.Item(IDOK);
     const Pixels protectPixels = CaptureClient(protect);
     const Box icon = FindBox(protectPixels, RECT{0, 0, protectPixels.width / 3, protectPixels.height}, IconRed);
-    const Box caption = FindBox(
-        protectPixels, RECT{icon.right + 2, 3, protectPixels.width - 3, protectPixels.height - 3}, Black);
+    const Box caption = FindBox(protectPixels,
+                                RECT{icon.right + 2, 3, protectPixels.width - 3, protectPixels.height - 3}, Black);
     ExpectScaled(caption.Height(), 10, "Protect caption ink");
     ExpectScaled(icon.Height(), 19, "Protect icon");
     struct Icon {
@@ -262,8 +261,7 @@ TEST(Dpi, MainDialogGrowsWithTheDpi) {
     for (const Icon& i : icons) {
         SCOPED_TRACE(i.id);
         const Pixels pixels = CaptureClient(run.Item(i.id));
-        ExpectScaled(FindBox(pixels, RECT{0, 0, pixels.width, pixels.height}, i.colour).Height(), i.heightAt96,
-                     i.what);
+        ExpectScaled(FindBox(pixels, RECT{0, 0, pixels.width, pixels.height}, i.colour).Height(), i.heightAt96, i.what);
     }
 
     // The banner's picture is one drawn near the size it shows at: it is
@@ -347,8 +345,7 @@ TEST(Dpi, MainDialogFollowsADpiChange) {
     };
     for (const Case& c : {Case{144, 840}, Case{192, 1120}}) {
         SCOPED_TRACE(c.dpi);
-        const RECT suggested{before.left, before.top,
-                             before.left + MulDiv(before.right - before.left, c.dpi, 96),
+        const RECT suggested{before.left, before.top, before.left + MulDiv(before.right - before.left, c.dpi, 96),
                              before.top + MulDiv(before.bottom - before.top, c.dpi, 96)};
         ::SendMessageA(dialog, kWmDpiChanged, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(&suggested));
         Pump(300);
@@ -365,8 +362,8 @@ TEST(Dpi, MainDialogFollowsADpiChange) {
         // The banner shows the picture drawn for the new DPI, across the new width.
         HWND banner = run.Item(IDC_BANNER);
         BITMAP picture{};
-        ::GetObjectA(reinterpret_cast<HGDIOBJ>(::SendMessageA(banner, STM_GETIMAGE, IMAGE_BITMAP, 0)),
-                     sizeof picture, &picture);
+        ::GetObjectA(reinterpret_cast<HGDIOBJ>(::SendMessageA(banner, STM_GETIMAGE, IMAGE_BITMAP, 0)), sizeof picture,
+                     &picture);
         EXPECT_EQ(picture.bmWidth, c.bannerPictureWidth);
         RECT client{};
         ::GetClientRect(dialog, &client);

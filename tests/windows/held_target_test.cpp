@@ -23,8 +23,7 @@ public:
                                L"\" " + std::to_wstring(seconds);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &process)) {
+        if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
             ADD_FAILURE() << "hold_file did not start: " << driver::SystemError(GetLastError());
             return;
         }
@@ -124,7 +123,7 @@ TEST(ReplaceThatFailsHalfWay, NeverLosesTheNewFile) {
 
     const ReplaceFileFunction system = SetReplaceFileFunction(ReplaceThatLosesTheOldFile);
     JobResult result = RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(),
-        Secret("user-pw"));
+                                            Secret("user-pw"));
     EXPECT_TRUE(result.Protected()) << DialogMessage(result);
     EXPECT_NE(fixtures::ReadBytes(target).find("/Encrypt"), std::string::npos);
     EXPECT_EQ(fixtures::ListFolder(folder.path()), "source.pdf;target.pdf;");
@@ -153,8 +152,8 @@ TEST(HeldTarget, IsReportedAndKept) {
         HANDLE held = CreateFileW(target.wstring().c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        const JobResult result =
-            RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(), Secret("user-pw"));
+        const JobResult result = RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(),
+                                                      Secret("user-pw"));
         CloseHandle(held);
         // Waited for, then named with the system's text; the dialog says
         // what it says of any target it cannot replace.
@@ -180,7 +179,7 @@ TEST(ReplacedTarget, KeepsItsAttributes) {
     ASSERT_EQ(GetFileAttributesW(target.wstring().c_str()), attributes);
 
     JobResult result = RunProtectionJobUtf8(DefaultProtectionSettings(), source.u8string(), target.u8string(),
-        Secret("user-pw"));
+                                            Secret("user-pw"));
     ASSERT_TRUE(result.Protected()) << DialogMessage(result);
     EXPECT_EQ(GetFileAttributesW(target.wstring().c_str()), attributes);
     EXPECT_EQ(fixtures::ReadBytes(target).rfind("%PDF-", 0), 0u);

@@ -114,8 +114,8 @@ TEST(LibraryPlanting, NoneLoadedByACommandLineJob) {
         SCOPED_TRACE(encryption);
         const fs::path target = downloads.File((std::string(encryption) + ".pdf").c_str());
         EXPECT_EQ(RunAndWait(cli + " --encryption " + encryption + " --user-password-file \"" +
-                             downloads.File("password.txt").string() + "\" \"" +
-                             downloads.File("source.pdf").string() + "\" \"" + target.string() + "\""),
+                             downloads.File("password.txt").string() + "\" \"" + downloads.File("source.pdf").string() +
+                             "\" \"" + target.string() + "\""),
                   0u);
         EXPECT_TRUE(fs::exists(target));
     }

@@ -43,8 +43,8 @@ LRESULT LookDialog::OnLinkClicked(WPARAM wParam, LPARAM lParam) {
 }
 
 HWND FindToolTip(HWND tool, UINT_PTR id) {
-    for (HWND wnd = ::FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr);
-         wnd != nullptr; wnd = ::FindWindowExA(nullptr, wnd, TOOLTIPS_CLASSA, nullptr)) {
+    for (HWND wnd = ::FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr); wnd != nullptr;
+         wnd = ::FindWindowExA(nullptr, wnd, TOOLTIPS_CLASSA, nullptr)) {
         TOOLINFOA info{};
         info.cbSize = TTTOOLINFOA_V2_SIZE;
         info.hwnd = tool;

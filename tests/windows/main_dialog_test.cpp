@@ -180,9 +180,7 @@ protected:
         SetFileAttributesA(Utf8(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_READONLY);
         fs::create_directory(folder / "sub");
     }
-    ~ProtectChecks() override {
-        SetFileAttributesA(Utf8(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_NORMAL);
-    }
+    ~ProtectChecks() override { SetFileAttributesA(Utf8(folder / "readonly.pdf").c_str(), FILE_ATTRIBUTE_NORMAL); }
     std::string P(const std::string& name) const { return Utf8(folder / name); }
 
     TempFolder folder;
@@ -240,10 +238,9 @@ TEST_F(ProtectChecks, EachFailedCheckShowsItsBoxAndStartsNoJob) {
          MB_YESNO, MB_ICONINFORMATION},
         {"source is a folder", P("sub"), target, "pw", missingSource, MB_OK, MB_ICONWARNING},
         {"target is a folder", source, P("sub"), "pw", Format(notCreatable, P("sub")), MB_OK, MB_ICONWARNING},
-        {"target in a missing folder", source, missingFolderTarget, "pw", Format(notCreatable, missingFolderTarget), MB_OK,
-         MB_ICONWARNING},
-        {"target read-only", source, P("readonly.pdf"), "pw", Format(inUse, P("readonly.pdf")), MB_OK,
-         MB_ICONWARNING},
+        {"target in a missing folder", source, missingFolderTarget, "pw", Format(notCreatable, missingFolderTarget),
+         MB_OK, MB_ICONWARNING},
+        {"target read-only", source, P("readonly.pdf"), "pw", Format(inUse, P("readonly.pdf")), MB_OK, MB_ICONWARNING},
         // Names the system keeps for devices: refused before the probe opens them.
         {"target CON.pdf", source, P("CON.pdf"), "pw", Format(kTargetNotRegularFileMessage, P("CON.pdf")), MB_OK,
          MB_ICONWARNING},
@@ -333,8 +330,9 @@ TEST_F(ProtectChecks, TargetHeldOpenWithoutSharingGetsTheInUseMessage) {
     run.ClickProtect();
     MessageBoxSeen box;
     ASSERT_TRUE(WaitForBox(run.Main(), box));
-    EXPECT_TRUE(Contains(box.text, "Unable to create target PDF file [" + P("existing.pdf") + "]. \n\nPlease make "
-                                   "sure the file is not opened by another application"))
+    EXPECT_TRUE(Contains(box.text, "Unable to create target PDF file [" + P("existing.pdf") +
+                                       "]. \n\nPlease make "
+                                       "sure the file is not opened by another application"))
         << box.text;
     Answer(box, IDOK);
     CloseHandle(held);
@@ -543,9 +541,9 @@ TEST(ProtectJob, TheProtectedFileOpensAsAPdfWhateverItsName) {
     for (const char* type : {".hta", ".txt"}) {
         const std::string progId = std::string("SealmoorTest") + type;
         ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, type, REG_SZ, progId.c_str(), 0), ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, (progId + "\\shell\\open\\command").c_str(), REG_SZ,
-                               wrong.c_str(), 0),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegSetValueA(HKEY_CLASSES_ROOT, (progId + "\\shell\\open\\command").c_str(), REG_SZ, wrong.c_str(), 0),
+            ERROR_SUCCESS);
     }
     for (const char* name : {"out.hta", "out.txt", "out", "out.PDF"}) {
         SCOPED_TRACE(name);
@@ -705,7 +703,9 @@ TEST(ProtectJob, PasswordSomeReadersCannotSendIsRefused) {
         const char* character;
         const char* name;
     } cases[] = {
-        {"it\xE2\x80\x99s\xE2\x82\xAC" "5", 1, "\xE2\x80\x99", "AES 128-bit"},  // the default
+        {"it\xE2\x80\x99s\xE2\x82\xAC"
+         "5",
+         1, "\xE2\x80\x99", "AES 128-bit"},  // the default
         {"\xCE\xB1\xCE\xB2", 0, "\xCE\xB1", "RC4 128-bit"},
         {"\xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3\xEF\xBC\x91", 2, "\xEF\xBC\xA1", "AES 256-bit"},
     };

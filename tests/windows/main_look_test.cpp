@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "build_settings.h"
 #include "app/harrowgate_dlg.h"
+#include "build_settings.h"
 #include "tests/windows/dialog_driver.h"
 #include "tests/windows/look_dialog.h"
 #include "tests/windows/program_run.h"
@@ -252,8 +252,8 @@ TEST(MainDialogLook, BannerFollowsTheClientWidth) {
         int bannerHeight;
     };
     const Case cases[] = {
-        {SIZE_RESTORED, 560, 560, 115}, {SIZE_MAXIMIZED, 556, 556, 114}, {SIZE_RESTORED, 557, 557, 114},
-        {SIZE_MINIMIZED, 300, 557, 114}, {SIZE_MAXSHOW, 300, 557, 114}, {SIZE_MAXHIDE, 300, 557, 114},
+        {SIZE_RESTORED, 560, 560, 115},  {SIZE_MAXIMIZED, 556, 556, 114}, {SIZE_RESTORED, 557, 557, 114},
+        {SIZE_MINIMIZED, 300, 557, 114}, {SIZE_MAXSHOW, 300, 557, 114},   {SIZE_MAXHIDE, 300, 557, 114},
         {SIZE_RESTORED, 1, 1, 0},
     };
     for (const Case& c : cases) {

@@ -78,7 +78,8 @@ TEST(FullDisk, FailedWriteIsReportedAndTheTargetKept) {
         ClickProtect(run.Main());
         driver::MessageBoxSeen box = driver::AnswerMessageBox(run.Main(), IDOK, 60000);
         ASSERT_TRUE(box.shown);
-        const std::string expectedStart = "Unable to password protect PDF file.\n\nError: writing to " + targetText + ": ";
+        const std::string expectedStart = "Unable to password protect PDF file.\n\nError: writing to " + targetText +
+                                          ": ";
         EXPECT_EQ(box.text.rfind(expectedStart, 0), 0u) << box.text;
         EXPECT_GT(box.text.size(), expectedStart.size()) << "no reason given";
         ASSERT_TRUE(driver::WaitUntil([&] { return !run.JobRunning(); }));

@@ -4,8 +4,8 @@
 // they leave; Sealmoor.exe started from there, which writes its verb; and
 // silent uninstalls after which the registry and the disk are as they were.
 #include <windows.h>
-#include <shlobj.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <shobjidl.h>
 
 #include <gtest/gtest.h>
@@ -118,8 +118,8 @@ void ReadKeyTree(HKEY root, const std::wstring& name, const std::wstring& path, 
     HKEY key = nullptr;
     if (::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
     DWORD subkeys = 0, values = 0, maxName = 0, maxData = 0;
-    ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, &maxName, &maxData,
-                       nullptr, nullptr);
+    ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, &maxName, &maxData, nullptr,
+                       nullptr);
     std::string text;
     std::vector<wchar_t> valueName(maxName + 2);
     std::vector<BYTE> data(maxData + 2);
@@ -160,7 +160,8 @@ std::set<std::wstring> ReadFolders() {
     ::GetTempPathW(MAX_PATH, tempPath);
     const std::wstring tempFolder = Lower(fs::path(tempPath).lexically_normal().wstring());
     std::set<std::wstring> entries;
-    for (REFKNOWNFOLDERID id : {FOLDERID_LocalAppData, FOLDERID_StartMenu, FOLDERID_ProgramData, FOLDERID_ProgramFiles}) {
+    for (REFKNOWNFOLDERID id :
+         {FOLDERID_LocalAppData, FOLDERID_StartMenu, FOLDERID_ProgramData, FOLDERID_ProgramFiles}) {
         std::error_code error;
         for (auto it = fs::recursive_directory_iterator(KnownFolder(id), error);
              it != fs::recursive_directory_iterator(); it.increment(error)) {
@@ -219,12 +220,11 @@ struct Snapshot {
 
 Snapshot TakeSnapshot() {
     Snapshot snapshot;
-    const std::set<std::wstring> unread = {
-        // Wine's own settings change with every program it runs.
-        L"hkcu\\software\\wine",
-        // Large, and named only by components: what is below stays unread.
-        L"hklm\\software\\classes\\clsid", L"hklm\\software\\classes\\interface",
-        L"hklm\\software\\classes\\typelib", L"hklm\\software\\wow6432node"};
+    const std::set<std::wstring> unread = {// Wine's own settings change with every program it runs.
+                                           L"hkcu\\software\\wine",
+                                           // Large, and named only by components: what is below stays unread.
+                                           L"hklm\\software\\classes\\clsid", L"hklm\\software\\classes\\interface",
+                                           L"hklm\\software\\classes\\typelib", L"hklm\\software\\wow6432node"};
     ReadKeyTree(HKEY_CURRENT_USER, L"HKCU", L"Software", unread, snapshot.registry);
     ReadKeyTree(HKEY_LOCAL_MACHINE, L"HKLM", L"Software", unread, snapshot.registry);
     snapshot.files = ReadFolders();
@@ -260,7 +260,8 @@ void ExpectAsBefore(const Snapshot& before) {
     }
     const std::set<std::wstring> deleted = DeletedAtRestart();
     for (const std::wstring& file : after.temp) {
-        if (before.temp.count(file) == 0 && deleted.count(file) == 0) files << "  kept in %TEMP% " << Utf8(file) << "\n";
+        if (before.temp.count(file) == 0 && deleted.count(file) == 0)
+            files << "  kept in %TEMP% " << Utf8(file) << "\n";
     }
     EXPECT_EQ(files.str(), "") << "the disk differs from before the install";
 }
@@ -335,8 +336,8 @@ std::wstring ShortcutTarget(const fs::path& shortcut) {
 // Programs entry under the user's or the machine's root.
 void ExpectInstalled(bool allUsers, const fs::path& folder) {
     SCOPED_TRACE(Utf8(folder.wstring()));
-    const fs::path files[] = {L"LICENSE.txt",      L"Sealmoor.exe",     L"SealmoorShell.dll",
-                              L"THIRD-PARTY-NOTICES.txt", L"sealmoor-cli.exe", L"uninstall.exe"};
+    const fs::path files[] = {L"LICENSE.txt",      L"Sealmoor.exe", L"SealmoorShell.dll", L"THIRD-PARTY-NOTICES.txt",
+                              L"sealmoor-cli.exe", L"uninstall.exe"};
     std::vector<fs::path> found;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) found.push_back(entry.path().filename());
@@ -418,8 +419,8 @@ std::vector<std::wstring> MsiEntries() {
 std::optional<DWORD> MachineSetting(const wchar_t* name = L"RegisterShellVerb") {
     DWORD value = 0;
     DWORD size = sizeof value;
-    if (::RegGetValueW(HKEY_LOCAL_MACHINE, kMachineKey, name, RRF_RT_REG_DWORD, nullptr, &value,
-                       &size) != ERROR_SUCCESS) {
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE, kMachineKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+        ERROR_SUCCESS) {
         return std::nullopt;
     }
     return value;
@@ -463,7 +464,8 @@ void ExpectMsiInstalled(const fs::path& app, const fs::path& cli, const fs::path
     EXPECT_TRUE(fixtures::ReadBytes(folder / L"sealmoor-cli.exe") == fixtures::ReadBytes(cli)) << "sealmoor-cli.exe";
     EXPECT_TRUE(fixtures::ReadBytes(folder / L"SealmoorShell.dll") == fixtures::ReadBytes(BuildFile(SHELL_DLL)))
         << "SealmoorShell.dll";
-    EXPECT_TRUE(fixtures::ReadBytes(folder / L"THIRD-PARTY-NOTICES.txt") == fixtures::ReadBytes(BuildFile(NOTICES_TXT)));
+    EXPECT_TRUE(fixtures::ReadBytes(folder / L"THIRD-PARTY-NOTICES.txt") ==
+                fixtures::ReadBytes(BuildFile(NOTICES_TXT)));
     EXPECT_EQ(Lower(ShortcutTarget(MsiShortcut())), Lower((folder / L"Sealmoor.exe").wstring()));
 
     const DWORD numbers[] = {SEALMOOR_VERSION_NUMBERS};
@@ -508,8 +510,7 @@ void WriteOtherProgramsKeys() {
     SetString(machine, classes + L"AcroExch.Document.DC\\DefaultIcon", nullptr, L"reader.exe,1");
     SetString(machine, classes + L"Acrobat.Document.2020", nullptr, L"Another Reader's Document");
     SetString(machine, classes + L"*\\shell\\OtherTool\\command", nullptr, L"other.exe \"%1\"");
-    SetString(HKEY_CURRENT_USER, classes + kTestProgId + L"\\shell\\print\\command", nullptr,
-              L"viewer.exe /p \"%1\"");
+    SetString(HKEY_CURRENT_USER, classes + kTestProgId + L"\\shell\\print\\command", nullptr, L"viewer.exe /p \"%1\"");
 }
 
 // The names Sealmoor.exe writes its verb under, with the ProgID of ".pdf".
@@ -543,8 +544,10 @@ protected:
             {HKEY_LOCAL_MACHINE, L"Software\\Classes\\Installer\\Products"},
             {HKEY_LOCAL_MACHINE, L"Software\\Classes\\Installer\\UpgradeCodes"},
             {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UpgradeCodes"},
-            {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\S-1-5-18\\Components"},
-            {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\S-1-5-18\\Products"}};
+            {HKEY_LOCAL_MACHINE,
+             L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\S-1-5-18\\Components"},
+            {HKEY_LOCAL_MACHINE,
+             L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\S-1-5-18\\Products"}};
         for (const auto& [root, path] : keys) {
             HKEY key = nullptr;
             ASSERT_EQ(::RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_READ, nullptr, &key, nullptr), ERROR_SUCCESS)

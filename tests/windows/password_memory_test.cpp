@@ -27,8 +27,12 @@ namespace {
 // UTF-8, the PDFDocEncoding the older encryptions store (Latin-1 for these
 // letters) and the field's UTF-16.
 const wchar_t kPassword[] = L"M\u00E9mo-\u00FC7q";
-const char kUtf8[] = "M\xC3\xA9mo-\xC3\xBC" "7q";
-const char kLatin1[] = "M\xE9mo-\xFC" "7q";
+const char kUtf8[] =
+    "M\xC3\xA9mo-\xC3\xBC"
+    "7q";
+const char kLatin1[] =
+    "M\xE9mo-\xFC"
+    "7q";
 
 std::string Hex(const void* data, std::size_t size) {
     std::string hex;

@@ -63,7 +63,8 @@ struct Value {
 
 // Leaves exactly `values` under the policy keys and the machine settings.
 void SetPolicies(const std::vector<Value>& values) {
-    for (const char* key : {kMachinePolicies, kUserPolicies, kMachineSettings}) Reg(std::string("delete ") + key + " /f");
+    for (const char* key : {kMachinePolicies, kUserPolicies, kMachineSettings})
+        Reg(std::string("delete ") + key + " /f");
     for (const Value& value : values) {
         ASSERT_EQ(Reg(std::string("add ") + value.key + " /v " + value.name + " /t " + value.type + " /d " +
                       value.data + " /f"),
@@ -172,23 +173,35 @@ TEST(Policies, MinimumEncryptionInSettingsAndTheJob) {
     };
     const Case cases[] = {
         {"none", {}, {kRc4, kAes128, kAes256}, kRc4, "R=4 RC4"},
-        {"machine aes-128", {{kMachinePolicies, "MinimumEncryption", "REG_SZ", "aes-128"}}, {kAes128, kAes256},
-         kAes128, "R=4 AESv2"},
+        {"machine aes-128",
+         {{kMachinePolicies, "MinimumEncryption", "REG_SZ", "aes-128"}},
+         {kAes128, kAes256},
+         kAes128,
+         "R=4 AESv2"},
         {"user aes-256", {{kUserPolicies, "MinimumEncryption", "REG_SZ", "aes-256"}}, {kAes256}, kAes256, "R=6 AESv3"},
         {"the machine's over the user's",
          {{kMachinePolicies, "MinimumEncryption", "REG_SZ", "aes-128"},
           {kUserPolicies, "MinimumEncryption", "REG_SZ", "aes-256"}},
-         {kAes128, kAes256}, kAes128, "R=4 AESv2"},
+         {kAes128, kAes256},
+         kAes128,
+         "R=4 AESv2"},
         {"a machine value of no minimum leaves the user's",
          {{kMachinePolicies, "MinimumEncryption", "REG_SZ", "rc4-128"},
           {kUserPolicies, "MinimumEncryption", "REG_SZ", "AES-256"}},
-         {kAes256}, kAes256, "R=6 AESv3"},
+         {kAes256},
+         kAes256,
+         "R=6 AESv3"},
         {"a misspelt machine value, over the user's",
          {{kMachinePolicies, "MinimumEncryption", "REG_SZ", "aes256"},
           {kUserPolicies, "MinimumEncryption", "REG_SZ", "aes-128"}},
-         {kAes256}, kAes256, "R=6 AESv3"},
-        {"a user value of another type", {{kUserPolicies, "MinimumEncryption", "REG_MULTI_SZ", "aes-128"}}, {kAes256},
-         kAes256, "R=6 AESv3"},
+         {kAes256},
+         kAes256,
+         "R=6 AESv3"},
+        {"a user value of another type",
+         {{kUserPolicies, "MinimumEncryption", "REG_MULTI_SZ", "aes-128"}},
+         {kAes256},
+         kAes256,
+         "R=6 AESv3"},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -344,9 +357,9 @@ void ExpectVerbRemoved() {
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\Classes\\AcroExch.Document\\shell\\print\\command"));
     char progId[64] = "";
     DWORD size = sizeof progId;
-    EXPECT_EQ(::RegGetValueA(HKEY_LOCAL_MACHINE, "Software\\Classes\\.pdf", nullptr, RRF_RT_REG_SZ, nullptr, progId,
-                             &size),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        ::RegGetValueA(HKEY_LOCAL_MACHINE, "Software\\Classes\\.pdf", nullptr, RRF_RT_REG_SZ, nullptr, progId, &size),
+        ERROR_SUCCESS);
     EXPECT_STREQ(progId, "SealmoorTest.Viewer");
 }
 
@@ -429,8 +442,8 @@ TEST(Policies, RemoveShellVerbSwitch) {
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION info{};
-        ASSERT_TRUE(::CreateProcessA(program.c_str(), line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                     &info))
+        ASSERT_TRUE(
+            ::CreateProcessA(program.c_str(), line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
             << driver::SystemError(::GetLastError());
         ::CloseHandle(info.hThread);
         // Every window the process shows while it runs, until it has ended.

@@ -68,9 +68,9 @@ TEST(ProgramHeap, AnImpossibleSizeThrowsBadAlloc) {
     volatile std::size_t huge = static_cast<std::size_t>(-1) / 2;
     volatile std::size_t wrapping = static_cast<std::size_t>(-1) - 10;  // overflows with the alignment added
     EXPECT_THROW((void)::operator new(huge), std::bad_alloc);
-    EXPECT_THROW((void)::operator new(huge, std::align_val_t{4096}), std::bad_alloc);
+    EXPECT_THROW((void)::operator new (huge, std::align_val_t{4096}), std::bad_alloc);
     EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);
-    EXPECT_EQ(::operator new(wrapping, std::align_val_t{4096}, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new (wrapping, std::align_val_t{4096}, std::nothrow), nullptr);
 }
 
 // A job's stream buffers: tens to hundreds of kilobytes, made and released in

@@ -117,7 +117,8 @@ bool WriteText(const std::wstring& path, const char* text) {
 int main() {
     wchar_t temp[MAX_PATH];
     if (GetTempPathW(MAX_PATH, temp) == 0) return 2;
-    const std::wstring top = L"\\\\?\\" + std::wstring(temp) + L"replace-long-path-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring top = L"\\\\?\\" + std::wstring(temp) + L"replace-long-path-" +
+                             std::to_wstring(GetCurrentProcessId());
     const std::wstring base = top + L"\\" + std::wstring(100, L'd') + L"\\" + std::wstring(100, L'e');
     CreateDirectoryW(top.c_str(), nullptr);
     CreateDirectoryW((top + L"\\" + std::wstring(100, L'd')).c_str(), nullptr);
@@ -133,16 +134,19 @@ int main() {
                         GetLastError());
             return 2;
         }
-        void* const arguments[6] = {const_cast<wchar_t*>(replaced.c_str()), const_cast<wchar_t*>(replacement.c_str()),
-                                    nullptr, reinterpret_cast<void*>(REPLACEFILE_IGNORE_MERGE_ERRORS), nullptr,
+        void* const arguments[6] = {const_cast<wchar_t*>(replaced.c_str()),
+                                    const_cast<wchar_t*>(replacement.c_str()),
+                                    nullptr,
+                                    reinterpret_cast<void*>(REPLACEFILE_IGNORE_MERGE_ERRORS),
+                                    nullptr,
                                     nullptr};
         BOOL replacedOk = FALSE;
-        const unsigned changed =
-            CallKeepingRegisters(reinterpret_cast<void*>(&ReplaceFileW), arguments, &replacedOk);
+        const unsigned changed = CallKeepingRegisters(reinterpret_cast<void*>(&ReplaceFileW), arguments, &replacedOk);
         if (changed != 0) {
-            std::printf("ReplaceFileW changed callee-saved registers (0x%02x; 1 rbx, 2 rbp, 4 rsi, 8 rdi, 16 r12, "
-                        "32 r13, 64 r14, 128 r15) on a file in a folder of %u characters (call %s)\n",
-                        changed, static_cast<unsigned>(folder.size()), replacedOk ? "succeeded" : "failed");
+            std::printf(
+                "ReplaceFileW changed callee-saved registers (0x%02x; 1 rbx, 2 rbp, 4 rsi, 8 rdi, 16 r12, "
+                "32 r13, 64 r14, 128 r15) on a file in a folder of %u characters (call %s)\n",
+                changed, static_cast<unsigned>(folder.size()), replacedOk ? "succeeded" : "failed");
             status = 1;
         }
         DeleteFileW(replaced.c_str());

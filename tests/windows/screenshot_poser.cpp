@@ -133,7 +133,7 @@ bool RunPose(HWND dialog, const Pose& pose, const std::string& folder) {
         ::Sleep(300);
         SendPointerTo(CentreOf(control));
         if (driver::WaitFor([] { return FindWindowOfTheProgram([](HWND w) { return HasClass(w, TOOLTIPS_CLASSA); }); },
-                    4000) == nullptr) {
+                            4000) == nullptr) {
             std::fprintf(stderr, "screenshot_poser: %s: no tooltip showed\n", pose.name.c_str());
         }
         ::Sleep(300);
@@ -174,8 +174,7 @@ int main(int argc, char** argv) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process)) {
+    if (!::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
         std::fprintf(stderr, "screenshot_poser: cannot start %s: %s\n", argv[1],
                      driver::SystemError(::GetLastError()).c_str());
         return 1;

@@ -79,7 +79,9 @@ Shown Read(HWND dialog) {
     return s;
 }
 
-HWND ListEdit(HWND dialog) { return ::FindWindowExA(::GetDlgItem(dialog, IDC_ENCRYPTION_LIST), nullptr, "Edit", nullptr); }
+HWND ListEdit(HWND dialog) {
+    return ::FindWindowExA(::GetDlgItem(dialog, IDC_ENCRYPTION_LIST), nullptr, "Edit", nullptr);
+}
 
 // Sets the controls as a user would: boxes by clicking them, the password by
 // typing, an item by choosing it, no item by typing a text of no item.
@@ -302,7 +304,9 @@ TEST(SettingsDialog, RefusedSaveKeepsTheDialogOpen) {
         {"pass word", kTooLongMessage},
         {kNineGreek, kTooLongMessage},
         {kSmartApostrophe, notSendable("\xE2\x80\x99", "RC4 128-bit")},
-        {"\xE2\x82\xAC" "5", notSendable("\xE2\x82\xAC", "AES 128-bit"), 1},
+        {"\xE2\x82\xAC"
+         "5",
+         notSendable("\xE2\x82\xAC", "AES 128-bit"), 1},
         {"\xEF\xAC\x81ne", notSendable("\xEF\xAC\x81", "AES 256-bit"), 2},
         {"\xEF\xBC\xA1\xEF\xBC\xA2", notSendable("\xEF\xBC\xA1", "AES 256-bit"), 2},
     };
@@ -392,8 +396,7 @@ void KeepForTheReaders(const fs::path& file, const Expected& e) {
     EXPECT_TRUE(::CopyFileA(ansi.c_str(), (target + "\\" + e.name + ".pdf").c_str(), FALSE));
     std::ofstream manifest(target + "\\expected.tsv", std::ios::app | std::ios::binary);
     manifest << e.name << ".pdf\t" << e.userPassword << '\t' << (e.ownerPassword ? e.ownerPassword : "-") << '\t'
-             << e.revision << '\t'
-             << e.pdfinfoLine << '\n';
+             << e.revision << '\t' << e.pdfinfoLine << '\n';
 }
 
 // The bytes a typed password is stored as: UTF-8 for revision 6,
@@ -419,10 +422,9 @@ std::string Stored(const char* typed, int revision) {
         // Accessibility is not among them: the library always allows it from
         // revision 4 on.
         const bool copy = pdf.allowExtractAll(), assembly = pdf.allowModifyAssembly();
-        const bool edit = pdf.allowModifyOther(), annotate = pdf.allowModifyAnnotation(),
-                   forms = pdf.allowModifyForm();
-        if (print != e.print || printLow != e.print || copy != e.copy || assembly != e.copy ||
-            edit != e.edit || annotate != e.edit || forms != e.edit) {
+        const bool edit = pdf.allowModifyOther(), annotate = pdf.allowModifyAnnotation(), forms = pdf.allowModifyForm();
+        if (print != e.print || printLow != e.print || copy != e.copy || assembly != e.copy || edit != e.edit ||
+            annotate != e.edit || forms != e.edit) {
             return ::testing::AssertionFailure() << "P=" << P;
         }
         const bool userIsOwner = e.ownerPassword != nullptr && std::strcmp(e.userPassword, e.ownerPassword) == 0;
@@ -501,15 +503,15 @@ TEST(SettingsDialog, SettingsGovernTheNextJob) {
          {"rc4-latin1", "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", 4, QPDF::e_rc4, true, true, true,
           "yes (print:yes copy:yes change:yes addNotes:yes algorithm:RC4)"}},
         {S(0, 0, 0, 0, "", 2),
-         {"aes256-greek", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3", 6,
-          QPDF::e_aesv3, true, true, true, "yes (print:yes copy:yes change:yes addNotes:yes algorithm:AES-256)"}},
+         {"aes256-greek", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3", 6, QPDF::e_aesv3,
+          true, true, true, "yes (print:yes copy:yes change:yes addNotes:yes algorithm:AES-256)"}},
         // Beyond the Basic Multilingual Plane: an ideograph of plane 2.
         {S(0, 0, 0, 0, "", 2),
          {"aes256-plane2", "\xF0\xA0\x80\x80pw", "\xF0\xA0\x80\x80pw", 6, QPDF::e_aesv3, true, true, true,
           "yes (print:yes copy:yes change:yes addNotes:yes algorithm:AES-256)"}},
         {S(0, 1, 0, 1, "\xE5\xAF\x86\xE9\x92\xA5", 2),
-         {"aes256-cjk-permission", "\xE5\xAF\x86\xE7\xA0\x81", "\xE5\xAF\x86\xE9\x92\xA5", 6,
-          QPDF::e_aesv3, true, false, true, "yes (print:yes copy:no change:yes addNotes:yes algorithm:AES-256)"}},
+         {"aes256-cjk-permission", "\xE5\xAF\x86\xE7\xA0\x81", "\xE5\xAF\x86\xE9\x92\xA5", 6, QPDF::e_aesv3, true,
+          false, true, "yes (print:yes copy:no change:yes addNotes:yes algorithm:AES-256)"}},
     };
     ASSERT_EQ(::GetACP(), static_cast<UINT>(CP_UTF8)) << "the program's manifest asks for UTF-8";
     ProgramRun run;

@@ -182,8 +182,8 @@ TEST_F(ShellMenu, TitleIconAndName) {
     ASSERT_EQ(command->GetIcon(nullptr, &text), S_OK);
     EXPECT_EQ(TakeShellText(text), ProgramPath() + ",-128");
     // The program's icon is that resource of Sealmoor.exe.
-    HMODULE program =
-        ::LoadLibraryExW(fs::u8path(WindowsPath(SEALMOOR_EXE)).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE program = ::LoadLibraryExW(fs::u8path(WindowsPath(SEALMOOR_EXE)).c_str(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(program, nullptr);
     EXPECT_NE(::FindResourceW(program, MAKEINTRESOURCEW(128), MAKEINTRESOURCEW(14)), nullptr);  // RT_GROUP_ICON
     ::FreeLibrary(program);
@@ -291,7 +291,8 @@ TEST_F(ShellMenu, StateForSelections) {
     PIDLIST_ABSOLUTE computer = nullptr;
     ASSERT_EQ(::SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer), S_OK);
     Com<IShellItemArray> items;
-    EXPECT_EQ(::SHCreateShellItemArrayFromIDLists(1, const_cast<PCIDLIST_ABSOLUTE_ARRAY>(&computer), items.Out()), S_OK);
+    EXPECT_EQ(::SHCreateShellItemArrayFromIDLists(1, const_cast<PCIDLIST_ABSOLUTE_ARRAY>(&computer), items.Out()),
+              S_OK);
     ::CoTaskMemFree(computer);
     EXPCMDSTATE state = ~0u;
     ASSERT_EQ(command->GetState(items.p, FALSE, &state), S_OK);
@@ -324,8 +325,7 @@ TEST_F(ShellMenu, InvokeStartsTheProgramBesideIt) {
     ASSERT_EQ(command->Invoke(items.p, nullptr), S_OK);
     ASSERT_TRUE(recorder.WaitForLines(1));
     ASSERT_TRUE(recorder.WaitForStartsToEnd());
-    EXPECT_EQ(recorder.Lines(),
-              std::vector<std::string>{"\"" + ProgramPath() + "\" \"" + file.u8string() + "\""});
+    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{"\"" + ProgramPath() + "\" \"" + file.u8string() + "\""});
 }
 
 }  // namespace

@@ -29,9 +29,7 @@ namespace {
 const char kPlaceholder[] = "<Drop your PDF file or select using Browse button>";
 const char kTestProgId[] = "SealmoorTest.Document";
 
-std::string VerbKeyPath(const std::string& fileType) {
-    return fileType + "\\shell\\" + kShellVerbName + "\\command";
-}
+std::string VerbKeyPath(const std::string& fileType) { return fileType + "\\shell\\" + kShellVerbName + "\\command"; }
 
 const char kClasses[] = "Software\\Classes\\";
 
@@ -159,7 +157,8 @@ TEST(Start, TakesTheFileOfItsCommandLine) {
             EXPECT_EQ(driver::ItemText(run.window, IDC_TARGET_EDIT), "");
             EXPECT_EQ(driver::FocusIn(run.window), ::GetDlgItem(run.window, IDC_SOURCE_EDIT));
             // Selected whole, so that typing replaces it.
-            DWORD selection = static_cast<DWORD>(::SendMessageA(::GetDlgItem(run.window, IDC_SOURCE_EDIT), EM_GETSEL, 0, 0));
+            DWORD selection = static_cast<DWORD>(
+                ::SendMessageA(::GetDlgItem(run.window, IDC_SOURCE_EDIT), EM_GETSEL, 0, 0));
             EXPECT_EQ(LOWORD(selection), 0);
             EXPECT_EQ(HIWORD(selection), std::string(kPlaceholder).size());
         }
@@ -230,9 +229,10 @@ TEST(ShellVerb, EveryStartRegistersTheProgramThatRan) {
     };
     // The last folder's name is Greek ("Programs"): outside the Western code
     // pages, so the command must be stored as UTF-16 to start it.
-    const Start starts[] = {{"first", "win7", false},
-                            {"second folder with blanks", "win8", true},
-                            {"\xCE\xA0\xCF\x81\xCE\xBF\xCE\xB3\xCF\x81\xCE\xAC\xCE\xBC\xCE\xBC\xCE\xB1\xCF\x84\xCE\xB1", "win8", true}};
+    const Start starts[] = {
+        {"first", "win7", false},
+        {"second folder with blanks", "win8", true},
+        {"\xCE\xA0\xCF\x81\xCE\xBF\xCE\xB3\xCF\x81\xCE\xAC\xCE\xBC\xCE\xBC\xCE\xB1\xCF\x84\xCE\xB1", "win8", true}};
     for (const Start& start : starts) {
         SCOPED_TRACE(start.windowsVersion);
         const std::string program = InstallSealmoor(folder.path() / fs::u8path(start.folder));

@@ -25,29 +25,31 @@ TEST(StartUp, OlderThanVistaWarnsAndEndsWithoutTheDialog) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process))
+    ASSERT_TRUE(
+        CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         << driver::SystemError(GetLastError());
     struct Search {
         DWORD processId;
         HWND box;
     } search{process.dwProcessId, nullptr};
-    bool found = driver::WaitUntil([&] {
-        EnumWindows(
-            [](HWND hwnd, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(hwnd, &owner);
-                if (owner == s->processId && IsWindowVisible(hwnd) && GetDlgItem(hwnd, 0xFFFF) != nullptr &&
-                    GetDlgItem(hwnd, IDC_SOURCE_EDIT) == nullptr) {
-                    s->box = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.box != nullptr;
-    }, 15000);
+    bool found = driver::WaitUntil(
+        [&] {
+            EnumWindows(
+                [](HWND hwnd, LPARAM param) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(param);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(hwnd, &owner);
+                    if (owner == s->processId && IsWindowVisible(hwnd) && GetDlgItem(hwnd, 0xFFFF) != nullptr &&
+                        GetDlgItem(hwnd, IDC_SOURCE_EDIT) == nullptr) {
+                        s->box = hwnd;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            return search.box != nullptr;
+        },
+        15000);
     RegDeleteKeyA(HKEY_CURRENT_USER, appDefaults);
     if (found) {
         EXPECT_EQ(driver::Text(search.box), "Sealmoor");

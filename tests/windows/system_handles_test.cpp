@@ -46,8 +46,8 @@ TEST(SystemHandles, EachKindIsClosedWhenItsOwnerGoes) {
                   ERROR_SUCCESS);
     }
     DWORD subKeys = 0;
-    EXPECT_NE(::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr),
+    EXPECT_NE(::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr),
               ERROR_SUCCESS);
 
     HBRUSH brush = nullptr;

@@ -19,9 +19,9 @@ TEST(WideText, StrictConversionsRefuseWhatTheyCannotKeep) {
         {"report.pdf", true, L"report.pdf"},
         {"M\xC3\xBCller \xCE\xA9", true, L"M\u00FCller \u03A9"},
         {"\xF0\x9F\x94\x92", true, L"\U0001F512"},  // beyond the first plane: a surrogate pair
-        {"M\xFCller", false, L""},                   // Latin-1, not UTF-8
-        {"\xE5\xAF", false, L""},                    // cut inside a character
-        {"\xC0\xAF", false, L""},                    // an overlong form
+        {"M\xFCller", false, L""},                  // Latin-1, not UTF-8
+        {"\xE5\xAF", false, L""},                   // cut inside a character
+        {"\xC0\xAF", false, L""},                   // an overlong form
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.utf8);
