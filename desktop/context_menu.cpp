@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desktop/context_menu_rules.h"
+#include "desktop/machine_settings.h"
 #include "handles/system_handles_win.h"
 #include "text/wide_text_win.h"
 
@@ -112,11 +113,4 @@ void RemoveContextMenu() {
     ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kUserKey, kRememberedValue);
 }
 
-bool MachineAsksForContextMenu() {
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    if (::RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Sealmoor", L"RegisterContextMenu", RRF_RT_REG_DWORD, nullptr,
-                       &value, &size) != ERROR_SUCCESS)
-        return false;
-    return value == 1;
-}
+bool MachineAsksForContextMenu() { return MachineSetting(L"RegisterContextMenu") == 1ul; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classlib/registry_key.h"
+#include "desktop/machine_settings.h"
 #include "desktop/processes.h"
 #include "desktop/shell_verb_rules.h"
 #include "desktop/windows_version.h"
@@ -145,11 +146,4 @@ void RemoveShellVerb() {
 
 void RemoveEarlierMachineVerbs() { RemoveVerbsFrom(HKEY_LOCAL_MACHINE, VerbKeys::RunningSealmoor); }
 
-bool MachineAllowsShellVerb() {
-    DWORD value = 1;
-    DWORD size = sizeof value;
-    if (::RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Sealmoor", L"RegisterShellVerb", RRF_RT_REG_DWORD, nullptr,
-                       &value, &size) != ERROR_SUCCESS)
-        return true;
-    return value != 0;
-}
+bool MachineAllowsShellVerb() { return MachineSetting(L"RegisterShellVerb").value_or(1) != 0; }
