@@ -867,8 +867,15 @@ std::string_view Trimmed(std::string_view text) {
 std::vector<std::size_t> PagesRebuiltElsewhere(QPDF& pdf, const std::shared_ptr<InputSource>& file,
                                                const ReaderPages& shown) {
     constexpr std::size_t kMostObjects = 1'000'000;
+    // The scan holds the file in memory: a rebuilt source larger than this is
+    // not judged, so that the job's memory stays bounded whatever it reads.
+    constexpr qpdf_offset_t kMostBytes = qpdf_offset_t{256} << 20;
     const qpdf_offset_t saved = file->tell();
     file->seek(0, SEEK_END);
+    if (file->tell() > kMostBytes) {
+        file->seek(saved, SEEK_SET);
+        return {};
+    }
     std::string data(static_cast<std::size_t>(std::max<qpdf_offset_t>(0, file->tell())), '\0');
     file->seek(0, SEEK_SET);
     data.resize(file->read(data.data(), data.size()));

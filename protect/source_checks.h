@@ -34,7 +34,8 @@ QPDFObjectHandle NewerCatalog(QPDF& pdf, const std::shared_ptr<InputSource>& fil
 // meets, while the library takes every definition that begins a line. An
 // object of the tree (the catalog, a node, a page) defined differently
 // there disputes its pages: all of them for the catalog or a node. Empty
-// when both rebuilds hold the same tree.
+// when both rebuilds hold the same tree, and for a file over 256 MiB, which
+// is not read whole for it.
 std::vector<std::size_t> PagesRebuiltElsewhere(QPDF& pdf, const std::shared_ptr<InputSource>& file,
                                                const ReaderPages& shown);
 
