@@ -253,6 +253,18 @@ bool CheckSource(QPDF& pdf, const std::shared_ptr<InputSource>& input, const std
         failure.damagedPages = pages.disputed;
         return false;
     }
+    // Another reader's rebuild of the table may take other definitions of
+    // the tree's objects, and show other pages.
+    if (rebuilt) {
+        std::vector<std::size_t> elsewhere = PagesRebuiltElsewhere(pdf, input, shown);
+        if (!elsewhere.empty()) {
+            failure = Failure(JobOutcome::SourceDamaged, source);
+            failure.readablePages = pages.readable - std::min(pages.readable, elsewhere.size());
+            failure.declaredPages = pages.declared;
+            failure.damagedPages = std::move(elsewhere);
+            return false;
+        }
+    }
     // Linearizing walks the tree the library's way: it must find the same
     // pages. Elsewhere the library writes the tree as it stands.
     if (pdf.isLinearized()) {

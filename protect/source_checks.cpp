@@ -770,3 +770,186 @@ PageCounts CountPages(const ReaderPages& shown, QPDFObjectHandle newerCatalog) {
     }
     return counts;
 }
+
+namespace {
+
+bool IsPdfDelimiterOrSpace(char c) { return IsPdfSpace(c) || std::strchr("()<>[]{}/%", c) != nullptr; }
+
+bool Word(const std::string& data, std::size_t at, std::string_view word) {
+    return data.compare(at, word.size(), word) == 0 &&
+           (at + word.size() >= data.size() || IsPdfDelimiterOrSpace(data[at + word.size()]));
+}
+
+// The object number of a header "N G obj" at `at`, and where its body
+// begins; false when no header starts there.
+bool HeaderAt(const std::string& data, std::size_t at, long long& number, std::size_t& body) {
+    if (at > 0 && !IsPdfDelimiterOrSpace(data[at - 1])) return false;
+    std::size_t i = at;
+    auto digits = [&](long long& value) {
+        const std::size_t start = i;
+        value = 0;
+        while (i < data.size() && i - start < 10 && std::isdigit(static_cast<unsigned char>(data[i]))) {
+            value = value * 10 + (data[i++] - '0');
+        }
+        return i > start && (i >= data.size() || !std::isdigit(static_cast<unsigned char>(data[i])));
+    };
+    auto spaces = [&]() {
+        const std::size_t start = i;
+        while (i < data.size() && IsPdfSpace(data[i])) ++i;
+        return i > start;
+    };
+    long long generation = 0;
+    if (!digits(number) || !spaces() || !digits(generation) || !spaces() || !Word(data, i, "obj")) return false;
+    body = i + 3;
+    return true;
+}
+
+// Where the object whose body begins at `body` ends, for a rebuild that
+// passes over stream data: after its "endobj", after its stream's
+// "endstream", or at the next header.
+std::size_t ObjectEnd(const std::string& data, std::size_t body) {
+    for (std::size_t i = body; i < data.size(); ++i) {
+        long long number = 0;
+        std::size_t next = 0;
+        if (Word(data, i, "endobj")) return i + 6;
+        if (std::isdigit(static_cast<unsigned char>(data[i])) && HeaderAt(data, i, number, next)) return i;
+        if (!Word(data, i, "stream") || (i >= 3 && data.compare(i - 3, 3, "end") == 0)) continue;
+        std::size_t start = i + 6;
+        if (start < data.size() && data[start] == '\r') ++start;
+        if (start < data.size() && data[start] == '\n') ++start;
+        // A direct /Length is taken where "endstream" follows it.
+        const std::size_t length = data.rfind("/Length", i);
+        if (length != std::string::npos && length >= body) {
+            const char* text = data.c_str() + length + 7;
+            char* after = nullptr;
+            const long long value = std::strtoll(text, &after, 10);
+            std::size_t end = static_cast<std::size_t>(after - data.c_str());
+            while (end < data.size() && IsPdfSpace(data[end])) ++end;
+            const bool reference = end < data.size() && std::isdigit(static_cast<unsigned char>(data[end]));
+            if (after != text && !reference && value > 0 && start + static_cast<std::size_t>(value) < data.size()) {
+                std::size_t at = start + static_cast<std::size_t>(value);
+                while (at < data.size() && IsPdfSpace(data[at])) ++at;
+                if (data.compare(at, 9, "endstream") == 0) return at + 9;
+            }
+        }
+        const std::size_t end = data.find("endstream", start);
+        return end == std::string::npos ? data.size() : end + 9;
+    }
+    return data.size();
+}
+
+// Each object's last definition as the rebuild that passes over stream
+// data meets them: the offsets of its header and of its end.
+std::map<long long, std::pair<std::size_t, std::size_t>> DefinitionsPassingStreams(const std::string& data) {
+    std::map<long long, std::pair<std::size_t, std::size_t>> found;
+    for (std::size_t i = 0; i < data.size();) {
+        long long number = 0;
+        std::size_t body = 0;
+        if (std::isdigit(static_cast<unsigned char>(data[i])) && HeaderAt(data, i, number, body)) {
+            const std::size_t end = std::max(body, ObjectEnd(data, body));
+            found[number] = {i, end};
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    return found;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsPdfSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsPdfSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::size_t> PagesRebuiltElsewhere(QPDF& pdf, const std::shared_ptr<InputSource>& file,
+                                               const ReaderPages& shown) {
+    constexpr std::size_t kMostObjects = 1'000'000;
+    // The scan holds the file in memory: a rebuilt source larger than this is
+    // not judged, so that the job's memory stays bounded whatever it reads.
+    constexpr qpdf_offset_t kMostBytes = qpdf_offset_t{256} << 20;
+    const qpdf_offset_t saved = file->tell();
+    file->seek(0, SEEK_END);
+    if (file->tell() > kMostBytes) {
+        file->seek(saved, SEEK_SET);
+        return {};
+    }
+    std::string data(static_cast<std::size_t>(std::max<qpdf_offset_t>(0, file->tell())), '\0');
+    file->seek(0, SEEK_SET);
+    data.resize(file->read(data.data(), data.size()));
+    file->seek(saved, SEEK_SET);
+    const auto other = DefinitionsPassingStreams(data);
+    const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
+    // Whether the other rebuild defines the object otherwise than the
+    // library read it. An object it does not find at all is not judged.
+    auto differs = [&](QPDFObjectHandle object) {
+        if (!object.isInitialized() || !object.isIndirect()) return false;
+        const auto entry = table.find(object.getObjGen());
+        const auto theirs = other.find(object.getObjectID());
+        if (entry == table.end() || entry->second.getType() != 1 || theirs == other.end()) return false;
+        const auto ours = static_cast<std::size_t>(entry->second.getOffset());
+        if (ours == theirs->second.first || ours >= data.size()) return false;
+        long long number = 0;
+        std::size_t body = 0;
+        if (!HeaderAt(data, ours, number, body)) return true;
+        std::size_t theirBody = 0;
+        HeaderAt(data, theirs->second.first, number, theirBody);
+        const std::string_view text(data);
+        const std::string_view mine = Trimmed(text.substr(body, ObjectEnd(data, body) - body));
+        const std::string_view their = Trimmed(text.substr(theirBody, theirs->second.second - theirBody));
+        return mine != their;
+    };
+    // The other rebuild's definition of an object, read where it stands.
+    auto theirDefinition = [&](QPDFObjectHandle reference) {
+        const auto theirs = reference.isIndirect() ? other.find(reference.getObjectID()) : other.end();
+        long long number = 0;
+        std::size_t body = 0;
+        if (theirs == other.end() || !HeaderAt(data, theirs->second.first, number, body)) {
+            return QPDFObjectHandle::newNull();
+        }
+        try {
+            const qpdf_offset_t at = file->tell();
+            file->seek(static_cast<qpdf_offset_t>(body), SEEK_SET);
+            QPDFTokenizer tokenizer;
+            bool empty = false;
+            QPDFObjectHandle object = QPDFObjectHandle::parse(file, "object", tokenizer, empty, nullptr, &pdf);
+            file->seek(at, SEEK_SET);
+            return object;
+        } catch (const std::exception&) {
+            return QPDFObjectHandle::newNull();
+        }
+    };
+    QPDFObjectHandle catalog = pdf.getRoot();
+    // When the catalog or a node differs, every page of either tree.
+    auto all = [&](bool catalogDiffers) {
+        QPDFObjectHandle theirCatalog = catalogDiffers ? theirDefinition(catalog) : catalog;
+        QPDFObjectHandle count = Key(theirDefinition(Key(theirCatalog, "/Pages")), "/Count");
+        const long long theirs = count.isInteger() ? count.getIntValue() : 0;
+        const std::size_t most = std::max<std::size_t>(
+            shown.declared,
+            static_cast<std::size_t>(std::clamp<long long>(theirs, 0, static_cast<long long>(kMostObjects))));
+        std::vector<std::size_t> pages;
+        for (std::size_t i = 1; i <= most; ++i) pages.push_back(i);
+        return pages;
+    };
+    if (differs(catalog)) return all(true);
+    // The nodes of the tree, each looked at once.
+    std::set<QPDFObjGen> seen;
+    std::vector<QPDFObjectHandle> nodes{Key(catalog, "/Pages")};
+    while (!nodes.empty() && seen.size() < kMostObjects) {
+        QPDFObjectHandle node = nodes.back();
+        nodes.pop_back();
+        QPDFObjectHandle kids = Key(node, "/Kids");
+        if (!kids.isArray()) continue;
+        if (node.isIndirect() && !seen.insert(node.getObjGen()).second) continue;
+        if (differs(node)) return all(false);
+        for (const QPDFObjectHandle& kid : kids.getArrayAsVector()) nodes.push_back(kid);
+    }
+    std::vector<std::size_t> pages;
+    for (std::size_t i = 0; i < shown.pages.size(); ++i) {
+        if (differs(shown.pages[i])) pages.push_back(i + 1);
+    }
+    return pages;
+}

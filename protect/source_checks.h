@@ -27,6 +27,18 @@ bool WasRebuilt(QPDF& pdf);
 // there is none.
 QPDFObjectHandle NewerCatalog(QPDF& pdf, const std::shared_ptr<InputSource>& file);
 
+// The pages (from 1) of a rebuilt source whose page tree another rebuild
+// finds elsewhere in the file: one that, looking for objects, passes over
+// a stream's data up to the next "endstream" (or its direct /Length where
+// "endstream" follows) and takes the last definition of each object it
+// meets, while the library takes every definition that begins a line. An
+// object of the tree (the catalog, a node, a page) defined differently
+// there disputes its pages: all of them for the catalog or a node. Empty
+// when both rebuilds hold the same tree, and for a file over 256 MiB, which
+// is not read whole for it.
+std::vector<std::size_t> PagesRebuiltElsewhere(QPDF& pdf, const std::shared_ptr<InputSource>& file,
+                                               const ReaderPages& shown);
+
 // True when an object stream of the file holds a signature's value (a
 // dictionary with a /ByteRange and the signature's /Contents). A rebuilt
 // table passes over the objects that such streams hold.

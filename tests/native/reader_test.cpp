@@ -344,6 +344,25 @@ std::string Revisions(bool decoy) {
     return pdf.EndRevision("/Root 12 0 R").Text(true);
 }
 
+// Two files spliced, the table broken: the first (pages A and B) ends in a
+// stream that has no "endstream" before the second's catalog, root and page
+// C. Rebuilding, poppler and the library take the second's, which begin
+// lines; MuPDF passes over the stream's data up to the next "endstream" and
+// keeps the first's.
+std::string SplicedInAStream() {
+    fixtures::HandMadePdf pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+        .Object(2, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 612 792] >>")
+        .Object(9, kFont);
+    AddPage(pdf, 3, kLeaf, "PageA");
+    AddPage(pdf, 5, kLeaf, "PageB");
+    pdf.Object(20, "<< >>\nstream\nBT /F1 24 Tf 72 700 Td (Page")
+        .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+        .Object(2, "<< /Type /Pages /Kids [7 0 R] /Count 1 /MediaBox [0 0 612 792] >>");
+    AddPage(pdf, 7, kLeaf, "PageC");
+    return pdf.EndRevision("/Root 1 0 R").Text(true);
+}
+
 }  // namespace
 
 // Page trees of odd shapes, each shown by both readers: where they show the
@@ -397,6 +416,7 @@ TEST_F(Readers, PageTreesAsReadersShowThem) {
          "PageA/PageB/", "PageA/PageB/"},
         {"revisions after damage", Revisions(false), "PageA/PageB/PageC/", "PageA/PageB/PageC/"},
         {"revisions after damage, a decoy catalog last", Revisions(true), "PageA/PageB/PageC/", "PageA/PageB/PageC/"},
+        {"a second tree spliced into a stream's data", SplicedInAStream(), "PageC/", "PageA/PageB/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
