@@ -29,7 +29,7 @@ namespace {
 // calls (bcrypt.dll for the job's crypto, oleacc.dll for the links'
 // accessible objects) or by the system's (crypt32.dll and rsaenh.dll behind
 // bcrypt.dll and behind the CryptoAPI provider that the stack protector
-// opens to seed its guard, before main), none of them a KnownDLL. Not here: what Wine's own DLLs load
+// opens to make its guard, before main), none of them a KnownDLL. Not here: what Wine's own DLLs load
 // while the program's static imports start (version.dll, imm32.dll,
 // uxtheme.dll from comctl32's DllMain...), before the program's first line
 // and out of its reach; and msimg32.dll, which Wine's uxtheme.dll loads
