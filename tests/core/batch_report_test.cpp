@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/job_reports.h"
+
 namespace {
 
 TEST(BatchReport, CountsStatusAndLines) {
@@ -36,14 +38,9 @@ TEST(BatchReport, CountsStatusAndLines) {
 }
 
 TEST(BatchReport, WarningsCountedAmongProtectedFiles) {
-    JobReport plain, pdfA, repaired, both, unreadable;
-    pdfA.wasPdfA = true;
-    unreadable.mayStillClaimPdfA = true;
-    repaired.warnings = 3;
-    repaired.firstWarning = "EOF while reading token";
-    both = repaired;
-    both.wasPdfA = true;
-    both.warnings = 1;
+    const fixtures::SampleReports reports;
+    const JobReport &plain = reports.plain, &pdfA = reports.pdfA, &repaired = reports.repaired, &both = reports.both,
+                    &unreadable = reports.unreadable;
 
     // Counted among the protected files only: a failed file's report says nothing.
     std::vector<BatchResult> results = {

@@ -2,18 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/job_reports.h"
+
 namespace {
 
 // The command line's words on a protected file, a sentence each.
 TEST(JobWarnings, WarningsOfProtectedFiles) {
-    JobReport plain, pdfA, repaired, both, unreadable;
-    pdfA.wasPdfA = true;
-    unreadable.mayStillClaimPdfA = true;
-    repaired.warnings = 3;
-    repaired.firstWarning = "EOF while reading token";
-    both = repaired;
-    both.wasPdfA = true;
-    both.warnings = 1;
+    const fixtures::SampleReports reports;
+    const JobReport &plain = reports.plain, &pdfA = reports.pdfA, &repaired = reports.repaired, &both = reports.both,
+                    &unreadable = reports.unreadable;
     const std::string pdfANote =
         "The source is a PDF/A file. PDF/A does not allow encryption, so the protected copy is no longer PDF/A.";
     EXPECT_EQ(JobWarnings(plain), std::vector<std::string>{});
