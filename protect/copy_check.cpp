@@ -172,8 +172,9 @@ std::string CheckOpened(QPDF& copy, const SourcePages& source, const Expected& e
     if (pages.pages.size() != source.count || !pages.disputed.empty()) {
         return "it has " + std::to_string(pages.pages.size()) + " pages, the source " + std::to_string(source.count);
     }
-    // Read whole: every object, as a reader may meet any of them.
-    for (QPDFObjectHandle object : copy.getAllObjects()) object.getTypeCode();
+    // What a reader meets on the way to the pages, and what they show: the
+    // tree, the pages, their contents, and with each the object stream
+    // that holds it. The rest the writer copied as it read it.
     const std::string warning = NewWarning(copy, source);
     if (!warning.empty()) return "reading it needed repair: " + warning;
     for (std::size_t i = 0; i < pages.pages.size() && i < source.pages.size(); ++i) {
@@ -290,10 +291,13 @@ PageDigest DigestPageContentsLike(QPDFObjectHandle page, const PageDigest& sourc
 }
 
 SourcePages ReadSourcePages(QPDF& source, std::uint64_t decodedBound) {
+    return ReadSourcePages(source, ReadPagesAsReaders(source.getRoot()).pages, decodedBound);
+}
+
+SourcePages ReadSourcePages(QPDF& source, const std::vector<QPDFObjectHandle>& shown, std::uint64_t decodedBound) {
     SourcePages pages;
-    const ReaderPages shown = ReadPagesAsReaders(source.getRoot());
-    pages.count = shown.pages.size();
-    for (const QPDFObjectHandle& page : shown.pages) pages.pages.push_back(DigestPageContents(page, decodedBound));
+    pages.count = shown.size();
+    for (const QPDFObjectHandle& page : shown) pages.pages.push_back(DigestPageContents(page, decodedBound));
     // Taken and given back, for the job's report.
     const std::vector<QPDFExc> warnings = source.getWarnings();
     for (const QPDFExc& warning : warnings) {

@@ -65,6 +65,9 @@ struct SourcePages {
     std::set<std::string> warnings;
 };
 SourcePages ReadSourcePages(QPDF& source, std::uint64_t decodedBound = kDecodedPageBound);
+// The same for the pages readers show, found already.
+SourcePages ReadSourcePages(QPDF& source, const std::vector<QPDFObjectHandle>& shown,
+                            std::uint64_t decodedBound = kDecodedPageBound);
 
 // Opens `copy` with `userPassword` and, when `settings` hold one, with the
 // permission password, and checks what a reader would find: a file read

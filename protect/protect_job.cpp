@@ -216,9 +216,10 @@ bool CheckPaths(const std::string& source, const std::string& target, JobResult&
 }
 
 // The checks of the opened source, and the one change its kind asks for.
-// False with the failure when the source is not to be protected.
+// False with the failure when the source is not to be protected; true with
+// the pages readers show in `shown`.
 bool CheckSource(QPDF& pdf, const std::shared_ptr<InputSource>& input, const std::string& source,
-                 const JobOptions& options, JobReport& found, JobResult& failure) {
+                 const JobOptions& options, JobReport& found, JobResult& failure, ReaderPages& shown) {
     // A source that opens without a password may still carry its author's
     // restrictions; re-encrypting it would silently drop them.
     if (pdf.isEncrypted()) {
@@ -229,7 +230,7 @@ bool CheckSource(QPDF& pdf, const std::shared_ptr<InputSource>& input, const std
     // would repair the tree its way. The library may rebuild the
     // cross-reference table only when it meets the pages, and a rebuilt
     // table may hold the root of an older revision than the one readers show.
-    ReaderPages shown = ReadPagesAsReaders(pdf.getRoot());
+    shown = ReadPagesAsReaders(pdf.getRoot());
     const bool rebuilt = WasRebuilt(pdf);
     // Readers take the root the last trailer names: so does the copy. The
     // older root is still looked at for signatures.
@@ -283,7 +284,7 @@ bool CheckSource(QPDF& pdf, const std::shared_ptr<InputSource>& input, const std
             return false;
         }
     }
-    const bool signedSource = IsDigitallySigned(pdf, newer.isInitialized() ? older : QPDFObjectHandle()) ||
+    const bool signedSource = IsDigitallySigned(pdf, shown.pages, newer.isInitialized() ? older : QPDFObjectHandle()) ||
                               (rebuilt && SignedInObjectStreams(pdf));
     if (signedSource && !options.invalidateSignatures) {
         const bool allowed = options.askSigned && options.askSigned();
@@ -423,7 +424,8 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         QPDF& pdf = *document;
         pdf.setSuppressWarnings(true);
         pdf.processInputSource(input, nullptr);
-        if (!CheckSource(pdf, input, source, options, found, failure)) {
+        ReaderPages shown;
+        if (!CheckSource(pdf, input, source, options, found, failure, shown)) {
             return sourceFile->Changed() ? Failure(JobOutcome::SourceChanged, source) : failure;
         }
         GiveRandomIdWhereMissing(pdf);
@@ -458,7 +460,7 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         if (!output.Commit(error)) return Failure(JobOutcome::WriteFailed, target, error);
         // What the check needs of the source, and its warnings, before it is
         // let go: the check's reading then reuses its memory.
-        const SourcePages sourcePages = ReadSourcePages(pdf);
+        const SourcePages sourcePages = ReadSourcePages(pdf, shown.pages);
         const std::vector<QPDFExc> warnings = pdf.getWarnings();
         document.reset();
         // Everything of the source has been read: a copy of a file that

@@ -152,6 +152,51 @@ std::vector<QPDFObjectHandle> SecondFamilyPages(QPDFObjectHandle root, std::size
     return pages;
 }
 
+// A tree that both families read alike, walked once: every node has a
+// non-empty /Kids array, every kid is an indirect dictionary, either a page
+// (/Type /Page, no /Kids) or a node (/Type /Pages with /Kids) whose /Count
+// is the number of pages beneath it, and no node lies beneath itself. Both
+// families then show the pages of this depth-first walk. False, with
+// `pages` in any state, as soon as the tree is anything else: the families
+// are then followed one by one.
+bool PlainTreeWalk(QPDFObjectHandle node, std::vector<int>& path, std::vector<QPDFObjectHandle>& pages,
+                   std::size_t& budget) {
+    QPDFObjectHandle kids = Key(node, "/Kids");
+    const int length = kids.isArray() ? kids.getArrayNItems() : 0;
+    if (length == 0 || path.size() >= kMaxDepth) return false;
+    if (node.isIndirect()) {
+        if (std::find(path.begin(), path.end(), node.getObjectID()) != path.end()) return false;
+        path.push_back(node.getObjectID());
+    }
+    for (int i = 0; i < length; ++i) {
+        if (budget == 0) return false;
+        --budget;
+        QPDFObjectHandle kid = kids.getArrayItem(i);
+        if (!kid.isIndirect() || !kid.isDictionary()) return false;
+        QPDFObjectHandle type = kid.getKey("/Type");
+        const bool hasKids = kid.hasKey("/Kids");
+        if (type.isNameAndEquals("/Page") && !hasKids) {
+            pages.push_back(kid);
+            continue;
+        }
+        if (!type.isNameAndEquals("/Pages") || !hasKids) return false;
+        const long long count = CountOf(kid.getKey("/Count"));
+        const std::size_t before = pages.size();
+        if (count <= 0 || !PlainTreeWalk(kid, path, pages, budget) ||
+            pages.size() - before != static_cast<std::size_t>(count)) {
+            return false;
+        }
+    }
+    if (node.isIndirect()) path.pop_back();
+    return true;
+}
+
+bool PlainTreePages(QPDFObjectHandle root, std::size_t count, std::vector<QPDFObjectHandle>& pages) {
+    std::size_t budget = kStepBudget;
+    std::vector<int> path;
+    return PlainTreeWalk(root, path, pages, budget) && pages.size() == count;
+}
+
 }  // namespace
 
 ReaderPages ReadPagesAsReaders(QPDFObjectHandle catalog) {
@@ -170,6 +215,9 @@ ReaderPages ReadPagesAsReaders(QPDFObjectHandle catalog) {
         return result;
     }
     result.declared = static_cast<std::size_t>(count);
+    // Most trees are plain: one walk finds what both families show.
+    if (PlainTreePages(root, result.declared, result.pages)) return result;
+    result.pages.clear();
     std::size_t budget = kStepBudget;
     const std::vector<QPDFObjectHandle> first = FirstFamilyPages(root, result.declared, budget);
     const std::vector<QPDFObjectHandle> second = SecondFamilyPages(root, result.declared, budget);

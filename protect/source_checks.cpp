@@ -666,8 +666,12 @@ bool SignedInObjectStreams(QPDF& pdf) {
 }
 
 bool IsDigitallySigned(QPDF& pdf, QPDFObjectHandle newerCatalog) {
-    if (CatalogSigned(pdf.getRoot(), ReadPagesAsReaders(pdf.getRoot()).pages)) return true;
-    return newerCatalog.isInitialized() && CatalogSigned(newerCatalog, ReadPagesAsReaders(newerCatalog).pages);
+    return IsDigitallySigned(pdf, ReadPagesAsReaders(pdf.getRoot()).pages, newerCatalog);
+}
+
+bool IsDigitallySigned(QPDF& pdf, const std::vector<QPDFObjectHandle>& rootPages, QPDFObjectHandle otherCatalog) {
+    if (CatalogSigned(pdf.getRoot(), rootPages)) return true;
+    return otherCatalog.isInitialized() && CatalogSigned(otherCatalog, ReadPagesAsReaders(otherCatalog).pages);
 }
 
 namespace {

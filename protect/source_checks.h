@@ -51,6 +51,9 @@ bool SignedInObjectStreams(QPDF& pdf);
 // usage rights). An empty signature field is no signature. `newerCatalog`
 // (see NewerCatalog) is looked at too.
 bool IsDigitallySigned(QPDF& pdf, QPDFObjectHandle newerCatalog = QPDFObjectHandle());
+// The same with the pages readers show of the library's root already found
+// (`rootPages`), and `otherCatalog` looked at too.
+bool IsDigitallySigned(QPDF& pdf, const std::vector<QPDFObjectHandle>& rootPages, QPDFObjectHandle otherCatalog);
 
 // What an XMP packet says of PDF/A, read by an XML parser.
 struct XmpPdfA {

@@ -276,6 +276,75 @@ TEST(ReaderPages, TheLibrarysWalkOfASettledTree) {
     }
 }
 
+// Trees one step from the plain shape that one walk reads: each must come
+// out as the readers' two walks find it, not as the plain walk would.
+TEST(ReaderPages, TreesNearlyPlain) {
+    const std::string page = "<< /Type /Page /MediaBox [0 0 612 792] >>";
+    const struct {
+        const char* name;
+        std::string root;  // object 2; pages are 3 to 5, the inner node 6
+        std::string node;
+        std::vector<int> pages;
+        std::vector<std::size_t> disputed;
+    } cases[] = {
+        {"plain, two levels",
+         "<< /Type /Pages /Kids [6 0 R 5 0 R] /Count 3 >>",
+         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+         {3, 4, 5},
+         {}},
+        {"a node counted short",
+         "<< /Type /Pages /Kids [6 0 R 5 0 R] /Count 3 >>",
+         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 1 >>",
+         {3},
+         {2, 3}},
+        {"a node counted 0",
+         "<< /Type /Pages /Kids [6 0 R 5 0 R] /Count 1 >>",
+         "<< /Type /Pages /Kids [3 0 R] /Count 0 >>",
+         {},
+         {1}},
+        {"a node twice",
+         "<< /Type /Pages /Kids [6 0 R 6 0 R] /Count 4 >>",
+         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+         {3, 4, 3, 4},
+         {}},
+        {"an untyped node",
+         "<< /Type /Pages /Kids [6 0 R 5 0 R] /Count 3 >>",
+         "<< /Kids [3 0 R 4 0 R] /Count 2 >>",
+         {3, 4, 5},
+         {}},
+        {"the root counting fewer pages",
+         "<< /Type /Pages /Kids [6 0 R 5 0 R] /Count 2 >>",
+         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+         {3, 4},
+         {}},
+        {"a node beneath itself",
+         "<< /Type /Pages /Kids [6 0 R 5 0 R] /Count 3 >>",
+         "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>",
+         {3},
+         {2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = HandMadePdf()
+                                      .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+                                      .Object(2, c.root)
+                                      .Object(3, page)
+                                      .Object(4, page)
+                                      .Object(5, page)
+                                      .Object(6, c.node)
+                                      .EndRevision("/Root 1 0 R")
+                                      .Text();
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile("tree", bytes.data(), bytes.size());
+        const ReaderPages shown = ReadPagesAsReaders(pdf.getRoot());
+        std::vector<int> numbers;
+        for (const QPDFObjectHandle& found : shown.pages) numbers.push_back(found.getObjectID());
+        EXPECT_EQ(numbers, c.pages);
+        EXPECT_EQ(shown.disputed, c.disputed);
+    }
+}
+
 // --- Hostile and odd files through the job ------------------------------
 
 const char kPage[] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
