@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -457,7 +458,13 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
             writer.write();
             if (!pipeline.Error().empty()) return Failure(JobOutcome::WriteFailed, target, pipeline.Error());
         }
-        if (!output.Commit(error)) return Failure(JobOutcome::WriteFailed, target, error);
+        // The disk takes its time with the data (a large copy's most of a
+        // second): meanwhile the check reads the copy, which the system
+        // holds in memory. Its failure comes first, as if it ran alone.
+        std::string commitError;
+        std::future<bool> committed = std::async(std::launch::async,
+                                                 [&output, &commitError] { return output.Commit(commitError); });
+        auto commitFailed = [&] { return !committed.get(); };
         // What the check needs of the source, and its warnings, before it is
         // let go: the check's reading then reuses its memory.
         const SourcePages sourcePages = ReadSourcePages(pdf, shown.pages);
@@ -465,12 +472,15 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         document.reset();
         // Everything of the source has been read: a copy of a file that
         // another program changed meanwhile may hold parts of two versions.
-        if (sourceFile->Changed()) return Failure(JobOutcome::SourceChanged, source);
-        // Read back from the disk and opened as a reader opens it before it
-        // takes the target's place: a copy that does not open as asked is
-        // worse than none.
+        if (sourceFile->Changed()) {
+            if (commitFailed()) return Failure(JobOutcome::WriteFailed, target, commitError);
+            return Failure(JobOutcome::SourceChanged, source);
+        }
+        // Read back and opened as a reader opens it before it takes the
+        // target's place: a copy that does not open as asked is worse than none.
         const std::string differs = CheckProtectedCopy(WrittenCopy(output, target), sourcePages, settings, encryption,
                                                        userPassword);
+        if (commitFailed()) return Failure(JobOutcome::WriteFailed, target, commitError);
         if (!differs.empty()) return Failure(JobOutcome::CopyFailedCheck, target, differs);
         // A target that was missing is taken only while it still is.
         switch (output.PlaceAtTarget(targetExisted && options.existingTarget == TargetRule::Replace, error)) {
