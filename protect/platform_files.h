@@ -80,7 +80,8 @@ public:
     // Writes all of `data`; false with the system's text in `error`.
     bool Write(const unsigned char* data, std::size_t size, std::string& error);
     // Forces the data to the disk; false with the system's text. The file
-    // stays held until it is placed.
+    // stays held until it is placed. It may run on another thread while
+    // ReadAt reads: neither changes the object.
     bool Commit(std::string& error);
     // Reads the written file back through the handle that holds it: up to
     // `size` bytes at `offset` into `data`, their count in `read` (0 at the
@@ -123,4 +124,5 @@ private:
     bool placed = false;              // placed, or kept on purpose: never removed
     bool folderRefused = false;
     std::uint64_t written = 0;
+    std::uint64_t writebackFrom = 0;  // the first byte not yet sent to the disk (Linux)
 };

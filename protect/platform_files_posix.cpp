@@ -53,6 +53,10 @@ struct UnfinishedSlot {
     char path[PATH_MAX]{};
 };
 constexpr int kUnfinishedSlots = 1024;
+#ifdef __linux__
+// How much written data may wait in memory before it is sent to the disk.
+constexpr std::uint64_t kWritebackStep = 8 << 20;
+#endif
 UnfinishedSlot unfinished[kUnfinishedSlots];
 
 int RememberUnfinished(const std::string& path) {
@@ -258,6 +262,16 @@ bool SiblingTempFile::Write(const unsigned char* data, std::size_t size, std::st
         size -= static_cast<std::size_t>(n);
         written += static_cast<std::uint64_t>(n);
     }
+#ifdef __linux__
+    // The system would hold a large copy's data in memory until Commit and
+    // then write it all while the job waits; sent on its way in steps, it
+    // reaches the disk while the job works on.
+    if (written - writebackFrom >= kWritebackStep) {
+        ::sync_file_range(static_cast<int>(file), static_cast<off_t>(writebackFrom),
+                          static_cast<off_t>(written - writebackFrom), SYNC_FILE_RANGE_WRITE);
+        writebackFrom = written;
+    }
+#endif
     return true;
 }
 
