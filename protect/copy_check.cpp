@@ -6,8 +6,11 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <qpdf/Pipeline.hh>
@@ -156,7 +159,145 @@ std::string NewWarning(QPDF& copy, const SourcePages& source) {
     return std::string();
 }
 
-std::string CheckOpened(QPDF& copy, const SourcePages& source, const Expected& expected) {
+// How the check opens the copy again, for threads of its own: the file,
+// and the key that decrypts it, in hexadecimal.
+struct Reopening {
+    const CopyOpener* open = nullptr;
+    const Secret* hexKey = nullptr;
+};
+
+// A copy with at least this many pages per thread is read on several.
+constexpr std::size_t kPagesPerThread = 1000;
+constexpr unsigned kMostThreads = 3;
+
+// One thread's part of a large copy: the pages beneath the root's kids
+// [first, last), in an opening of its own.
+struct PagePart {
+    int first = 0, last = 0;
+    // Its pages when its part of the tree is plain; none when it is not, or
+    // the copy did not open.
+    std::promise<std::optional<std::size_t>> walked;
+    // Where its pages stand among all; none to stop.
+    std::promise<std::optional<std::size_t>> start;
+    // What it found: the first new warning, the first page (from 1) that
+    // differs, or why it could not read the copy.
+    std::string warning;
+    std::size_t different = 0;
+    std::string error;
+};
+
+void CheckPart(PagePart& part, const Reopening& again, const SourcePages& source) {
+    bool walked = false;
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.setPasswordIsHexKey(true);
+        pdf.processInputSource((*again.open)(), again.hexKey->c_str());
+        std::vector<QPDFObjectHandle> pages;
+        const bool plain = PlainPagesOfKids(pdf.getRoot(), part.first, part.last, pages);
+        part.walked.set_value(plain ? std::optional<std::size_t>(pages.size()) : std::nullopt);
+        walked = true;
+        const std::optional<std::size_t> start = part.start.get_future().get();
+        if (!start) return;
+        part.warning = NewWarning(pdf, source);
+        for (std::size_t i = 0; i < pages.size() && *start + i < source.pages.size(); ++i) {
+            const PageDigest& expected = source.pages[*start + i];
+            if (!(DigestPageContentsLike(pages[i], expected) == expected)) {
+                part.different = *start + i + 1;
+                break;
+            }
+        }
+    } catch (const std::exception& e) {
+        part.error = e.what();
+        if (!walked) part.walked.set_value(std::nullopt);
+    }
+}
+
+// The pages of a large copy with a plain tree, read in parts on several
+// threads, each part from an opening of its own (the library reads one
+// document on one thread at a time). False when the copy is not so, and
+// one thread reads it; true with the verdict otherwise.
+bool CheckPagesInParts(QPDF& copy, const SourcePages& source, const Reopening& again, std::string& verdict) {
+    if (again.open == nullptr || source.count < 2 * kPagesPerThread) return false;
+    QPDFObjectHandle root = copy.getRoot().getKey("/Pages");
+    if (!root.isDictionary()) return false;
+    QPDFObjectHandle kids = root.getKey("/Kids"), count = root.getKey("/Count");
+    if (!kids.isArray() || !count.isInteger() || count.getIntValue() != static_cast<long long>(source.count)) {
+        return false;
+    }
+    const int length = kids.getArrayNItems();
+    const unsigned threads = std::min<std::size_t>({kMostThreads, std::max(1u, std::thread::hardware_concurrency()),
+                                                    source.count / kPagesPerThread, static_cast<std::size_t>(length)});
+    if (threads < 2) return false;
+    std::vector<PagePart> parts(threads);
+    std::vector<std::future<std::optional<std::size_t>>> walked;
+    for (unsigned i = 0; i < threads; ++i) {
+        parts[i].first = static_cast<int>(static_cast<long long>(length) * i / threads);
+        parts[i].last = static_cast<int>(static_cast<long long>(length) * (i + 1) / threads);
+        walked.push_back(parts[i].walked.get_future());
+    }
+    std::vector<std::thread> running;
+    try {
+        for (PagePart& part : parts) {
+            running.emplace_back(CheckPart, std::ref(part), std::cref(again), std::cref(source));
+        }
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: those started stop, one reads it all.
+        for (std::size_t i = 0; i < running.size(); ++i) {
+            walked[i].wait();
+            parts[i].start.set_value(std::nullopt);
+        }
+        for (std::thread& thread : running) thread.join();
+        return false;
+    }
+    std::vector<std::optional<std::size_t>> found;
+    for (auto& pages : walked) found.push_back(pages.get());
+    std::size_t total = 0;
+    bool plain = true;
+    for (const auto& pages : found) {
+        plain = plain && pages.has_value();
+        if (pages) total += *pages;
+    }
+    plain = plain && total == source.count;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        parts[i].start.set_value(plain ? std::optional<std::size_t>(start) : std::nullopt);
+        if (found[i]) start += *found[i];
+    }
+    for (std::thread& thread : running) thread.join();
+    if (!plain) {
+        for (const PagePart& part : parts) {
+            if (!part.error.empty()) {
+                verdict = "it cannot be read: " + part.error;
+                return true;
+            }
+        }
+        return false;
+    }
+    std::string warning = NewWarning(copy, source);
+    for (const PagePart& part : parts) {
+        if (!part.error.empty()) {
+            verdict = "it cannot be read: " + part.error;
+            return true;
+        }
+        if (warning.empty()) warning = part.warning;
+    }
+    if (!warning.empty()) {
+        verdict = "reading it needed repair: " + warning;
+        return true;
+    }
+    for (const PagePart& part : parts) {
+        if (part.different != 0) {
+            verdict = "page " + std::to_string(part.different) + " differs from the source's";
+            return true;
+        }
+    }
+    verdict.clear();
+    return true;
+}
+
+std::string CheckOpened(QPDF& copy, const SourcePages& source, const Expected& expected,
+                        const Reopening& again = Reopening()) {
     int R = 0, P = 0, V = 0;
     QPDF::encryption_method_e stream = QPDF::e_none, string = QPDF::e_none, file = QPDF::e_none;
     if (!copy.isEncrypted(R, P, V, stream, string, file)) return "it is not encrypted";
@@ -168,6 +309,8 @@ std::string CheckOpened(QPDF& copy, const SourcePages& source, const Expected& e
         return "its metadata is not encrypted as chosen";
     }
     if (P != expected.P) return "its permissions are " + std::to_string(P) + ", not " + std::to_string(expected.P);
+    std::string verdict;
+    if (CheckPagesInParts(copy, source, again, verdict)) return verdict;
     const ReaderPages pages = ReadPagesAsReaders(copy.getRoot());
     if (pages.pages.size() != source.count || !pages.disputed.empty()) {
         return "it has " + std::to_string(pages.pages.size()) + " pages, the source " + std::to_string(source.count);
@@ -325,8 +468,9 @@ std::string StringEntry(QPDFObjectHandle dictionary, const char* key) {
 // reader it opens the file for reads what was checked. It must not be the
 // permission password, the one way for it to pass /O's check too (the
 // check's hash takes /U, made from the user password).
-std::string CheckRevision6Copy(const std::shared_ptr<InputSource>& copy, const SourcePages& source,
-                               const Expected& expected, const Secret& userPassword, const Secret& permission) {
+std::string CheckRevision6Copy(const std::shared_ptr<InputSource>& copy, const CopyOpener* again,
+                               const SourcePages& source, const Expected& expected, const Secret& userPassword,
+                               const Secret& permission) {
     Secret userBytes, permissionBytes;
     if (!ReaderPasswordBytes(userPassword, true, userBytes)) return "the user password has no form a reader could type";
     if (!ReaderPasswordBytes(permission, true, permissionBytes)) {
@@ -371,7 +515,7 @@ std::string CheckRevision6Copy(const std::shared_ptr<InputSource>& copy, const S
     // A copy is written whole: a reader must not have to repair it.
     const std::string warning = NewWarning(pdf, source);
     if (!warning.empty()) return "reading it needed repair: " + warning;
-    const std::string differs = CheckOpened(pdf, source, expected);
+    const std::string differs = CheckOpened(pdf, source, expected, Reopening{again, &hexKey});
     if (!differs.empty()) return differs;
     if (!Revision6PermsMatch(key, perms, expected.P, expected.metadataEncrypted)) {
         return "its /Perms entry does not hold its permissions";
@@ -385,9 +529,10 @@ std::string CheckRevision6Copy(const std::shared_ptr<InputSource>& copy, const S
 
 }  // namespace
 
-std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const SourcePages& source,
-                               const ProtectionSettings& settings, EncryptionType encryption,
-                               const Secret& userPassword) {
+namespace {
+
+std::string CheckCopy(const std::shared_ptr<InputSource>& copy, const CopyOpener* again, const SourcePages& source,
+                      const ProtectionSettings& settings, EncryptionType encryption, const Secret& userPassword) {
     const Expected expected = ExpectedOf(settings, encryption);
     const bool aes256 = encryption == Aes_256;
     const Secret& permission = settings.permissionPassword;
@@ -400,7 +545,7 @@ std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const S
     std::vector<Opening> openings{{&userPassword, "user", !restricted && permission.empty()}};
     if (aes256 && !permission.empty()) {
         try {
-            return CheckRevision6Copy(copy, source, expected, userPassword, permission);
+            return CheckRevision6Copy(copy, again, source, expected, userPassword, permission);
         } catch (const std::exception& e) {
             return std::string("it cannot be read: ") + e.what();
         }
@@ -425,7 +570,10 @@ std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const S
             }
             // What the file holds is the same whichever password opened it.
             if (&opening != &openings.front()) continue;
-            const std::string differs = CheckOpened(pdf, source, expected);
+            std::string hex = QUtil::hex_encode(pdf.getEncryptionKey());
+            const Secret hexKey(hex);
+            std::fill(hex.begin(), hex.end(), '\0');
+            const std::string differs = CheckOpened(pdf, source, expected, Reopening{again, &hexKey});
             if (!differs.empty()) return differs;
         } catch (const QPDFExc& e) {
             if (e.getErrorCode() == qpdf_e_password) {
@@ -437,4 +585,17 @@ std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const S
         }
     }
     return std::string();
+}
+
+}  // namespace
+
+std::string CheckProtectedCopy(const CopyOpener& open, const SourcePages& source, const ProtectionSettings& settings,
+                               EncryptionType encryption, const Secret& userPassword) {
+    return CheckCopy(open(), &open, source, settings, encryption, userPassword);
+}
+
+std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const SourcePages& source,
+                               const ProtectionSettings& settings, EncryptionType encryption,
+                               const Secret& userPassword) {
+    return CheckCopy(copy, nullptr, source, settings, encryption, userPassword);
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -77,6 +78,11 @@ SourcePages ReadSourcePages(QPDF& source, const std::vector<QPDFObjectHandle>& s
 // rights only where they belong, the pages readers show and every page's
 // contents as the source's decode (or fail to). Empty when all holds;
 // otherwise what differs, in a few words.
+// A large copy is read on several threads, each from an opening of its own.
+using CopyOpener = std::function<std::shared_ptr<InputSource>()>;
+std::string CheckProtectedCopy(const CopyOpener& open, const SourcePages& source, const ProtectionSettings& settings,
+                               EncryptionType encryption, const Secret& userPassword);
+// The same on one thread, for a copy opened once.
 std::string CheckProtectedCopy(const std::shared_ptr<InputSource>& copy, const SourcePages& source,
                                const ProtectionSettings& settings, EncryptionType encryption,
                                const Secret& userPassword);

@@ -8,6 +8,12 @@
 // entry, before any thread starts.
 void KeepProgramHeap();
 
+// Gives what was freed so far back to the system, before work on other
+// threads: where each thread draws on a heap of its own (glibc's arenas),
+// they would not reuse it, and the peak would hold both. Nothing on
+// Windows, where the program's one heap serves every thread.
+void ReleaseFreedMemory();
+
 #ifdef _WIN32
 // Whether `block` came from the program's heap: for tests.
 bool FromProgramHeap(const void* block);

@@ -33,3 +33,19 @@ void KeepProgramHeap() {
     ::mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
 #endif
 }
+
+// A sanitizer's allocator takes glibc's place: glibc's heap then has
+// nothing to give back, and trimming it fails.
+#if defined(__SANITIZE_ADDRESS__)
+#define SEALMOOR_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define SEALMOOR_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__) && !defined(SEALMOOR_SANITIZER_ALLOCATOR)
+    ::malloc_trim(0);
+#endif
+}

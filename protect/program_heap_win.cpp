@@ -115,6 +115,8 @@ void* AllocateAlignedOrNull(std::size_t size, std::align_val_t alignment) noexce
 // thread's first new races another's.
 void KeepProgramHeap() { Heap(); }
 
+void ReleaseFreedMemory() {}
+
 bool FromProgramHeap(const void* block) {
     HANDLE heap = programHeap.load(std::memory_order_acquire);
     return heap != nullptr && block != nullptr && ::HeapSize(heap, 0, block) != static_cast<SIZE_T>(-1);

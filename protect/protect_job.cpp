@@ -25,6 +25,7 @@
 #include "protect/password_rules.h"
 #include "protect/platform_files.h"
 #include "protect/policies.h"
+#include "protect/program_heap.h"
 #include "protect/random_text.h"
 #include "protect/source_checks.h"
 #include "protect/system_crypto.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr std::size_t kRandomOwnerPasswordLength = 40;
 // Large writes: each one costs a system call, and under Wine much more.
-constexpr std::size_t kOutputBufferSize = 1 << 20;
+constexpr std::size_t kOutputBufferSize = 1 << 18;
 
 // The writer's output: buffered, every write checked. It never throws: the
 // library finishes pipelines from destructors, where an exception would end
@@ -470,6 +471,8 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         const SourcePages sourcePages = ReadSourcePages(pdf, shown.pages);
         const std::vector<QPDFExc> warnings = pdf.getWarnings();
         document.reset();
+        // The check reads a large copy on threads of their own.
+        ReleaseFreedMemory();
         // Everything of the source has been read: a copy of a file that
         // another program changed meanwhile may hold parts of two versions.
         if (sourceFile->Changed()) {
@@ -478,8 +481,8 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         }
         // Read back and opened as a reader opens it before it takes the
         // target's place: a copy that does not open as asked is worse than none.
-        const std::string differs = CheckProtectedCopy(WrittenCopy(output, target), sourcePages, settings, encryption,
-                                                       userPassword);
+        const std::string differs = CheckProtectedCopy([&output, &target] { return WrittenCopy(output, target); },
+                                                       sourcePages, settings, encryption, userPassword);
         if (commitFailed()) return Failure(JobOutcome::WriteFailed, target, commitError);
         if (!differs.empty()) return Failure(JobOutcome::CopyFailedCheck, target, differs);
         // A target that was missing is taken only while it still is.

@@ -159,8 +159,9 @@ std::vector<QPDFObjectHandle> SecondFamilyPages(QPDFObjectHandle root, std::size
 // families then show the pages of this depth-first walk. False, with
 // `pages` in any state, as soon as the tree is anything else: the families
 // are then followed one by one.
+// Only the kids [first, last) of `node` when `last` is not -1.
 bool PlainTreeWalk(QPDFObjectHandle node, std::vector<int>& path, std::vector<QPDFObjectHandle>& pages,
-                   std::size_t& budget) {
+                   std::size_t& budget, int first = 0, int last = -1) {
     QPDFObjectHandle kids = Key(node, "/Kids");
     const int length = kids.isArray() ? kids.getArrayNItems() : 0;
     if (length == 0 || path.size() >= kMaxDepth) return false;
@@ -168,7 +169,8 @@ bool PlainTreeWalk(QPDFObjectHandle node, std::vector<int>& path, std::vector<QP
         if (std::find(path.begin(), path.end(), node.getObjectID()) != path.end()) return false;
         path.push_back(node.getObjectID());
     }
-    for (int i = 0; i < length; ++i) {
+    if (last < 0 || last > length) last = length;
+    for (int i = first; i < last; ++i) {
         if (budget == 0) return false;
         --budget;
         QPDFObjectHandle kid = kids.getArrayItem(i);
@@ -230,6 +232,13 @@ ReaderPages ReadPagesAsReaders(QPDFObjectHandle catalog) {
         }
     }
     return result;
+}
+
+bool PlainPagesOfKids(QPDFObjectHandle catalog, int first, int last, std::vector<QPDFObjectHandle>& pages) {
+    pages.clear();
+    std::size_t budget = kStepBudget;
+    std::vector<int> path;
+    return PlainTreeWalk(Key(catalog, "/Pages"), path, pages, budget, first, last);
 }
 
 void SettleTreeForLibrary(QPDFObjectHandle catalog) {

@@ -34,6 +34,15 @@ struct ReaderPages {
 // tangled to follow within the bound has every page disputed.
 ReaderPages ReadPagesAsReaders(QPDFObjectHandle catalog);
 
+// The pages beneath the root node's kids [first, last), when that part of
+// the tree is plain (its nodes typed /Pages, holding as many pages as their
+// /Count says, its pages typed /Page without /Kids, every kid an indirect
+// dictionary, no node beneath itself), so that both families show them.
+// False otherwise. For reading a tree in parts, each part from a document
+// of its own: the parts' pages, in order, are what both families show when
+// they add up to the root's /Count.
+bool PlainPagesOfKids(QPDFObjectHandle catalog, int first, int last, std::vector<QPDFObjectHandle>& pages);
+
 // Makes the tree say only what the readers found, so that the library's own
 // walk of it (which linearization needs) finds the same pages: a page loses
 // its /Kids, and kids that are no dictionary or name a node above are

@@ -53,8 +53,9 @@ TEST(ReaderPasswordBytes, AsReadersTypeThem) {
 
 class CopyCheck : public ::testing::Test {
 protected:
+    virtual int SourcePages() const { return 3; }
     void SetUp() override {
-        fixtures::WritePlainPdf(folder / "source.pdf", 3);
+        fixtures::WritePlainPdf(folder / "source.pdf", SourcePages());
         source.processFile((folder / "source.pdf").u8string().c_str());
     }
     // A copy of the source written with `adjust` applied to a writer that
@@ -84,9 +85,16 @@ protected:
             if (adjust) adjust(pdf, writer);
             writer.write();
         }
+        const EncryptionType encryption = EncryptionAtLeast(settings.encryptionType, Rc4_128);
+        if (reopened) {
+            return CheckProtectedCopy([&copy] { return std::make_shared<BufferedFileSource>(copy); },
+                                      ReadSourcePages(source), settings, encryption, Secret(password));
+        }
         return CheckProtectedCopy(std::make_shared<BufferedFileSource>(copy), ReadSourcePages(source), settings,
-                                  EncryptionAtLeast(settings.encryptionType, Rc4_128), Secret(password));
+                                  encryption, Secret(password));
     }
+
+    bool reopened = false;  // the check may open the copy again, on threads of its own
 
     fixtures::TempFolder folder;
     QPDF source;
@@ -158,6 +166,46 @@ TEST_F(CopyCheck, RefusesEachCopyThatIsNotAsAsked) {
          "it has 2 pages, the source 3"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Check(c.settings, "user-pw", c.adjust), c.verdict);
+    }
+}
+
+// A copy of thousands of pages is read in parts, each on a thread of its
+// own: the parts' pages add up to the source's, and a page that differs is
+// named by its number among all, whichever part holds it.
+class LargeCopyCheck : public CopyCheck {
+protected:
+    int SourcePages() const override { return 2500; }
+};
+
+TEST_F(LargeCopyCheck, ReadInParts) {
+    reopened = true;
+    auto otherContents = [](int page) {
+        return [page](QPDF& pdf, QPDFWriter&) {
+            QPDFPageDocumentHelper(pdf).getAllPages()[static_cast<std::size_t>(page - 1)].getObjectHandle().replaceKey(
+                "/Contents", pdf.newStream("BT /F1 12 Tf 72 72 Td (other) Tj ET"));
+        };
+    };
+    const struct {
+        const char* name;
+        ProtectionSettings settings;
+        std::function<void(QPDF&, QPDFWriter&)> adjust;
+        std::string verdict;
+    } cases[] = {
+        {"as asked, AES 256-bit", CopySettings(Settings(Aes_256, true, false, false, "perm-pw")), nullptr, ""},
+        {"as asked, AES 128-bit", Settings(Aes_128), nullptr, ""},
+        {"a page in the first part", Settings(Aes_128), otherContents(300), "page 300 differs from the source's"},
+        {"a page in the last part", CopySettings(Settings(Aes_256, true, false, false, "perm-pw")), otherContents(2400),
+         "page 2400 differs from the source's"},
+        {"a page missing", Settings(Aes_128),
+         [](QPDF& pdf, QPDFWriter&) {
+             QPDFPageDocumentHelper pages(pdf);
+             pages.removePage(pages.getAllPages()[1200]);
+         },
+         "it has 2499 pages, the source 2500"},
+    };
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Check(c.settings, "user-pw", c.adjust), c.verdict);
     }
