@@ -54,7 +54,11 @@ public:
             buffer.insert(buffer.end(), data, data + size);
         }
     }
-    void finish() override { Flush(); }
+    // The writer finishes its output at the end of every stream (tens of
+    // thousands of times in a large file): the data go on collecting, and
+    // the job drains them when the writer is done.
+    void finish() override {}
+    void Drain() { Flush(); }
     // The system's text of the failed write; empty when all went well.
     const std::string& Error() const { return error; }
 
@@ -457,6 +461,7 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
             if (pdf.isLinearized()) writer.setLinearization(true);
             if (options.adjustWriterForTests) options.adjustWriterForTests(pdf, writer);
             writer.write();
+            pipeline.Drain();
             if (!pipeline.Error().empty()) return Failure(JobOutcome::WriteFailed, target, pipeline.Error());
         }
         // The disk takes its time with the data (a large copy's most of a
