@@ -502,7 +502,8 @@ std::string CheckRevision6Copy(const std::shared_ptr<InputSource>& copy, const C
     // derivations on four threads.
     auto userKeyFound = std::async(std::launch::async, [&] { return Revision6UserFileKey(userBytes.view(), U, UE); });
     std::string key = Revision6OwnerFileKey(permissionBytes.view(), O, U, OE);
-    std::string userKey = userKeyFound.get();
+    // The user's key is waited for once the copy has been read with the
+    // owner's (a return before waits in the future's end).
     if (key.empty()) return "the permission password does not open it";
     std::string hex = QUtil::hex_encode(key);
     const Secret hexKey(hex);
@@ -521,6 +522,7 @@ std::string CheckRevision6Copy(const std::shared_ptr<InputSource>& copy, const C
         return "its /Perms entry does not hold its permissions";
     }
     if (userBytes == permissionBytes) return "the user password gives owner rights";
+    std::string userKey = userKeyFound.get();
     const bool opens = !userKey.empty() && userKey == key;
     std::fill(userKey.begin(), userKey.end(), '\0');
     std::fill(key.begin(), key.end(), '\0');
