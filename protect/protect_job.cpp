@@ -21,6 +21,7 @@
 
 #include "protect/buffered_file_source.h"
 #include "protect/copy_check.h"
+#include "protect/file_output.h"
 #include "protect/library_failure.h"
 #include "protect/password_rules.h"
 #include "protect/platform_files.h"
@@ -34,48 +35,6 @@
 namespace {
 
 constexpr std::size_t kRandomOwnerPasswordLength = 40;
-// Large writes: each one costs a system call, and under Wine much more.
-constexpr std::size_t kOutputBufferSize = 1 << 18;
-
-// The writer's output: buffered, every write checked. It never throws: the
-// library finishes pipelines from destructors, where an exception would end
-// the process. The first failure is kept and everything after it dropped;
-// the job asks for it once the writer is done.
-class TempFileOutput : public Pipeline {
-public:
-    explicit TempFileOutput(SiblingTempFile& output) : Pipeline("output", nullptr), file(output) {
-        buffer.reserve(kOutputBufferSize);
-    }
-    void write(unsigned char const* data, size_t size) override {
-        if (buffer.size() + size > kOutputBufferSize) Flush();
-        if (size >= kOutputBufferSize) {
-            WriteThrough(data, size);
-        } else if (error.empty()) {
-            buffer.insert(buffer.end(), data, data + size);
-        }
-    }
-    // The writer finishes its output at the end of every stream (tens of
-    // thousands of times in a large file): the data go on collecting, and
-    // the job drains them when the writer is done.
-    void finish() override {}
-    void Drain() { Flush(); }
-    // The system's text of the failed write; empty when all went well.
-    const std::string& Error() const { return error; }
-
-private:
-    void Flush() {
-        if (!buffer.empty()) WriteThrough(buffer.data(), buffer.size());
-        buffer.clear();
-    }
-    void WriteThrough(const unsigned char* data, size_t size) {
-        if (!error.empty()) return;
-        if (!file.Write(data, size, error) && error.empty()) error = "write failed";
-    }
-
-    SiblingTempFile& file;
-    std::vector<unsigned char> buffer;
-    std::string error;
-};
 
 // The library names the temporary file in its texts; the user knows the target.
 std::string LibraryText(const char* what, const std::string& tempPath, const std::string& target) {
@@ -453,7 +412,7 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         // that was there.
         if (!output.Create(target, error)) return TargetFailure(target, error, output.FolderRefused());
         {
-            TempFileOutput pipeline(output);
+            FileOutput pipeline(output);
             QPDFWriter writer(pdf);
             writer.setOutputPipeline(&pipeline);
             SetEncryption(writer, settings, encryption, user, owner);
@@ -461,8 +420,8 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
             if (pdf.isLinearized()) writer.setLinearization(true);
             if (options.adjustWriterForTests) options.adjustWriterForTests(pdf, writer);
             writer.write();
-            pipeline.Drain();
-            if (!pipeline.Error().empty()) return Failure(JobOutcome::WriteFailed, target, pipeline.Error());
+            const std::string& failure = pipeline.Drain();
+            if (!failure.empty()) return Failure(JobOutcome::WriteFailed, target, failure);
         }
         // The disk takes its time with the data (a large copy's most of a
         // second): meanwhile the check reads the copy, which the system

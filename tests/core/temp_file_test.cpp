@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "protect/file_output.h"
 #include "tests/support/pdf_fixtures.h"
 
 namespace {
@@ -117,6 +118,38 @@ TEST(SiblingTempFile, NeverRemovesWhatALinkOfATempNamePointsTo) {
 #ifdef _WIN32
     EXPECT_FALSE(std::filesystem::is_symlink(link)) << "the link of a dead run's name stays";
 #endif
+}
+
+// The writer's output reaches the file whole and in order, whatever the
+// sizes of its writes against the buffer's, finished or not between them.
+TEST(FileOutput, WritesEverythingInOrder) {
+    fixtures::TempFolder folder;
+    SiblingTempFile file;
+    std::string error;
+    ASSERT_TRUE(file.Create((folder / "out.pdf").u8string(), error)) << error;
+    std::string expected;
+    {
+        FileOutput output(file, 1000);
+        const std::size_t sizes[] = {16, 999, 1, 1000, 4096, 3, 16, 2500, 16, 16};
+        unsigned char next = 0;
+        for (int round = 0; round < 50; ++round) {
+            for (std::size_t size : sizes) {
+                std::string part;
+                for (std::size_t i = 0; i < size; ++i) part += static_cast<char>(next++);
+                output.write(reinterpret_cast<const unsigned char*>(part.data()), part.size());
+                if (size == 3) output.finish();
+                expected += part;
+            }
+        }
+        EXPECT_EQ(output.Drain(), "");
+        EXPECT_EQ(output.Drain(), "") << "drained twice";
+    }
+    ASSERT_EQ(file.Size(), expected.size());
+    std::string read(expected.size(), '\0');
+    std::size_t got = 0;
+    ASSERT_TRUE(file.ReadAt(0, reinterpret_cast<unsigned char*>(&read[0]), read.size(), got, error)) << error;
+    EXPECT_EQ(got, expected.size());
+    EXPECT_TRUE(read == expected);
 }
 
 }  // namespace
