@@ -1,13 +1,16 @@
 #include "protect/file_output.h"
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
 FileOutput::FileOutput(SiblingTempFile& file, std::size_t bufferBytes)
-    : Pipeline("output", nullptr), file(file), bufferBytes(std::max<std::size_t>(bufferBytes, 1)) {
-    filling.reserve(this->bufferBytes);
-    pending.reserve(this->bufferBytes);
+    : Pipeline("output", nullptr),
+      file(file),
+      bufferBytes(std::max<std::size_t>(bufferBytes, 1)),
+      filling(new unsigned char[this->bufferBytes]),
+      pending(new unsigned char[this->bufferBytes]) {
     try {
         thread = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
@@ -18,32 +21,39 @@ FileOutput::FileOutput(SiblingTempFile& file, std::size_t bufferBytes)
 FileOutput::~FileOutput() { Drain(); }
 
 void FileOutput::write(unsigned char const* data, size_t size) {
+    if (size < bufferBytes - filled) {
+        std::memcpy(filling.get() + filled, data, size);
+        filled += size;
+        return;
+    }
     while (size > 0 && !failed.load(std::memory_order_relaxed)) {
-        const std::size_t taken = std::min(size, bufferBytes - filling.size());
-        filling.insert(filling.end(), data, data + taken);
+        const std::size_t taken = std::min(size, bufferBytes - filled);
+        std::memcpy(filling.get() + filled, data, taken);
+        filled += taken;
         data += taken;
         size -= taken;
-        if (filling.size() == bufferBytes) HandOver();
+        if (filled == bufferBytes) HandOver();
     }
 }
 
 void FileOutput::HandOver() {
     if (!thread.joinable()) {
         std::string failure;
-        if (!failed && !file.Write(filling.data(), filling.size(), failure)) {
+        if (!failed && !file.Write(filling.get(), filled, failure)) {
             error = failure.empty() ? "write failed" : failure;
             failed = true;
         }
-        filling.clear();
+        filled = 0;
         return;
     }
     std::unique_lock<std::mutex> lock(mutex);
     changed.wait(lock, [this] { return !busy; });
     std::swap(filling, pending);
+    pendingBytes = filled;
     busy = true;
     changed.notify_all();
     lock.unlock();
-    filling.clear();
+    filled = 0;
 }
 
 void FileOutput::Run() {
@@ -53,19 +63,18 @@ void FileOutput::Run() {
         if (!busy) return;
         lock.unlock();
         std::string failure;
-        if (!failed && !file.Write(pending.data(), pending.size(), failure)) {
+        if (!failed && !file.Write(pending.get(), pendingBytes, failure)) {
             error = failure.empty() ? "write failed" : failure;
             failed = true;
         }
         lock.lock();
-        pending.clear();
         busy = false;
         changed.notify_all();
     }
 }
 
 const std::string& FileOutput::Drain() {
-    if (!filling.empty()) HandOver();
+    if (filled > 0) HandOver();
     if (thread.joinable()) {
         {
             std::lock_guard<std::mutex> lock(mutex);

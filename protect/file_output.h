@@ -4,10 +4,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include <qpdf/Pipeline.hh>
 
@@ -41,8 +41,10 @@ private:
 
     SiblingTempFile& file;
     const std::size_t bufferBytes;
-    std::vector<unsigned char> filling;  // the caller's
-    std::vector<unsigned char> pending;  // the thread's while `busy`
+    // The caller's buffer and the thread's (while `busy`), with the bytes
+    // each holds. The writer writes most of a file 16 bytes at a time.
+    std::unique_ptr<unsigned char[]> filling, pending;
+    std::size_t filled = 0, pendingBytes = 0;
     std::mutex mutex;
     std::condition_variable changed;
     bool busy = false;
