@@ -68,7 +68,8 @@ void Wipe(void* block, std::size_t size) noexcept {
 }
 
 // A lock held for a few instructions: spun on, and the processor given up
-// while another thread holds it for longer (it was preempted inside).
+// while another thread holds it for longer (it was preempted inside); at
+// last for a tick, which lets a holder of lower priority run too.
 class SpinLock {
 public:
     void Lock() noexcept {
@@ -76,7 +77,7 @@ public:
             if (spins < 64) {
                 __builtin_ia32_pause();
             } else {
-                ::Sleep(0);
+                ::Sleep(spins < 128 ? 0 : 1);
             }
         }
     }
