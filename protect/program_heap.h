@@ -1,6 +1,6 @@
 // On Windows, operator new and delete draw on a heap of the program's own
-// that keeps a floor of committed memory and wipes every block it frees
-// (program_heap_win.cpp says why). Elsewhere the C library's allocator
+// that keeps a floor of committed memory, with pools of small blocks in
+// front of it, and wipe every block they free (program_heap_win.cpp says why). Elsewhere the C library's allocator
 // stays, told to keep the memory it is given back (program_heap_posix.cpp).
 #pragma once
 

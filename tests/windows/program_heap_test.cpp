@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -61,6 +62,76 @@ TEST(ProgramHeap, OverAlignedBlocksKeepTheirAlignmentAndWholeSize) {
         delete page;
         delete[] quiet;
     }
+}
+
+// Small blocks come from pools of one size each: every size up to past the
+// largest pooled one gets all the bytes it asked for, apart from its
+// neighbours', at the heap's alignment.
+TEST(ProgramHeap, SmallBlocksOfEverySizeHoldAllTheirBytes) {
+    constexpr std::size_t kLargest = 4200;
+    constexpr int kEach = 3;
+    std::vector<unsigned char*> blocks;
+    for (std::size_t size = 1; size <= kLargest; ++size) {
+        for (int i = 0; i < kEach; ++i) {
+            blocks.push_back(new unsigned char[size]);
+            EXPECT_TRUE(AlignedTo(blocks.back(), 16)) << size;
+            std::memset(blocks.back(), static_cast<int>((blocks.size() * 7) & 0xFF), size);
+        }
+    }
+    std::size_t wrong = 0;
+    for (std::size_t size = 1, at = 0; size <= kLargest; ++size) {
+        for (int i = 0; i < kEach; ++i, ++at) {
+            const unsigned char fill = static_cast<unsigned char>(((at + 1) * 7) & 0xFF);
+            for (std::size_t byte = 0; byte < size; ++byte) wrong += blocks[at][byte] != fill;
+            if (wrong != 0) {
+                ADD_FAILURE() << "a block of " << size << " bytes was written by another";
+                return;
+            }
+        }
+    }
+    for (unsigned char* block : blocks) delete[] block;
+}
+
+// Jobs run on threads of their own, and a block may be released by another
+// thread than the one that made it: the pools stay whole under both.
+TEST(ProgramHeap, BlocksPassBetweenThreads) {
+    constexpr int kThreads = 4;
+    constexpr int kBlocks = 20000;
+    struct Made {
+        unsigned char* block;
+        std::size_t size;
+        unsigned char fill;
+    };
+    std::vector<std::vector<Made>> made(kThreads);
+    auto make = [&](int thread) {
+        for (int i = 0; i < kBlocks; ++i) {
+            const std::size_t size = 1 + static_cast<std::size_t>(i * 131 + thread * 17) % 3000;
+            const unsigned char fill = static_cast<unsigned char>(thread * 50 + i);
+            auto* block = new unsigned char[size];
+            std::memset(block, fill, size);
+            made[thread].push_back({block, size, fill});
+        }
+    };
+    std::vector<std::size_t> wrong(kThreads, 0);
+    // Each thread checks and releases another's blocks while it makes and
+    // releases blocks of its own.
+    auto pass = [&](int thread) {
+        for (const Made& m : made[(thread + 1) % kThreads]) {
+            for (std::size_t byte = 0; byte < m.size; ++byte) wrong[thread] += m.block[byte] != m.fill;
+            delete[] m.block;
+            auto* own = new unsigned char[m.size];
+            std::memset(own, 0x5A, m.size);
+            for (std::size_t byte = 0; byte < m.size; ++byte) wrong[thread] += own[byte] != 0x5A;
+            delete[] own;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) threads.emplace_back(make, t);
+    for (std::thread& thread : threads) thread.join();
+    threads.clear();
+    for (int t = 0; t < kThreads; ++t) threads.emplace_back(pass, t);
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0u) << "thread " << t;
 }
 
 TEST(ProgramHeap, AnImpossibleSizeThrowsBadAlloc) {

@@ -190,6 +190,18 @@ TEST(Start, ACommandLineFileTooLongForItsFieldIsRefused) {
     for (int i = 0; i < 11; ++i) deep += "\\" + std::string(100, static_cast<char>('a' + i));
     const fs::path extended(WideFromUtf8("\\\\?\\" + deep));
     fs::create_directories(extended);
+    // Removed here, deepest first and in the extended form, on every path
+    // out: the folder's own removal walks through the C runtime, whose
+    // opening of a folder past MAX_PATH reads a name it never wrote.
+    struct DeepTree {
+        fs::path deepest;
+        int levels;
+        ~DeepTree() {
+            ::DeleteFileW((deepest / "Report.pdf").c_str());
+            fs::path at = deepest;
+            for (int i = 0; i < levels; ++i, at = at.parent_path()) ::RemoveDirectoryW(at.c_str());
+        }
+    } deepTree{extended, 11};
     deep += "\\Report.pdf";
     fixtures::WriteBytes(extended / "Report.pdf", "%PDF-1.4\n");
     ASSERT_GT(deep.size(), 1100u);
