@@ -167,7 +167,7 @@ struct Reopening {
 };
 
 // A copy with at least this many pages per thread is read on several.
-constexpr std::size_t kPagesPerThread = 1000;
+constexpr std::size_t kPagesPerThread = 500;
 constexpr unsigned kMostThreads = 3;
 
 // One thread's part of a large copy: the pages beneath the root's kids
