@@ -218,7 +218,7 @@ void CheckPart(PagePart& part, const Reopening& again, const SourcePages& source
 // document on one thread at a time). False when the copy is not so, and
 // one thread reads it; true with the verdict otherwise.
 bool CheckPagesInParts(QPDF& copy, const SourcePages& source, const Reopening& again, std::string& verdict) {
-    if (again.open == nullptr || !MayCheckInParts(source)) return false;
+    if (again.open == nullptr || source.count < 2 * kPagesPerThread) return false;
     QPDFObjectHandle root = copy.getRoot().getKey("/Pages");
     if (!root.isDictionary()) return false;
     QPDFObjectHandle kids = root.getKey("/Kids"), count = root.getKey("/Count");
@@ -432,8 +432,6 @@ PageDigest DigestPageContentsLike(QPDFObjectHandle page, const PageDigest& sourc
     if (overflowed) digest.forms = "!";
     return digest;
 }
-
-bool MayCheckInParts(const SourcePages& source) { return source.count >= 2 * kPagesPerThread; }
 
 SourcePages ReadSourcePages(QPDF& source, std::uint64_t decodedBound) {
     return ReadSourcePages(source, ReadPagesAsReaders(source.getRoot()).pages, decodedBound);

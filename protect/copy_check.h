@@ -78,9 +78,6 @@ SourcePages ReadSourcePages(QPDF& source, const std::vector<QPDFObjectHandle>& s
 // rights only where they belong, the pages readers show and every page's
 // contents as the source's decode (or fail to). Empty when all holds;
 // otherwise what differs, in a few words.
-// Whether the copy of such pages may be read in parts, on several threads.
-bool MayCheckInParts(const SourcePages& source);
-
 // A large copy is read on several threads, each from an opening of its own.
 using CopyOpener = std::function<std::shared_ptr<InputSource>()>;
 std::string CheckProtectedCopy(const CopyOpener& open, const SourcePages& source, const ProtectionSettings& settings,

@@ -436,7 +436,7 @@ JobResult RunProtectionJobUtf8(const ProtectionSettings& settings, const std::st
         const std::vector<QPDFExc> warnings = pdf.getWarnings();
         document.reset();
         // The check reads a large copy on threads of their own.
-        if (MayCheckInParts(sourcePages)) ReleaseFreedMemory();
+        ReleaseFreedMemory();
         // Everything of the source has been read: a copy of a file that
         // another program changed meanwhile may hold parts of two versions.
         if (sourceFile->Changed()) {
