@@ -84,20 +84,7 @@ bool PowerShellRunning() {
 
 // Runs `program` with `argument` and waits for it to end.
 DWORD RunAndWait(const fs::path& program, const std::wstring& argument) {
-    std::wstring line = L"\"" + program.wstring() + L"\" " + argument;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process)) {
-        return 0xFFFFFFFF;
-    }
-    ::CloseHandle(process.hThread);
-    ::WaitForSingleObject(process.hProcess, 60000);
-    DWORD code = 0xFFFFFFFF;
-    ::GetExitCodeProcess(process.hProcess, &code);
-    ::CloseHandle(process.hProcess);
-    return code;
+    return driver::RunAndWait(L"\"" + program.wstring() + L"\" " + argument).code;
 }
 
 std::string Remembered() {

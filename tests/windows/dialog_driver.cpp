@@ -39,6 +39,36 @@ std::string SystemError(DWORD code) {
     return "error " + std::to_string(code) + (text.empty() ? "" : " (" + text + ")");
 }
 
+Ran RunAndWait(const std::wstring& commandLine, DWORD timeoutMs, DWORD flags) {
+    Ran ran;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup, &info)) {
+        ran.failure = "could not start: " + SystemError(::GetLastError());
+        return ran;
+    }
+    ::CloseHandle(info.hThread);
+    if (::WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0) {
+        ::GetExitCodeProcess(info.hProcess, &ran.code);
+    } else {
+        ::TerminateProcess(info.hProcess, 1);
+        ran.failure = "did not end in " + std::to_string(timeoutMs / 1000) + " s";
+    }
+    ::CloseHandle(info.hProcess);
+    return ran;
+}
+
+Ran RunAndWait(const std::string& commandLine, DWORD timeoutMs, DWORD flags) {
+    const int size = ::MultiByteToWideChar(CP_ACP, 0, commandLine.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, commandLine.c_str(), -1, &wide[0], size);
+    wide.resize(wide.size() - 1);
+    return RunAndWait(wide, timeoutMs, flags);
+}
+
 std::string Text(HWND window) {
     // WM_GETTEXT rather than GetWindowText, which gives only the caption of
     // another process's window and not what an edit field holds.

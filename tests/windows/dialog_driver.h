@@ -25,6 +25,18 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = kPatienceMs)
 // number, for a test's failure message: "error 2 (The system cannot find...)".
 std::string SystemError(DWORD code);
 
+// A program run to its end by RunAndWait.
+struct Ran {
+    DWORD code = ~0u;     // its exit code; ~0u when it did not start or end in time
+    std::string failure;  // why not, for a test's failure message; empty when it ran
+};
+// Starts `commandLine` (the program, quoted where it holds blanks, then its
+// arguments) and waits up to `timeoutMs` for it to end; one that does not
+// is ended. `flags` as CreateProcess takes them (CREATE_NO_WINDOW: a console
+// program shows none). The narrow form is in the ANSI code page.
+Ran RunAndWait(const std::wstring& commandLine, DWORD timeoutMs = 60000, DWORD flags = 0);
+Ran RunAndWait(const std::string& commandLine, DWORD timeoutMs = 60000, DWORD flags = 0);
+
 std::string Text(HWND window);
 std::string ItemText(HWND dialog, int id);
 // What a window shows, in UTF-16 whatever the code page: another process's

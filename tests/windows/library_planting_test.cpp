@@ -47,26 +47,8 @@ void SetString(HKEY root, const char* path, const char* name, const char* value)
     ::RegCloseKey(key);
 }
 
-// Runs `commandLine` and waits for its end; its exit code, ~0u when it did not start or end.
-DWORD RunAndWait(const std::string& commandLine) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        return ~0u;
-    }
-    ::CloseHandle(info.hThread);
-    DWORD code = ~0u;
-    if (::WaitForSingleObject(info.hProcess, 60000) == WAIT_OBJECT_0) {
-        ::GetExitCodeProcess(info.hProcess, &code);
-    } else {
-        ::TerminateProcess(info.hProcess, 1);  // a stand-in's failing function can leave it hanging
-    }
-    ::CloseHandle(info.hProcess);
-    return code;
-}
+// Runs `commandLine` to its end: its exit code, ~0u when it did not start or end.
+DWORD RunAndWait(const std::string& commandLine) { return driver::RunAndWait(commandLine).code; }
 
 // A download folder: both programs, the probe and the stand-ins.
 class PlantedFolder {

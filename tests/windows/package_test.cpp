@@ -269,26 +269,11 @@ void ExpectAsBefore(const Snapshot& before) {
 // ---- Running the setup and the programs ----
 
 // Runs `commandLine` and waits for it to end; its exit code, or ~0u when it
-// did not start or end in time.
+// did not start or end in time (a failure of the test).
 DWORD RunAndWait(const std::wstring& commandLine, DWORD timeoutMs = 60000) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-    line.push_back(L'\0');
-    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        ADD_FAILURE() << "could not start " << Utf8(commandLine) << ": " << driver::SystemError(::GetLastError());
-        return ~0u;
-    }
-    ::CloseHandle(info.hThread);
-    DWORD code = ~0u;
-    if (::WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0) {
-        ::GetExitCodeProcess(info.hProcess, &code);
-    } else {
-        ADD_FAILURE() << Utf8(commandLine) << " did not end in " << timeoutMs / 1000 << " s";
-    }
-    ::CloseHandle(info.hProcess);
-    return code;
+    const driver::Ran ran = driver::RunAndWait(commandLine, timeoutMs);
+    if (!ran.failure.empty()) ADD_FAILURE() << Utf8(commandLine) << ": " << ran.failure;
+    return ran.code;
 }
 
 std::wstring Quoted(const fs::path& file) { return L"\"" + file.wstring() + L"\""; }

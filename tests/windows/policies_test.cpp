@@ -33,24 +33,10 @@ const char kMachineSettings[] = "HKLM\\SOFTWARE\\Sealmoor";
 // Runs the system's reg.exe with `arguments`, as an administrator would;
 // its exit code.
 DWORD Reg(const std::string& arguments) {
-    std::string line = "reg.exe " + arguments;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                          &info)) {
-        ADD_FAILURE() << "could not start " << line << ": " << driver::SystemError(::GetLastError());
-        return ~0u;
-    }
-    ::CloseHandle(info.hThread);
-    DWORD code = ~0u;
-    if (::WaitForSingleObject(info.hProcess, 60000) == WAIT_OBJECT_0) {
-        ::GetExitCodeProcess(info.hProcess, &code);
-    } else {
-        ADD_FAILURE() << line << " did not end in 60 s";
-    }
-    ::CloseHandle(info.hProcess);
-    return code;
+    const std::string line = "reg.exe " + arguments;
+    const driver::Ran ran = driver::RunAndWait(line, 60000, CREATE_NO_WINDOW);
+    if (!ran.failure.empty()) ADD_FAILURE() << line << ": " << ran.failure;
+    return ran.code;
 }
 
 // One registry value as reg.exe takes it.
