@@ -38,11 +38,7 @@ void FileOutput::write(unsigned char const* data, size_t size) {
 
 void FileOutput::HandOver() {
     if (!thread.joinable()) {
-        std::string failure;
-        if (!failed && !file.Write(filling.get(), filled, failure)) {
-            error = failure.empty() ? "write failed" : failure;
-            failed = true;
-        }
+        WriteOut(filling.get(), filled);
         filled = 0;
         return;
     }
@@ -62,14 +58,18 @@ void FileOutput::Run() {
         changed.wait(lock, [this] { return busy || stopping; });
         if (!busy) return;
         lock.unlock();
-        std::string failure;
-        if (!failed && !file.Write(pending.get(), pendingBytes, failure)) {
-            error = failure.empty() ? "write failed" : failure;
-            failed = true;
-        }
+        WriteOut(pending.get(), pendingBytes);
         lock.lock();
         busy = false;
         changed.notify_all();
+    }
+}
+
+void FileOutput::WriteOut(const unsigned char* data, std::size_t size) {
+    std::string failure;
+    if (!failed && !file.Write(data, size, failure)) {
+        error = failure.empty() ? "write failed" : failure;
+        failed = true;
     }
 }
 

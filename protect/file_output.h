@@ -38,6 +38,8 @@ public:
 private:
     void HandOver();
     void Run();
+    // Writes to the file unless a write failed before; keeps the first failure.
+    void WriteOut(const unsigned char* data, std::size_t size);
 
     SiblingTempFile& file;
     const std::size_t bufferBytes;
