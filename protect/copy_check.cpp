@@ -265,21 +265,15 @@ bool CheckPagesInParts(QPDF& copy, const SourcePages& source, const Reopening& a
         if (found[i]) start += *found[i];
     }
     for (std::thread& thread : running) thread.join();
-    if (!plain) {
-        for (const PagePart& part : parts) {
-            if (!part.error.empty()) {
-                verdict = "it cannot be read: " + part.error;
-                return true;
-            }
-        }
-        return false;
-    }
-    std::string warning = NewWarning(copy, source);
     for (const PagePart& part : parts) {
         if (!part.error.empty()) {
             verdict = "it cannot be read: " + part.error;
             return true;
         }
+    }
+    if (!plain) return false;
+    std::string warning = NewWarning(copy, source);
+    for (const PagePart& part : parts) {
         if (warning.empty()) warning = part.warning;
     }
     if (!warning.empty()) {
